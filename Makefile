@@ -1,0 +1,25 @@
+# Two entry points for a fresh Debian 12 machine:
+#   make run   installs the dependencies, builds and starts Quorvel
+#   make test  installs the dependencies, builds and runs every test
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build run test clean
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	bash scripts/run.sh $(ARGS)
+
+test: build
+	bash scripts/test.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR)

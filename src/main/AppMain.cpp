@@ -1,0 +1,91 @@
+#include "main/AppMain.h"
+
+#include "main/ErrorZone.h"
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "platform/window/WindowControl.h"
+#include "repository/locale/DataDirectory.h"
+#include "repository/locale/Storage.h"
+
+#include <stdexcept>
+
+namespace quorvel {
+
+namespace {
+
+// A facility this build does not have yet. Its step fails visibly in the start-up log instead of
+// pretending to be ready.
+[[noreturn]] void notBuiltYet(const char* facility)
+{
+    throw std::runtime_error(std::string(facility) + " is not part of this build yet");
+}
+
+InitStep sync(std::function<void()> body)
+{
+    return [body = std::move(body)]() -> QCoro::Task<void> {
+        body();
+        co_return;
+    };
+}
+
+void initWindowControl()
+{
+    auto& control = WindowControl::instance();
+    if (!control.window())
+        throw std::runtime_error("no main window to control");
+    control.waitUntilReadyToShow([] {
+        try {
+            auto& c = WindowControl::instance();
+            c.setMaximizable(true);
+            c.setFullScreen(true);
+            c.show();
+            c.focus();
+        } catch (const std::exception& e) {
+            logStartup(QStringLiteral("window show/fullscreen failed: ") + QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+}  // namespace
+
+std::vector<StartupStep> startupSteps(const QStringList& arguments)
+{
+    return {
+        {QStringLiteral("platform_state"), sync([arguments] { PlatformState::initPlatformState(arguments); })},
+        {QStringLiteral("window_manager"), sync(initWindowControl)},
+        {QStringLiteral("desktop_download_service"), sync([] { notBuiltYet("the desktop download engine"); })},
+        {QStringLiteral("restart_service"), sync([] { notBuiltYet("the restart service"); })},
+        {QStringLiteral("media_engine_mpv"), sync([] { notBuiltYet("the libmpv engine"); })},
+        {QStringLiteral("media_engine_vlc"), sync([] { notBuiltYet("the libVLC engine"); })},
+        {QStringLiteral("storage_default"), sync([] { Storage::open(QString::fromLatin1(Storage::kDefault)); })},
+        {QStringLiteral("storage_favorites"), sync([] { Storage::open(QString::fromLatin1(Storage::kFavorites)); })},
+        {QStringLiteral("storage_downloads"), sync([] { Storage::open(QString::fromLatin1(Storage::kDownloads)); })},
+        {QStringLiteral("cache_manager"), sync([] { notBuiltYet("the response cache worker"); })},
+        {QStringLiteral("localization"), sync([] { notBuiltYet("the translation facility"); })},
+    };
+}
+
+QCoro::Task<void> runStartupSteps(std::vector<StartupStep> steps)
+{
+    for (auto& step : steps)
+        co_await tryInit(step.label, step.run);
+}
+
+QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
+{
+    installErrorZone();
+    initStartupLog();
+    logStartup(QStringLiteral("Boot: web=false desktop=true mobile=false"));
+    DataDirectory::configureFromArguments(arguments);
+    WindowControl::instance().attach(&view);
+
+    co_await runStartupSteps(startupSteps(arguments));
+
+    logStartup(QStringLiteral("Init complete, calling runApp"));
+    MyApp::instance().start(view);
+    // The ready callback shows the window; should its step have failed, show it anyway.
+    if (!WindowControl::instance().isReadyToShow() || !view.isVisible())
+        QMetaObject::invokeMethod(&view, [&view] { if (!view.isVisible()) view.show(); }, Qt::QueuedConnection);
+}
+
+}  // namespace quorvel

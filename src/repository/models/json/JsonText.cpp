@@ -1,0 +1,305 @@
+#include "repository/models/json/JsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace quorvel::json {
+
+std::string formatReal(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+
+    // Shortest digits and decimal exponent, then laid out like JavaScript's Number.toString.
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string_view sci(buf, size_t(end - buf));
+    std::string result;
+    size_t pos = 0;
+    if (sci[0] == '-') {
+        result += '-';
+        pos = 1;
+    }
+    const size_t ePos = sci.find('e');
+    std::string digits;
+    for (size_t i = pos; i < ePos; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    int exponent = 0;
+    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    const int k = int(digits.size());
+    const int n = exponent + 1;  // position of the decimal point relative to the digits
+
+    if (k <= n && n <= 21) {
+        result += digits;
+        result.append(size_t(n - k), '0');
+        result += ".0";
+    } else if (0 < n && n <= 21) {
+        result += digits.substr(0, size_t(n));
+        result += '.';
+        result += digits.substr(size_t(n));
+    } else if (-6 < n && n <= 0) {
+        result += "0.";
+        result.append(size_t(-n), '0');
+        result += digits;
+    } else {
+        result += digits[0];
+        if (k > 1) {
+            result += '.';
+            result += digits.substr(1);
+        }
+        result += 'e';
+        result += (n - 1 >= 0) ? '+' : '-';
+        result += std::to_string(std::abs(n - 1));
+    }
+    return result;
+}
+
+bool isJsonNumber(std::string_view t)
+{
+    size_t i = 0;
+    const size_t n = t.size();
+    auto digit = [&](size_t at) { return at < n && t[at] >= '0' && t[at] <= '9'; };
+    if (i < n && t[i] == '-')
+        ++i;
+    if (!digit(i))
+        return false;
+    if (t[i] == '0')
+        ++i;
+    else
+        while (digit(i))
+            ++i;
+    if (i < n && t[i] == '.') {
+        ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    return i == n;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view token)
+{
+    while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
+        token.remove_suffix(1);
+    return token;
+}
+
+void appendNumber(od::value& value, std::string& out)
+{
+    const std::string_view token = trimmed(value.raw_json_token());
+    if (!isJsonNumber(token))
+        throw ParseError("malformed number: " + std::string(token));
+    const bool integral = token.find_first_of(".eE") == std::string_view::npos;
+    if (integral) {
+        // Integers keep every digit, however long; "-0" is plain zero.
+        if (token == "-0")
+            out += '0';
+        else
+            out += token;
+        return;
+    }
+    out += formatReal(double(value.get_double()));
+}
+
+const char* typeName(od::json_type type)
+{
+    switch (type) {
+    case od::json_type::array: return "a list";
+    case od::json_type::object: return "an object";
+    case od::json_type::number: return "a number";
+    case od::json_type::string: return "a text";
+    case od::json_type::boolean: return "a boolean";
+    case od::json_type::null: return "null";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+void appendAnyText(od::value value, std::string& out)
+{
+    switch (value.type()) {
+    case od::json_type::string:
+        out += std::string_view(value.get_string());
+        return;
+    case od::json_type::number:
+        appendNumber(value, out);
+        return;
+    case od::json_type::boolean:
+        out += bool(value.get_bool()) ? "true" : "false";
+        return;
+    case od::json_type::null:
+        if (!value.is_null())
+            throw ParseError("malformed literal");
+        out += "null";
+        return;
+    case od::json_type::array: {
+        out += '[';
+        bool first = true;
+        for (auto element : value.get_array()) {
+            if (!first)
+                out += ", ";
+            first = false;
+            appendAnyText(element.value(), out);
+        }
+        out += ']';
+        return;
+    }
+    case od::json_type::object: {
+        out += '{';
+        bool first = true;
+        for (auto field : value.get_object()) {
+            if (!first)
+                out += ", ";
+            first = false;
+            out += std::string_view(field.unescaped_key());
+            out += ": ";
+            appendAnyText(field.value(), out);
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
+bool appendText(od::value value, Rule rule, std::string_view key, std::string& out)
+{
+    const od::json_type type = value.type();
+    if (type == od::json_type::null) {
+        if (!value.is_null())
+            throw ParseError("malformed literal at \"" + std::string(key) + "\"");
+        switch (rule) {
+        case Rule::T: out += "null"; return true;
+        case Rule::TextOrEmpty: return true;
+        default: return false;
+        }
+    }
+    if (rule == Rule::S && type != od::json_type::string)
+        throw ParseError("\"" + std::string(key) + "\" must be a text or null, got " + typeName(type));
+    appendAnyText(value, out);
+    return true;
+}
+
+std::optional<std::string> readText(od::value value, Rule rule, std::string_view key)
+{
+    std::string out;
+    if (!appendText(value, rule, key, out))
+        return std::nullopt;
+    return out;
+}
+
+ordered_json toDocument(od::value value)
+{
+    switch (value.type()) {
+    case od::json_type::string:
+        return std::string(std::string_view(value.get_string()));
+    case od::json_type::boolean:
+        return bool(value.get_bool());
+    case od::json_type::null:
+        if (!value.is_null())
+            throw ParseError("malformed literal");
+        return nullptr;
+    case od::json_type::number: {
+        const std::string_view token = trimmed(value.raw_json_token());
+        if (!isJsonNumber(token))
+            throw ParseError("malformed number: " + std::string(token));
+        if (token.find_first_of(".eE") == std::string_view::npos) {
+            if (token.front() == '-') {
+                std::int64_t v = 0;
+                if (std::from_chars(token.data(), token.data() + token.size(), v).ec == std::errc())
+                    return v;
+            } else {
+                std::uint64_t v = 0;
+                if (std::from_chars(token.data(), token.data() + token.size(), v).ec == std::errc())
+                    return v;
+            }
+        }
+        return double(value.get_double());
+    }
+    case od::json_type::array: {
+        ordered_json list = ordered_json::array();
+        for (auto element : value.get_array())
+            list.push_back(toDocument(element.value()));
+        return list;
+    }
+    case od::json_type::object: {
+        ordered_json map = ordered_json::object();
+        for (auto field : value.get_object()) {
+            std::string key(std::string_view(field.unescaped_key()));
+            map[key] = toDocument(field.value());
+        }
+        return map;
+    }
+    }
+    return nullptr;
+}
+
+Document::Document(std::string_view text, size_t maxDepth) : text_(text.data(), text.size())
+{
+    auto error = parser_.allocate(std::max<size_t>(text.size(), 64), maxDepth);
+    if (error)
+        throw ParseError(std::string("cannot prepare the JSON parser: ") + simdjson::error_message(error));
+    error = parser_.iterate(text_).get(document_);
+    if (error)
+        throw ParseError(std::string("malformed JSON: ") + simdjson::error_message(error));
+}
+
+od::value Document::root()
+{
+    return guardParse([&] { return od::value(document_.get_value()); });
+}
+
+od::object Document::rootObject()
+{
+    return guardParse([&]() -> od::object {
+        if (document_.type() != od::json_type::object)
+            throw ParseError("expected a JSON object");
+        return document_.get_object();
+    });
+}
+
+od::array Document::rootArray()
+{
+    return guardParse([&]() -> od::array {
+        if (document_.type() != od::json_type::array)
+            throw ParseError("expected a JSON array");
+        return document_.get_array();
+    });
+}
+
+bool Document::rootIsArray()
+{
+    return guardParse([&] { return document_.type() == od::json_type::array; });
+}
+
+void Document::expectEnd()
+{
+    // Past the root value the iterator is out of bounds; a location means more tokens follow.
+    if (!document_.current_location().error())
+        throw ParseError("unexpected content after the JSON value");
+}
+
+std::string dump(const ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace quorvel::json

@@ -1,0 +1,103 @@
+#include "ParseCommand.h"
+
+#include "repository/models/CatalogueRecords.h"
+#include "repository/models/MovieDetail.h"
+#include "repository/models/SerieDetails.h"
+#include "repository/models/ServerModel.h"
+#include "repository/models/UserModel.h"
+#include "repository/models/WatchingModel.h"
+
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace quorvel::cli {
+
+namespace {
+
+struct Options {
+    std::optional<std::string> serverUrl;
+    std::optional<std::string> serverId;
+};
+
+using Printer = std::function<void(std::string_view, const Options&, std::ostream&)>;
+
+void printLine(std::ostream& out, const json::ordered_json& value) { out << json::dump(value) << '\n'; }
+
+template <class R>
+Printer listPrinter()
+{
+    return [](std::string_view text, const Options&, std::ostream& out) {
+        json::Document probe(text);
+        if (probe.rootIsArray()) {
+            for (const auto& record : json::RecordList<R>::parse(text))
+                printLine(out, record.toJson());
+        } else {
+            printLine(out, json::RecordList<R>::parseOne(text).toJson());
+        }
+    };
+}
+
+template <class F>
+Printer objectPrinter(F parse)
+{
+    return [parse](std::string_view text, const Options& options, std::ostream& out) {
+        printLine(out, parse(text, options).toJson());
+    };
+}
+
+const std::map<std::string, Printer>& printers()
+{
+    static const std::map<std::string, Printer> table = {
+        {"category", listPrinter<CategoryModel>()},
+        {"live", listPrinter<ChannelLive>()},
+        {"movie", listPrinter<ChannelMovie>()},
+        {"serie", listPrinter<ChannelSerie>()},
+        {"epg", listPrinter<EpgModel>()},
+        {"movie-detail", objectPrinter([](std::string_view t, const Options&) { return MovieDetail::parse(t); })},
+        {"serie-details", objectPrinter([](std::string_view t, const Options&) { return SerieDetails::parse(t); })},
+        {"watching", objectPrinter([](std::string_view t, const Options&) { return WatchingModel::parse(t); })},
+        {"user", objectPrinter([](std::string_view t, const Options& o) { return UserModel::parse(t, o.serverUrl, o.serverId); })},
+        {"server", objectPrinter([](std::string_view t, const Options&) { return ServerModel::parse(t); })},
+    };
+    return table;
+}
+
+}  // namespace
+
+int runParse(const QStringList& arguments, const std::string& input, std::ostream& out, std::ostream& err)
+{
+    if (arguments.isEmpty()) {
+        err << "usage: quorvel-cli parse KIND [--server-url URL] [--server-id ID]\n";
+        return 2;
+    }
+    const std::string kind = arguments.first().toStdString();
+    Options options;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--server-url") && i + 1 < arguments.size())
+            options.serverUrl = arguments[++i].toStdString();
+        else if (arguments[i] == QLatin1String("--server-id") && i + 1 < arguments.size())
+            options.serverId = arguments[++i].toStdString();
+        else {
+            err << "error: unknown option " << arguments[i].toStdString() << '\n';
+            return 2;
+        }
+    }
+    const auto it = printers().find(kind);
+    if (it == printers().end()) {
+        err << "error: unknown kind \"" << kind << "\"; one of:";
+        for (const auto& [name, printer] : printers())
+            err << ' ' << name;
+        err << '\n';
+        return 2;
+    }
+    try {
+        it->second(input, options, out);
+        return 0;
+    } catch (const std::exception& e) {
+        err << "error: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace quorvel::cli
