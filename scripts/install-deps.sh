@@ -10,11 +10,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
-  qml6-module-qttest qt6-wayland libgl-dev
+  qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev
   # async, JSON, crypto, secrets
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 python3-xlib x11-utils
 )
 
 SUDO=""

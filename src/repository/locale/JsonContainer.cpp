@@ -121,15 +121,16 @@ void JsonContainer::writerLoop()
 
         QString error;
         const bool ok = file_.write(bytes, &error);
-        for (auto& promise : promises) {
-            promise->addResult(ok);
-            promise->finish();
-        }
 
         lock.lock();
         writing_ = false;
         lastOk_ = ok;
         lastError_ = ok ? QString() : error;
+        // Waiters learn the outcome only once the error text above can be read.
+        for (auto& promise : promises) {
+            promise->addResult(ok);
+            promise->finish();
+        }
     }
 }
 

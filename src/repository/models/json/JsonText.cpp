@@ -134,8 +134,27 @@ const char* typeName(od::json_type type)
 
 }  // namespace
 
-void appendAnyText(od::value value, std::string& out)
+namespace {
+// Nesting deeper than this is refused rather than followed (no provider record nests anywhere near it).
+constexpr int kMaxNesting = 256;
+
+void checkDepth(int depth)
 {
+    if (depth > kMaxNesting)
+        throw ParseError("JSON nested deeper than " + std::to_string(kMaxNesting) + " levels");
+}
+
+void appendAnyTextAt(od::value value, std::string& out, int depth);
+ordered_json toDocumentAt(od::value value, int depth);
+}  // namespace
+
+void appendAnyText(od::value value, std::string& out) { appendAnyTextAt(value, out, 0); }
+ordered_json toDocument(od::value value) { return toDocumentAt(value, 0); }
+
+namespace {
+void appendAnyTextAt(od::value value, std::string& out, int depth)
+{
+    checkDepth(depth);
     switch (value.type()) {
     case od::json_type::string:
         out += std::string_view(value.get_string());
@@ -158,7 +177,7 @@ void appendAnyText(od::value value, std::string& out)
             if (!first)
                 out += ", ";
             first = false;
-            appendAnyText(element.value(), out);
+            appendAnyTextAt(element.value(), out, depth + 1);
         }
         out += ']';
         return;
@@ -172,13 +191,14 @@ void appendAnyText(od::value value, std::string& out)
             first = false;
             out += std::string_view(field.unescaped_key());
             out += ": ";
-            appendAnyText(field.value(), out);
+            appendAnyTextAt(field.value(), out, depth + 1);
         }
         out += '}';
         return;
     }
     }
 }
+}  // namespace
 
 bool appendText(od::value value, Rule rule, std::string_view key, std::string& out)
 {
@@ -206,8 +226,10 @@ std::optional<std::string> readText(od::value value, Rule rule, std::string_view
     return out;
 }
 
-ordered_json toDocument(od::value value)
+namespace {
+ordered_json toDocumentAt(od::value value, int depth)
 {
+    checkDepth(depth);
     switch (value.type()) {
     case od::json_type::string:
         return std::string(std::string_view(value.get_string()));
@@ -237,20 +259,21 @@ ordered_json toDocument(od::value value)
     case od::json_type::array: {
         ordered_json list = ordered_json::array();
         for (auto element : value.get_array())
-            list.push_back(toDocument(element.value()));
+            list.push_back(toDocumentAt(element.value(), depth + 1));
         return list;
     }
     case od::json_type::object: {
         ordered_json map = ordered_json::object();
         for (auto field : value.get_object()) {
             std::string key(std::string_view(field.unescaped_key()));
-            map[key] = toDocument(field.value());
+            map[key] = toDocumentAt(field.value(), depth + 1);
         }
         return map;
     }
     }
     return nullptr;
 }
+}  // namespace
 
 Document::Document(std::string_view text, size_t maxDepth) : text_(text.data(), text.size())
 {

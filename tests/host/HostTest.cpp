@@ -1,0 +1,119 @@
+#include "main/AppMain.h"
+#include "main/PlatformState.h"
+#include "platform/window/WindowControl.h"
+#include "repository/locale/DataDirectory.h"
+#include "repository/locale/Storage.h"
+#include "support/TempDataDir.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+QProcessEnvironment baseEnvironment(const QString& logDir)
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LOCALAPPDATA"), logDir);
+    return env;
+}
+
+}  // namespace
+
+TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
+{
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24")});
+    ASSERT_TRUE(xvfb.waitForStarted(10000)) << "Xvfb is part of the installed dependencies";
+    ASSERT_TRUE(xvfb.waitForReadyRead(10000));
+    const QString display = QStringLiteral(":") + QString::fromLatin1(xvfb.readLine().trimmed());
+
+    QTemporaryDir logDir, dataDir;
+    QProcess program;
+    auto env = baseEnvironment(logDir.path());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--data-dir"), dataDir.path()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    QProcess closer;
+    closer.setProcessEnvironment(env);
+    closer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUORVEL_TESTS_DIR "/host/close_window.py"), QStringLiteral("quorvel"), QStringLiteral("30")});
+    ASSERT_TRUE(closer.waitForFinished(40000));
+    const QByteArray closerOut = closer.readAll();
+    EXPECT_EQ(closer.exitCode(), 0) << closerOut.toStdString();
+    // No window manager runs on this display, so the window keeps the geometry the host gave it
+    // (a window manager would then honour the switch to full screen).
+    EXPECT_TRUE(closerOut.contains("geometry 10 10 1280 720")) << closerOut.toStdString();
+
+    ASSERT_TRUE(program.waitForFinished(20000)) << "closing the window must end the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const QByteArray log = test::readFile(QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log")));
+    EXPECT_TRUE(log.contains("Boot: web=false desktop=true mobile=false")) << log.toStdString();
+    EXPECT_TRUE(log.contains("  ok: storage_default"));
+    EXPECT_TRUE(log.contains("Init complete, calling runApp"));
+    xvfb.kill();
+    xvfb.waitForFinished();
+}
+
+TEST(Host, WithoutADisplayItSaysSoInsteadOfCrashing)
+{
+    QTemporaryDir logDir;
+    QProcess program;
+    auto env = baseEnvironment(logDir.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"));
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("no display found"));
+}
+
+TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
+{
+    QTemporaryDir logDir;
+    qputenv("LOCALAPPDATA", logDir.path().toUtf8());
+    test::TempDataDir data;
+    QQuickView view;
+    view.setTitle(QStringLiteral("quorvel"));
+    view.setPosition(10, 10);
+    view.resize(1280, 720);
+    EXPECT_EQ(view.geometry(), QRect(10, 10, 1280, 720));
+
+    const QString otherData = data.file(QStringLiteral("chosen"));
+    QCoro::waitFor(appMain(view, {QStringLiteral("--tv"), QStringLiteral("--data-dir"), otherData}));
+    EXPECT_TRUE(PlatformState::isTV());
+    EXPECT_EQ(DataDirectory::path(), otherData);
+    EXPECT_TRUE(Storage::isOpen(QStringLiteral("settings")));
+    EXPECT_TRUE(Storage::isOpen(QStringLiteral("favorites")));
+    EXPECT_TRUE(Storage::isOpen(QStringLiteral("downloads")));
+    ASSERT_NE(view.rootObject(), nullptr);
+    EXPECT_EQ(view.rootObject()->objectName(), QStringLiteral("shellRoot"));
+    QTRY_VERIFY(view.isVisible());
+    QTRY_VERIFY(WindowControl::instance().isFullScreen());
+    EXPECT_TRUE(view.flags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QByteArray log = test::readFile(QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log")));
+    // Every step is tried in order; facilities not in this build fail visibly and the rest go on.
+    QStringList order;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.size() > 27 && line.mid(27).startsWith("init: "))
+            order << QString::fromUtf8(line.mid(33));
+    EXPECT_EQ(order, (QStringList{"platform_state", "window_manager", "desktop_download_service", "restart_service",
+                                  "media_engine_mpv", "media_engine_vlc", "storage_default", "storage_favorites",
+                                  "storage_downloads", "cache_manager", "localization"}));
+    EXPECT_TRUE(log.contains("FAIL cache_manager: "));
+    EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
+    PlatformState::setTV(false);
+}

@@ -1,0 +1,15 @@
+// Runs the GoogleTest cases inside a Qt application, so tests can use the event loop, timers
+// and coroutines.
+#include "main/ErrorZone.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quorvel::GuardedGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
