@@ -38,34 +38,27 @@ QString lineAfter(const QString& log, const QString& text)
 
 }  // namespace
 
-TEST(ErrorZone, UncaughtErrorsAreLoggedAndTheProgramGoesOn)
+TEST(ErrorZone, UncaughtErrorsAreLoggedWithATraceAndOnlyFatalOnesEndTheProcess)
 {
     struct Case {
         const char* mode;
         const char* message;
+        bool dies;
     };
-    for (const Case& c : {Case{"event", "FATAL in zone: handler failed"}, Case{"coroutine", "FATAL in zone: coroutine failed"}}) {
+    const Case cases[] = {
+        {"event", "FATAL in zone: handler failed", false},
+        {"coroutine", "FATAL in zone: coroutine failed", false},
+        {"qfatal", "FATAL in zone: fatal condition 42", true},
+        {"segv", "FATAL in zone: signal 11 (SIGSEGV)", true},
+    };
+    for (const Case& c : cases) {
         const ChildRun run = runChild(QString::fromLatin1(c.mode));
-        EXPECT_EQ(run.status, QProcess::NormalExit) << c.mode;
-        EXPECT_EQ(run.exitCode, 0) << c.mode;
         EXPECT_TRUE(run.log.contains(QString::fromLatin1(c.message))) << c.mode << "\n" << run.log.toStdString();
         EXPECT_TRUE(lineAfter(run.log, QString::fromLatin1(c.message)).startsWith(QStringLiteral("#0 "))) << run.log.toStdString();
-        EXPECT_TRUE(run.log.contains(QStringLiteral("still running"))) << c.mode;
-    }
-}
-
-TEST(ErrorZone, FatalErrorsAndCrashSignalsAreLoggedBeforeTheProcessDies)
-{
-    struct Case {
-        const char* mode;
-        const char* message;
-    };
-    for (const Case& c : {Case{"qfatal", "FATAL in zone: fatal condition 42"}, Case{"segv", "FATAL in zone: signal 11 (SIGSEGV)"}}) {
-        const ChildRun run = runChild(QString::fromLatin1(c.mode));
-        EXPECT_EQ(run.status, QProcess::CrashExit) << c.mode;
-        EXPECT_TRUE(run.log.contains(QString::fromLatin1(c.message))) << c.mode << "\n" << run.log.toStdString();
-        EXPECT_TRUE(lineAfter(run.log, QString::fromLatin1(c.message)).startsWith(QStringLiteral("#0 "))) << run.log.toStdString();
-        EXPECT_FALSE(run.log.contains(QStringLiteral("still running"))) << c.mode;
         EXPECT_EQ(run.log.count(QStringLiteral("FATAL in zone:")), 1) << run.log.toStdString();
+        EXPECT_EQ(run.status, c.dies ? QProcess::CrashExit : QProcess::NormalExit) << c.mode;
+        EXPECT_EQ(run.log.contains(QStringLiteral("still running")), !c.dies) << c.mode;
+        if (!c.dies)
+            EXPECT_EQ(run.exitCode, 0) << c.mode;
     }
 }
