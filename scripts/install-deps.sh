@@ -13,6 +13,8 @@ PACKAGES=(
   qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev
   # async, JSON, crypto, secrets
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
+  # demo panel media, made at build time
+  ffmpeg
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 python3-xlib x11-utils
 )

@@ -1,0 +1,52 @@
+#pragma once
+
+// The demo provider's catalogue: deterministic for a seed, in the loose typing real panels use
+// (numbers as text and as numbers, nulls, empty texts).
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace demo {
+
+struct CatalogueSize {
+    int live = 60;
+    int movies = 300;
+    int series = 40;
+    uint32_t seed = 1;
+};
+
+class Catalogue {
+public:
+    explicit Catalogue(const CatalogueSize& size);
+
+    const QByteArray& liveCategories() const { return liveCategories_; }
+    const QByteArray& vodCategories() const { return vodCategories_; }
+    const QByteArray& seriesCategories() const { return seriesCategories_; }
+    const QByteArray& liveStreams() const { return liveStreams_; }
+    const QByteArray& vodStreams() const { return vodStreams_; }
+    const QByteArray& series() const { return series_; }
+
+    QByteArray vodInfo(const QString& vodId) const;     // "{}"-like empty answer for unknown ids
+    QByteArray seriesInfo(const QString& seriesId) const;
+    QByteArray shortEpg(const QString& streamId, int64_t nowSeconds) const;
+
+    // Which media file plays for a movie or an episode id.
+    QString movieContainer(int id) const;
+    int liveCount() const { return size_.live; }
+    int movieCount() const { return size_.movies; }
+    int seriesCount() const { return size_.series; }
+
+private:
+    CatalogueSize size_;
+    QByteArray liveCategories_, vodCategories_, seriesCategories_;
+    QByteArray liveStreams_, vodStreams_, series_;
+};
+
+// JSON text helpers.
+std::string quoted(const std::string& text);
+
+}  // namespace demo

@@ -1,0 +1,86 @@
+#pragma once
+
+// A small HTTP/1.1 server for the demo panel: one request per connection, real Content-Length,
+// byte ranges and redirects, and fault injection (status codes, HTML pages, dropped connections,
+// stalls, slow links, no length, no range support).
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+namespace demo {
+
+struct Request {
+    QByteArray method;
+    QByteArray target;  // path and query as sent
+    QString path;       // decoded path
+    QUrlQuery query;
+    QMap<QByteArray, QByteArray> headers;  // lower-case names
+};
+
+// Where a body comes from: bytes in memory, a file, or an endless generator (live streams).
+struct Body {
+    QByteArray bytes;
+    QString file;
+    // Endless bodies produce the next chunk each time they are asked; an empty chunk ends them.
+    std::function<QByteArray()> next;
+    qint64 bytesPerSecond = 0;  // pacing of an endless body (0: as fast as the link allows)
+};
+
+struct Response {
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    Body body;
+    bool acceptRanges = false;
+
+    static Response json(QByteArray text);
+    static Response text(int status, QByteArray text, QByteArray type = "text/plain");
+    static Response file(const QString& path, QByteArray type);
+    static Response redirect(const QByteArray& location);
+};
+
+struct Fault {
+    int status = 0;
+    bool html = false;
+    qint64 dropAfter = -1;
+    double stallSeconds = 0;
+    qint64 rate = 0;
+    bool noLength = false;
+    bool noRange = false;
+    int times = -1;  // -1: every request
+    static Fault parse(const QString& spec, bool* ok);
+};
+
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit HttpServer(Handler handler, QObject* parent = nullptr);
+    bool listen(quint16 port);
+    quint16 port() const { return server_.serverPort(); }
+
+    // A short record of recent requests (password values masked), for tests to look at.
+    QByteArray requestLog() const;
+
+private:
+    void onConnection();
+    void serve(QTcpSocket* socket, QByteArray head);
+
+    Handler handler_;
+    QTcpServer server_;
+    QHash<QString, int> faultCounts_;
+    QList<QByteArray> log_;
+};
+
+}  // namespace demo

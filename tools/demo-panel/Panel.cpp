@@ -1,0 +1,227 @@
+#include "Panel.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace demo {
+
+namespace {
+constexpr int kSegmentCount = 6;
+constexpr int kSegmentSeconds = 2;
+constexpr int kLiveLoopSeconds = kSegmentCount * kSegmentSeconds;
+
+QString decoded(const QByteArray& part) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part)); }
+}  // namespace
+
+Panel::Panel(const CatalogueSize& size, QString mediaDir) : catalogue_(size), mediaDir_(std::move(mediaDir))
+{
+    addAccount(QStringLiteral("demo"), {QStringLiteral("demo"), QStringLiteral("Active")});
+    addAccount(QStringLiteral("expired"), {QStringLiteral("expired"), QStringLiteral("Expired")});
+    addAccount(QStringLiteral("disabled"), {QStringLiteral("disabled"), QStringLiteral("Disabled")});
+    addAccount(QStringLiteral("banned"), {QStringLiteral("banned"), QStringLiteral("Banned")});
+}
+
+bool Panel::addAccountSpec(const QString& spec)
+{
+    const qsizetype first = spec.indexOf(QLatin1Char(':'));
+    if (first <= 0)
+        return false;
+    const QString user = spec.left(first);
+    QString password = spec.mid(first + 1);
+    QString status = QStringLiteral("Active");
+    const qsizetype last = password.lastIndexOf(QLatin1Char(':'));
+    if (last >= 0) {
+        const QString tail = password.mid(last + 1);
+        for (const char* known : {"Active", "Expired", "Disabled", "Banned"}) {
+            if (tail.compare(QLatin1String(known), Qt::CaseInsensitive) == 0) {
+                status = QLatin1String(known);
+                password = password.left(last);
+                break;
+            }
+        }
+    }
+    addAccount(user, {password, status});
+    return true;
+}
+
+QString Panel::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+
+bool Panel::authorised(const QString& user, const QString& password) const
+{
+    const auto it = accounts_.find(user);
+    return it != accounts_.end() && it->password == password && it->status == QLatin1String("Active");
+}
+
+Response Panel::handle(const Request& request)
+{
+    const qsizetype question = request.target.indexOf('?');
+    const QByteArray rawPath = question < 0 ? request.target : request.target.left(question);
+    const QByteArray rawQuery = question < 0 ? QByteArray() : request.target.mid(question);
+    QStringList segments;
+    for (const QByteArray& part : rawPath.split('/'))
+        if (!part.isEmpty())
+            segments << decoded(part);
+
+    if (segments.size() == 3 && segments[0] == QLatin1String("Master") && segments[1] == QLatin1String("Servers") &&
+        segments[2].endsWith(QLatin1String(".json")))
+        return directory(segments[2].chopped(5));
+    if (segments.size() == 1 && segments[0] == QLatin1String("player_api.php"))
+        return playerApi(request);
+    if (!segments.isEmpty() && segments[0] == QLatin1String("media") && segments.size() == 2)
+        return media(segments[1]);
+    if (!segments.isEmpty() && segments[0] == QLatin1String("redirect"))
+        return Response::redirect(rawPath.mid(int(sizeof("/redirect") - 1)) + rawQuery);
+    return stream(segments);
+}
+
+Response Panel::directory(const QString& number) const
+{
+    if (number == QLatin1String("1")) {
+        const std::string text =
+            "{\"Colors\":{\"Bright\":\"#FF7A45\",\"Dark\":\"#1B1F2A\",\"Theme\":\"dark\"},"
+            "\"Hosts\":{\"0\":\"http://127.0.0.1:9\",\"1\":" + quoted(base().toStdString()) + "},"
+            "\"Icon\":" + quoted((base() + QStringLiteral("/media/logo.png")).toStdString()) + ","
+            "\"Information\":{\"Download\":\"yes\",\"user_agent\":\"QuorvelDemoPlayer/1.0\",\"can_select_dns\":\"yes\"},"
+            "\"Links\":{\"Whatsapp\":\"+10000000000\",\"Website\":\"https://demo.invalid\",\"Facebook\":\"\",\"Telegram\":\"quorvel_demo\",\"Instagram\":null},"
+            "\"Name\":\"demo\",\"expire\":\"2099-12-31\",\"iAndroid\":\"Quorvel Demo\",\"user_uid\":\"demo-owner\","
+            "\"iWindows\":\"Quorvel Demo\",\"iWeb\":\"Quorvel Demo\",\"iWebOS\":null,\"iIos\":\"Quorvel Demo\",\"iLinux\":\"Quorvel Demo\",\"iMac\":null,"
+            "\"notifications\":[{\"title\":\"Welcome\",\"message\":\"Welcome to the Quorvel demo provider.\",\"created_at\":\"2026-01-05 10:00:00\"},"
+            "{\"title\":\"Maintenance\",\"message\":\"Short maintenance on Sunday night.\",\"created_at\":\"2026-02-01T22:00:00Z\"},"
+            "{\"title\":\"New channels\",\"message\":\"Eight new categories.\",\"created_at\":null}],"
+            "\"Offers\":{\"Monthly\":\"9.99 USD\",\"Yearly\":\"89 USD\",\"Trial\":\"\"}}";
+        return Response::json(QByteArray::fromStdString(text));
+    }
+    if (number == QLatin1String("2")) {
+        return Response::json(
+            "{\"Hosts\":{\"0\":\"" + base().toUtf8() + "\"},\"Name\":\"Phones only\",\"iAndroid\":\"Phones Only Provider\","
+            "\"Information\":{\"Download\":\"no\"}}");
+    }
+    return Response::json("null");
+}
+
+QByteArray Panel::signInAnswer(const QString& user, const Account& account) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const std::string text =
+        "{\"user_info\":{\"username\":" + quoted(user.toStdString()) + ",\"password\":" + quoted(account.password.toStdString()) +
+        ",\"message\":\"Welcome to the demo panel\",\"auth\":1,\"status\":" + quoted(account.status.toStdString()) +
+        ",\"exp_date\":\"4102444800\",\"is_trial\":\"0\",\"active_cons\":\"0\",\"created_at\":\"1700000000\",\"max_connections\":\"2\","
+        "\"allowed_output_formats\":[\"m3u8\",\"ts\"]},"
+        "\"server_info\":{\"url\":\"127.0.0.1\",\"port\":\"" + std::to_string(port_) + "\",\"https_port\":\"443\",\"server_protocol\":\"http\","
+        "\"rtmp_port\":\"8880\",\"timezone\":\"UTC\",\"timestamp_now\":" + std::to_string(now) +
+        ",\"time_now\":" + quoted(QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
+        ",\"process\":true}}";
+    return QByteArray::fromStdString(text);
+}
+
+Response Panel::playerApi(const Request& request) const
+{
+    const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
+    const QString password = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    const QString action = request.query.queryItemValue(QStringLiteral("action"), QUrl::FullyDecoded);
+    const auto account = accounts_.find(user);
+    const bool known = account != accounts_.end() && account->password == password;
+
+    if (action.isEmpty()) {
+        if (!known)
+            return Response::json("{\"user_info\":{\"auth\":0}}");
+        return Response::json(signInAnswer(user, *account));
+    }
+    if (!authorised(user, password))
+        return Response::json("{\"user_info\":{\"auth\":0}}");
+    if (action == QLatin1String("get_live_categories"))
+        return Response::json(catalogue_.liveCategories());
+    if (action == QLatin1String("get_vod_categories"))
+        return Response::json(catalogue_.vodCategories());
+    if (action == QLatin1String("get_series_categories"))
+        return Response::json(catalogue_.seriesCategories());
+    if (action == QLatin1String("get_live_streams"))
+        return Response::json(catalogue_.liveStreams());
+    if (action == QLatin1String("get_vod_streams"))
+        return Response::json(catalogue_.vodStreams());
+    if (action == QLatin1String("get_series"))
+        return Response::json(catalogue_.series());
+    if (action == QLatin1String("get_vod_info"))
+        return Response::json(catalogue_.vodInfo(request.query.queryItemValue(QStringLiteral("vod_id"), QUrl::FullyDecoded)));
+    if (action == QLatin1String("get_series_info"))
+        return Response::json(catalogue_.seriesInfo(request.query.queryItemValue(QStringLiteral("series_id"), QUrl::FullyDecoded)));
+    if (action == QLatin1String("get_short_epg"))
+        return Response::json(catalogue_.shortEpg(request.query.queryItemValue(QStringLiteral("stream_id"), QUrl::FullyDecoded),
+                                                  QDateTime::currentSecsSinceEpoch()));
+    return Response::json("[]");
+}
+
+Response Panel::media(const QString& name) const
+{
+    const QString path = mediaDir_.filePath(name);
+    if (name.contains(QLatin1Char('/')) || !QFile::exists(path))
+        return Response::text(404, "no such media\n");
+    const QByteArray type = name.endsWith(QLatin1String(".png"))   ? "image/png"
+                            : name.endsWith(QLatin1String(".jpg")) ? "image/jpeg"
+                                                                   : "application/octet-stream";
+    return Response::file(path, type);
+}
+
+Response Panel::stream(const QStringList& segments) const
+{
+    // /live/U/P/ID.ext, /live/U/P/ID/N.ts, /U/P/ID, /movie/U/P/ID.ext, /series/U/P/ID.ext
+    QString kind = QStringLiteral("live");
+    QStringList rest = segments;
+    if (!rest.isEmpty() && (rest[0] == QLatin1String("live") || rest[0] == QLatin1String("movie") || rest[0] == QLatin1String("series")))
+        kind = rest.takeFirst();
+    if (rest.size() < 3)
+        return Response::text(404, "not found\n");
+    if (!authorised(rest[0], rest[1]))
+        return Response::text(403, "forbidden\n");
+    const QString item = rest[2];
+
+    if (kind == QLatin1String("live")) {
+        if (rest.size() == 4) {  // an HLS segment
+            bool ok = false;
+            const qint64 n = rest[3].section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+            if (!ok)
+                return Response::text(404, "no such segment\n");
+            return media(QStringLiteral("seg%1.ts").arg(n % kSegmentCount));
+        }
+        if (item.endsWith(QLatin1String(".m3u8"))) {
+            const QString id = item.chopped(5);
+            const qint64 sequence = QDateTime::currentSecsSinceEpoch() / kSegmentSeconds;
+            QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" + QByteArray::number(kSegmentSeconds) +
+                                  "\n#EXT-X-MEDIA-SEQUENCE:" + QByteArray::number(sequence) + "\n";
+            for (qint64 n = sequence; n < sequence + 4; ++n) {
+                if (n % kSegmentCount == 0 && n != sequence)
+                    playlist += "#EXT-X-DISCONTINUITY\n";
+                playlist += "#EXTINF:" + QByteArray::number(kSegmentSeconds) + ".000,\n" + QUrl::toPercentEncoding(id) + "/" +
+                            QByteArray::number(n) + ".ts\n";
+            }
+            Response r = Response::text(200, playlist, "application/vnd.apple.mpegurl");
+            return r;
+        }
+        // MPEG-TS, endless: the loop file over and over at its own pace.
+        QFile file(mediaDir_.filePath(QStringLiteral("live.ts")));
+        if (!file.open(QIODevice::ReadOnly))
+            return Response::text(404, "no live media\n");
+        const QByteArray loop = file.readAll();
+        Response r;
+        r.contentType = "video/mp2t";
+        r.body.next = [loop] { return loop; };
+        r.body.bytesPerSecond = loop.size() / kLiveLoopSeconds + 1;
+        return r;
+    }
+    bool ok = false;
+    const int id = item.section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok)
+        return Response::text(404, "not found\n");
+    const QString ext = item.section(QLatin1Char('.'), -1);
+    QString file;
+    if (ext == QLatin1String("mkv"))
+        file = QStringLiteral("multi.mkv");
+    else
+        file = id % 2 == 0 ? QStringLiteral("movie_long.mp4") : QStringLiteral("movie_short.mp4");
+    Response r = media(file);
+    if (r.status == 200)
+        r.contentType = ext == QLatin1String("mkv") ? "video/x-matroska" : "video/mp4";
+    return r;
+}
+
+}  // namespace demo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Catalogue.h"
+#include "HttpServer.h"
+
+#include <QDir>
+#include <QMap>
+
+namespace demo {
+
+struct Account {
+    QString password;
+    QString status;  // Active, Expired, Disabled, Banned
+};
+
+// The demo provider: the server directory, the panel API, its streams and media files.
+class Panel {
+public:
+    Panel(const CatalogueSize& size, QString mediaDir);
+
+    void addAccount(const QString& user, const Account& account) { accounts_[user] = account; }
+    // "USER:PASSWORD[:STATUS]"; the password may hold any character, ':' included.
+    bool addAccountSpec(const QString& spec);
+
+    void setPort(quint16 port) { port_ = port; }
+    Response handle(const Request& request);
+
+private:
+    Response directory(const QString& number) const;
+    Response playerApi(const Request& request) const;
+    Response stream(const QStringList& segments) const;
+    Response media(const QString& name) const;
+    bool authorised(const QString& user, const QString& password) const;
+    QByteArray signInAnswer(const QString& user, const Account& account) const;
+    QString base() const;
+
+    Catalogue catalogue_;
+    QDir mediaDir_;
+    QMap<QString, Account> accounts_;
+    quint16 port_ = 0;
+};
+
+}  // namespace demo

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Makes the demo panel's media with ffmpeg: small test-pattern videos, the live loop and its HLS
+# segments, a logo and a poster. Runs once per build folder.
+set -euo pipefail
+out="$1"
+mkdir -p "$out"
+cd "$out"
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+video="testsrc2=size=320x180:rate=25"
+x264=(-c:v libx264 -preset ultrafast -tune zerolatency -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 -b:v 250k)
+
+# The live loop: 12 s, cut into six 2-second HLS segments and kept whole for MPEG-TS.
+ff -f lavfi -i "$video:duration=12" -f lavfi -i "sine=frequency=440:duration=12" "${x264[@]}" -c:a aac -b:a 64k \
+   -force_key_frames "expr:gte(t,n_forced*2)" -f mpegts live.ts
+ff -i live.ts -c copy -f segment -segment_time 2 -segment_format mpegts -reset_timestamps 0 "seg%d.ts"
+
+# On-demand files: a short and a long MP4, and a Matroska file with two audio tracks and subtitles.
+ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=330:duration=20" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_short.mp4
+ff -f lavfi -i "$video:duration=70" -f lavfi -i "sine=frequency=550:duration=70" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_long.mp4
+cat > subs.srt <<'SRT'
+1
+00:00:01,000 --> 00:00:05,000
+Demo subtitle one
+
+2
+00:00:06,000 --> 00:00:10,000
+Demo subtitle two
+SRT
+ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=300:duration=20" -f lavfi -i "sine=frequency=600:duration=20" -i subs.srt \
+   -map 0:v -map 1:a -map 2:a -map 3:s "${x264[@]}" -c:a aac -b:a 64k -c:s srt \
+   -metadata:s:a:0 language=eng -metadata:s:a:0 title=English -metadata:s:a:1 language=fra -metadata:s:a:1 title=Français \
+   -metadata:s:s:0 language=eng multi.mkv
+rm -f subs.srt
+
+ff -f lavfi -i "testsrc2=size=256x256:rate=1" -frames:v 1 logo.png
+ff -f lavfi -i "testsrc=size=240x360:rate=1" -frames:v 1 poster.jpg
+touch media.stamp
