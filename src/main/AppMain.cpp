@@ -4,6 +4,8 @@
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/CacheManager.h"
 #include "repository/locale/DataDirectory.h"
 #include "repository/locale/Storage.h"
 
@@ -60,7 +62,10 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
         {QStringLiteral("storage_default"), sync([] { Storage::open(QString::fromLatin1(Storage::kDefault)); })},
         {QStringLiteral("storage_favorites"), sync([] { Storage::open(QString::fromLatin1(Storage::kFavorites)); })},
         {QStringLiteral("storage_downloads"), sync([] { Storage::open(QString::fromLatin1(Storage::kDownloads)); })},
-        {QStringLiteral("cache_manager"), sync([] { notBuiltYet("the response cache worker"); })},
+        {QStringLiteral("cache_manager"), []() -> QCoro::Task<void> {
+             if (!co_await CacheManager::instance().init())
+                 throw std::runtime_error("the cache worker did not report in time; the response cache is memory-only");
+         }},
         {QStringLiteral("localization"), sync([] { notBuiltYet("the translation facility"); })},
     };
 }
@@ -77,6 +82,7 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
     initStartupLog();
     logStartup(QStringLiteral("Boot: web=false desktop=true mobile=false"));
     DataDirectory::configureFromArguments(arguments);
+    BaseApi::configureFromArguments(arguments);
     WindowControl::instance().attach(&view);
 
     co_await runStartupSteps(startupSteps(arguments));

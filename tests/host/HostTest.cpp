@@ -113,7 +113,8 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_EQ(order, (QStringList{"platform_state", "window_manager", "desktop_download_service", "restart_service",
                                   "media_engine_mpv", "media_engine_vlc", "storage_default", "storage_favorites",
                                   "storage_downloads", "cache_manager", "localization"}));
-    EXPECT_TRUE(log.contains("FAIL cache_manager: "));
+    EXPECT_TRUE(log.contains("  ok: cache_manager"));
+    EXPECT_TRUE(log.contains("FAIL localization: "));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);
 }

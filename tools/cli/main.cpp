@@ -1,5 +1,8 @@
 // quorvel-cli: diagnostics over the same code the program runs.
+#include "CliSession.h"
 #include "ParseCommand.h"
+
+#include "repository/api/BaseApi.h"
 
 #include "main/ErrorZone.h"
 #include "repository/locale/DataDirectory.h"
@@ -15,7 +18,13 @@ void usage()
 {
     std::cerr << "usage: quorvel-cli [--data-dir DIR] COMMAND ...\n"
                  "commands:\n"
-                 "  parse KIND [--server-url URL] [--server-id ID]   parse JSON from standard input\n";
+                 "  parse KIND [--server-url URL] [--server-id ID]   parse JSON from standard input\n"
+                 "  cache-name KEY                                   the response-cache file name of a key\n"
+                 "  lookup NUMBER                                    the server-directory record of a number\n"
+                 "  sign-in NUMBER USER PASSWORD [--host KEY]        sign in as the sign-in screens do\n"
+                 "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
+                 "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
+                 "global options: --data-dir DIR, --directory URL\n";
 }
 
 }  // namespace
@@ -31,6 +40,8 @@ int main(int argc, char** argv)
         const QString option = arguments.takeFirst();
         if (option == QLatin1String("--data-dir") && !arguments.isEmpty()) {
             quorvel::DataDirectory::set(arguments.takeFirst());
+        } else if (option == QLatin1String("--directory") && !arguments.isEmpty()) {
+            quorvel::BaseApi::setDirectoryBase(arguments.takeFirst());
         } else {
             std::cerr << "error: unknown option " << option.toStdString() << '\n';
             usage();
@@ -45,6 +56,21 @@ int main(int argc, char** argv)
     if (command == QLatin1String("parse")) {
         const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
         return quorvel::cli::runParse(arguments, input, std::cout, std::cerr);
+    }
+    try {
+        if (command == QLatin1String("cache-name"))
+            return quorvel::cli::runCacheName(arguments);
+        if (command == QLatin1String("lookup"))
+            return quorvel::cli::runLookup(arguments);
+        if (command == QLatin1String("sign-in"))
+            return quorvel::cli::runSignIn(arguments);
+        if (command == QLatin1String("catalogue"))
+            return quorvel::cli::runCatalogue(arguments);
+        if (command == QLatin1String("decode"))
+            return quorvel::cli::runDecode(arguments);
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << '\n';
+        return 1;
     }
     std::cerr << "error: unknown command " << command.toStdString() << '\n';
     usage();

@@ -35,6 +35,8 @@ constexpr int fieldIndex(const Table& table, std::string_view key)
     return -1;
 }
 
+enum class NotArray { Fail, Empty };
+
 struct TextRef {
     static constexpr std::uint32_t kAbsent = UINT32_MAX;
     std::uint32_t offset = 0;
@@ -147,25 +149,40 @@ public:
     size_t arenaBytes() const { return arena_ ? arena_->text().capacity() : 0; }
 
     // Parses a JSON array of objects. Any element that is not an object, or breaks a rule, fails
-    // the whole list.
-    static RecordList parse(std::string_view json)
+    // the whole list. A JSON value that is not an array fails too, or gives an empty list.
+    static RecordList parse(std::string_view json, NotArray notArray = NotArray::Fail)
     {
         Document document(json);
         return guardParse([&] {
             RecordList list;
-            auto arena = std::make_shared<Arena>(json.size());
-            for (auto element : document.rootArray()) {
-                od::value value = element.value();
-                if (value.type() != od::json_type::object)
-                    throw ParseError("list element is not an object");
-                R record;
-                R::readInto(value.get_object(), *arena, record.refs_);
-                list.records_.push_back(std::move(record));
-            }
+            if (notArray == NotArray::Empty && !document.rootIsArray())
+                return list;
+            list.readArray(document.rootArray(), json.size());
             document.expectEnd();
-            list.arena_ = arena;
-            for (auto& record : list.records_)
-                record.arena_ = arena;
+            return list;
+        });
+    }
+
+    // Parses the array held by `member` of a root object ({"epg_listings": [...]}).
+    static RecordList parseMember(std::string_view json, std::string_view member)
+    {
+        Document document(json);
+        return guardParse([&] {
+            RecordList list;
+            bool found = false;
+            for (auto field : document.rootObject()) {
+                if (std::string_view(field.unescaped_key()) != member)
+                    continue;
+                od::value value = field.value();
+                if (value.type() != od::json_type::array)
+                    throw ParseError("\"" + std::string(member) + "\" must be a list");
+                list = RecordList();
+                list.readArray(value.get_array(), json.size());
+                found = true;
+            }
+            if (!found)
+                throw ParseError("the answer has no \"" + std::string(member) + "\"");
+            document.expectEnd();
             return list;
         });
     }
@@ -187,6 +204,22 @@ public:
     static R fromJson(const ordered_json& value) { return parseOne(dump(value)); }
 
 private:
+    void readArray(od::array array, size_t expectedText)
+    {
+        auto arena = std::make_shared<Arena>(expectedText);
+        for (auto element : array) {
+            od::value value = element.value();
+            if (value.type() != od::json_type::object)
+                throw ParseError("list element is not an object");
+            R record;
+            R::readInto(value.get_object(), *arena, record.refs_);
+            records_.push_back(std::move(record));
+        }
+        arena_ = arena;
+        for (auto& record : records_)
+            record.arena_ = arena;
+    }
+
     std::shared_ptr<const Arena> arena_;
     std::vector<R> records_;
 };

@@ -1,0 +1,98 @@
+#include "logic/blocs/AuthBloc.h"
+
+#include "helpers/DebugLog.h"
+#include "repository/api/AuthApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QTimer>
+#include <QCoro/QCoroTimer>
+
+namespace quorvel {
+
+AuthBloc::AuthBloc(QObject* parent) : QObject(parent) {}
+
+void AuthBloc::emitState(AuthState state)
+{
+    state_ = std::move(state);
+    emit stateChanged();
+}
+
+void AuthBloc::authRegister(QString username, QString password, QString serverId, QString host)
+{
+    events_.post([=, this] { return onRegister(username, password, serverId, host); });
+}
+
+void AuthBloc::authGetUser()
+{
+    events_.post([this] { return onGetUser(); });
+}
+
+void AuthBloc::authLogOut()
+{
+    events_.post([this] { return onLogOut(); });
+}
+
+QStringList AuthBloc::candidateHosts(const QString& chosenHost)
+{
+    const auto& server = ServerSession::instance().server();
+    QStringList keys;
+    if (!server || !server->hosts.is_object())
+        return keys;
+    for (auto it = server->hosts.begin(); it != server->hosts.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    const bool choiceCounts = ServerSession::instance().hostChoiceAllowed() && !chosenHost.isEmpty() && chosenHost != QLatin1String("auto");
+    if (choiceCounts && keys.contains(chosenHost))
+        return {chosenHost};
+    return keys;
+}
+
+QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QString serverId, QString host)
+{
+    emitState({AuthStatus::Loading, std::nullopt});
+    std::optional<UserModel> user;
+    for (const QString& key : candidateHosts(host)) {
+        try {
+            const auto& hosts = ServerSession::instance().server()->hosts;
+            const auto& value = hosts.at(key.toStdString());
+            if (!value.is_string())
+                throw std::runtime_error("the host address is not a text");
+            user = co_await AuthApi::registerUser(username, password, QString::fromStdString(value.get<std::string>()), serverId);
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("AuthRegister host=") + key + QStringLiteral(" failed: "), e.what());
+            user.reset();
+        }
+        if (user)
+            break;
+    }
+    if (!user) {
+        emitState({AuthStatus::Failed, std::nullopt});
+        co_return;
+    }
+    QTimer delay;
+    delay.setSingleShot(true);
+    delay.start(300);
+    co_await delay;
+    co_await LocaleApi::addUserToList(*user);
+    emitState({AuthStatus::Success, user});
+}
+
+QCoro::Task<void> AuthBloc::onGetUser()
+{
+    emitState({AuthStatus::Loading, std::nullopt});
+    auto user = LocaleApi::getUser();
+    if (!user) {
+        emitState({AuthStatus::Failed, std::nullopt});
+        co_return;
+    }
+    emitState({AuthStatus::Success, std::move(user)});
+}
+
+QCoro::Task<void> AuthBloc::onLogOut()
+{
+    co_await LocaleApi::logOut();
+    ServerSession::instance().clear();
+    emitState({AuthStatus::Failed, std::nullopt});
+}
+
+}  // namespace quorvel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "logic/EventQueue.h"
+#include "repository/models/UserModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+enum class AuthStatus { Initial, Loading, Success, Failed };
+
+struct AuthState {
+    AuthStatus status = AuthStatus::Initial;
+    std::optional<UserModel> user;  // with Success
+};
+
+// The signed-in state. Events: AuthRegister (sign in against the current provider's hosts),
+// AuthGetUser (read the stored profile), AuthLogOut.
+class AuthBloc : public QObject {
+    Q_OBJECT
+public:
+    explicit AuthBloc(QObject* parent = nullptr);
+
+    const AuthState& state() const { return state_; }
+
+    // AuthRegister: host is a key of the record's "Hosts", or "auto".
+    void authRegister(QString username, QString password, QString serverId, QString host = QStringLiteral("auto"));
+    void authGetUser();
+    void authLogOut();
+
+    // The host keys tried for a chosen host, in order (exposed for the screens and tests).
+    static QStringList candidateHosts(const QString& chosenHost);
+
+signals:
+    void stateChanged();
+
+private:
+    void emitState(AuthState state);
+    QCoro::Task<void> onRegister(QString username, QString password, QString serverId, QString host);
+    QCoro::Task<void> onGetUser();
+    QCoro::Task<void> onLogOut();
+
+    AuthState state_;
+    EventQueue events_;
+};
+
+}  // namespace quorvel

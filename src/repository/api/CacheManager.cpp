@@ -1,0 +1,118 @@
+#include "repository/api/CacheManager.h"
+
+#include "repository/api/CacheKey.h"
+#include "repository/locale/DataDirectory.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <atomic>
+
+namespace quorvel {
+
+namespace {
+std::atomic<bool> bypassFlag{false};
+}
+
+void CacheWorker::scan()
+{
+    QHash<QString, QByteArray> entries;
+    QDir().mkpath(directory_);
+    QDirIterator it(directory_, {QStringLiteral("*.cache")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        const qsizetype newline = content.indexOf('\n');
+        if (newline < 0)
+            continue;
+        entries.insert(QString::fromUtf8(content.left(newline)), content.mid(newline + 1));
+    }
+    emit scanned(entries);
+}
+
+void CacheWorker::write(const QString& key, const QByteArray& body)
+{
+    QFile file(QDir(directory_).filePath(cacheFileName(key)));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(key.toUtf8());
+    file.write("\n");
+    file.write(body);
+}
+
+CacheManager& CacheManager::instance()
+{
+    static CacheManager manager;
+    return manager;
+}
+
+CacheManager::~CacheManager() { shutdown(); }
+
+QCoro::Task<bool> CacheManager::init()
+{
+    co_return co_await init(QDir(DataDirectory::path()).filePath(QStringLiteral("api_cache")));
+}
+
+QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)
+{
+    if (worker_)
+        co_return ready_;
+    auto* worker = new CacheWorker(directory);
+    worker->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &CacheWorker::scanned, this, [this](const QHash<QString, QByteArray>& found) {
+        for (auto it = found.begin(); it != found.end(); ++it)
+            if (!entries_.contains(it.key()))
+                entries_.insert(it.key(), it.value());
+        ready_ = true;
+        emit workerReady();
+    });
+    thread_.start();
+    worker_ = worker;
+    QMetaObject::invokeMethod(worker, &CacheWorker::scan, Qt::QueuedConnection);
+    const auto reported = co_await qCoro(this, &CacheManager::workerReady, std::chrono::milliseconds(timeoutMs));
+    if (!reported.has_value() && !ready_) {
+        // Memory-only from here on: nothing loaded, nothing written.
+        QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);
+        worker_ = nullptr;
+        thread_.quit();
+        co_return false;
+    }
+    co_return true;
+}
+
+std::optional<QByteArray> CacheManager::read(const QString& key) const
+{
+    const auto it = entries_.constFind(key);
+    if (it == entries_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void CacheManager::write(const QString& key, const QByteArray& body)
+{
+    entries_.insert(key, body);
+    if (worker_ && ready_)
+        QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key, body] { worker->write(key, body); }, Qt::QueuedConnection);
+}
+
+void CacheManager::setBypass(bool on) { bypassFlag = on; }
+bool CacheManager::bypass() { return bypassFlag; }
+
+void CacheManager::shutdown()
+{
+    if (thread_.isRunning()) {
+        thread_.quit();
+        thread_.wait();
+    }
+    worker_ = nullptr;
+    ready_ = false;
+    entries_.clear();
+    bypassFlag = false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+#include <QCoro/QCoroTask>
+
+namespace quorvel {
+
+// Writes and reads the cache files; lives on its own thread and shares nothing with the UI
+// thread but copied messages.
+class CacheWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit CacheWorker(QString directory) : directory_(std::move(directory)) {}
+
+public slots:
+    void scan();
+    void write(const QString& key, const QByteArray& body);
+
+signals:
+    void scanned(const QHash<QString, QByteArray>& entries);
+
+private:
+    QString directory_;
+};
+
+// The response cache: an in-memory map from cache key to answer body, mirrored to one file per
+// entry by the worker. Entries never expire; a new network answer for the same key replaces one.
+class CacheManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kWorkerReportTimeoutMs = 15000;
+
+    static CacheManager& instance();
+    ~CacheManager() override;
+
+    // Starts the worker on "<data dir>/api_cache" and waits for its first report (its entries);
+    // a worker that does not report in time leaves a memory-only cache. False in that case.
+    QCoro::Task<bool> init();
+    QCoro::Task<bool> init(QString directory, int timeoutMs = kWorkerReportTimeoutMs);
+    bool hasWorker() const { return worker_ != nullptr; }
+
+    bool hasData(const QString& key) const { return entries_.contains(key); }
+    std::optional<QByteArray> read(const QString& key) const;
+    void write(const QString& key, const QByteArray& body);
+    int size() const { return int(entries_.size()); }
+
+    // While set, no request is answered from the cache (answers are still stored).
+    static void setBypass(bool on);
+    static bool bypass();
+
+    // Stops the worker and forgets every entry (tests start over).
+    void shutdown();
+
+signals:
+    void workerReady();
+
+private:
+    CacheManager() = default;
+
+    QHash<QString, QByteArray> entries_;
+    QThread thread_;
+    QPointer<CacheWorker> worker_;
+    bool ready_ = false;
+};
+
+}  // namespace quorvel

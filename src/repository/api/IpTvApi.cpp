@@ -1,0 +1,273 @@
+#include "repository/api/IpTvApi.h"
+
+#include "helpers/DebugLog.h"
+#include "repository/api/CacheKey.h"
+#include "repository/api/HttpClient.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+namespace quorvel {
+
+namespace {
+
+bool isHtml(const QByteArray& body) { return body.trimmed().startsWith("<!DOCTYPE"); }
+
+QString pathSafe(const std::string& credential)
+{
+    // Keep the credential as typed except what would break the address apart.
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(credential), "!$&'()*+,;=:@~-._"));
+}
+
+template <class List>
+List decodeList(const QByteArray& body)
+{
+    const std::string_view text = body.isNull() ? std::string_view("[]") : std::string_view(body.constData(), size_t(body.size()));
+    return List::parse(text, json::NotArray::Empty);
+}
+
+struct Prepared {
+    std::optional<UserModel> user;
+    std::optional<QUrl> url;
+};
+
+Prepared prepare(const QString& action, const QString& paramName, const QString& paramValue, bool stripSlash)
+{
+    Prepared prepared;
+    prepared.user = LocaleApi::getUser();
+    if (!prepared.user) {
+        debugLine(QStringLiteral("User is Null"));
+        return prepared;
+    }
+    prepared.url = IpTvApi::requestAddress(*prepared.user, action, paramName, paramValue, stripSlash);
+    return prepared;
+}
+
+}  // namespace
+
+IpTvApi& IpTvApi::instance()
+{
+    static IpTvApi api;
+    return api;
+}
+
+std::optional<QUrl> IpTvApi::requestAddress(const UserModel& user, const QString& action, const QString& paramName,
+                                            const QString& paramValue, bool stripSlash)
+{
+    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+        return std::nullopt;
+    QString base = QString::fromStdString(*user.serverInfo->serverUrl());
+    if (stripSlash && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    QString query = QStringLiteral("password=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(user.userInfo->password()))) +
+                    QStringLiteral("&username=") + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(user.userInfo->username()))) +
+                    QStringLiteral("&action=") + QString::fromLatin1(QUrl::toPercentEncoding(action));
+    if (!paramName.isEmpty())
+        query += QLatin1Char('&') + paramName + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(paramValue));
+    QUrl url(base + QStringLiteral("/player_api.php"));
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+CategoryList IpTvApi::decodeCategories(const QByteArray& body) { return decodeList<CategoryList>(body); }
+LiveList IpTvApi::decodeLive(const QByteArray& body) { return decodeList<LiveList>(body); }
+MovieList IpTvApi::decodeMovies(const QByteArray& body) { return decodeList<MovieList>(body); }
+SerieList IpTvApi::decodeSeries(const QByteArray& body) { return decodeList<SerieList>(body); }
+
+QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
+{
+    const QString prefix = QStringLiteral("Error ") + action + QStringLiteral(": ");
+    const Prepared prepared = prepare(action, {}, {}, false);
+    if (!prepared.user)
+        co_return CategoryList();
+    try {
+        if (!prepared.url)
+            throw std::runtime_error("the stored profile lacks its server or account data");
+        debugLine(QStringLiteral("--- BEGIN REQUEST ---"));
+        debugLine(QStringLiteral("URL: ") + maskedAddress(*prepared.url));
+        debugLine(QStringLiteral("PARAMS: username=") + QString::fromStdString(prepared.user->userInfo->username()) +
+                  QStringLiteral(", action=") + action);
+        debugLine(QStringLiteral("--- END REQUEST ---"));
+        const HttpResponse response = co_await HttpClient::instance().get(*prepared.url);
+        lastFromCache_ = response.fromCache;
+        debugLine(QStringLiteral("STATUS: ") + QString::number(response.status));
+        debugLine(QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
+        if (!response.error.isEmpty())
+            throw std::runtime_error(response.error.toStdString());
+        if (response.status != 200)
+            co_return CategoryList();
+        if (isHtml(response.body)) {
+            debugLine(QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action);
+            debugLine(QStringLiteral("FULL DATA: ") + QString::fromUtf8(response.body));
+            co_return CategoryList();
+        }
+        // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a
+        // temporary twice. Name the future first.
+        QFuture<CategoryList> decoded = QtConcurrent::run([body = response.body] { return decodeCategories(body); });
+        co_return co_await decoded;
+    } catch (const std::exception& e) {
+        debugLine(prefix, e.what());
+        co_return CategoryList();
+    }
+}
+
+namespace {
+template <class List, class Decode>
+QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
+{
+    const Prepared prepared = prepare(action, {}, {}, true);
+    if (!prepared.user)
+        co_return List();
+    try {
+        if (!prepared.url)
+            throw std::runtime_error("the stored profile lacks its server or account data");
+        const HttpResponse response = co_await HttpClient::instance().get(*prepared.url);
+        *fromCache = response.fromCache;
+        if (!response.error.isEmpty())
+            throw std::runtime_error(response.error.toStdString());
+        if (response.status != 200)
+            co_return List();
+        if (isHtml(response.body)) {
+            debugLine(QStringLiteral("REJECTED: Server returned HTML for action ") + action);
+            co_return List();
+        }
+        QFuture<List> decoded = QtConcurrent::run([body = response.body, decode] { return decode(body); });
+        co_return co_await decoded;
+    } catch (const std::exception& e) {
+        debugLine(errorPrefix, e.what());
+        co_return List();
+    }
+}
+
+template <class Result, class Decode>
+QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName, QString id, QString errorPrefix,
+                                               QByteArray absentBody, Decode decode)
+{
+    const Prepared prepared = prepare(action, paramName, id, false);
+    if (!prepared.user)
+        co_return std::nullopt;
+    try {
+        if (!prepared.url)
+            throw std::runtime_error("the stored profile lacks its server or account data");
+        HttpRequest request;
+        request.url = *prepared.url;
+        request.noCache = true;
+        const HttpResponse response = co_await HttpClient::instance().send(request);
+        if (!response.error.isEmpty())
+            throw std::runtime_error(response.error.toStdString());
+        if (response.status != 200)
+            co_return std::nullopt;
+        if (isHtml(response.body)) {
+            debugLine(QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id);
+            co_return std::nullopt;
+        }
+        const QByteArray body = response.body.isNull() ? absentBody : response.body;
+        QFuture<Result> decoded = QtConcurrent::run([body, decode] { return decode(body); });
+        co_return co_await decoded;
+    } catch (const std::exception& e) {
+        debugLine(errorPrefix, e.what());
+        co_return std::nullopt;
+    }
+}
+}  // namespace
+
+QCoro::Task<LiveList> IpTvApi::getAllLiveChannels()
+{
+    co_return co_await fetchFullList<LiveList>(QStringLiteral("get_live_streams"), QStringLiteral("Error All Channels: "), &decodeLive, &lastFromCache_);
+}
+
+QCoro::Task<MovieList> IpTvApi::getAllMovieChannels()
+{
+    co_return co_await fetchFullList<MovieList>(QStringLiteral("get_vod_streams"), QStringLiteral("Error All Movies: "), &decodeMovies, &lastFromCache_);
+}
+
+QCoro::Task<SerieList> IpTvApi::getAllSeriesChannels()
+{
+    co_return co_await fetchFullList<SerieList>(QStringLiteral("get_series"), QStringLiteral("Error All Series: "), &decodeSeries, &lastFromCache_);
+}
+
+QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(QString vodId)
+{
+    co_return co_await fetchDetail<MovieDetail>(QStringLiteral("get_vod_info"), QStringLiteral("vod_id"), vodId,
+                                                QStringLiteral("Error Movie ") + vodId + QStringLiteral(": "), "[]",
+                                                [](const QByteArray& body) { return MovieDetail::parse(std::string_view(body.constData(), size_t(body.size()))); });
+}
+
+QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(QString seriesId)
+{
+    co_return co_await fetchDetail<SerieDetails>(QStringLiteral("get_series_info"), QStringLiteral("series_id"), seriesId,
+                                                 QStringLiteral("Error MovSerie ") + seriesId + QStringLiteral(": "), "",
+                                                 [](const QByteArray& body) { return SerieDetails::parse(std::string_view(body.constData(), size_t(body.size()))); });
+}
+
+QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
+{
+    const QString prefix = QStringLiteral("Error EPG Series ") + streamId + QStringLiteral(": ");
+    const Prepared prepared = prepare(QStringLiteral("get_short_epg"), QStringLiteral("stream_id"), streamId, false);
+    if (!prepared.user)
+        co_return EpgList();
+    try {
+        if (!prepared.url)
+            throw std::runtime_error("the stored profile lacks its server or account data");
+        HttpRequest request;
+        request.url = *prepared.url;
+        request.noCache = true;
+        const HttpResponse response = co_await HttpClient::instance().send(request);
+        if (!response.error.isEmpty())
+            throw std::runtime_error(response.error.toStdString());
+        if (response.status != 200)
+            co_return EpgList();
+        if (isHtml(response.body)) {
+            debugLine(QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId);
+            co_return EpgList();
+        }
+        EpgList list = EpgList::parseMember(std::string_view(response.body.constData(), size_t(response.body.size())), "epg_listings");
+        debugLine(QStringLiteral("EPG length: ") + QString::number(list.size()));
+        co_return list;
+    } catch (const std::exception& e) {
+        debugLine(prefix, e.what());
+        co_return EpgList();
+    }
+}
+
+QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
+{
+    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+        return {};
+    QString base = QString::fromStdString(*user.serverInfo->serverUrl());
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString credentials = pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password());
+    if (streamFormat == QLatin1String("ts") || streamFormat == QLatin1String("m3u8"))
+        return base + QStringLiteral("/live/") + credentials + QLatin1Char('/') + streamId + QLatin1Char('.') + streamFormat;
+    return base + QLatin1Char('/') + credentials + QLatin1Char('/') + streamId;
+}
+
+QString generateLiveUrl(const UserModel& user, const QString& streamId)
+{
+    return generateLiveUrl(user, streamId, LocaleApi::getStreamFormat());
+}
+
+namespace {
+QString onDemandUrl(const UserModel& user, const char* kind, const QString& id, const QString& extension)
+{
+    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+        return {};
+    return QString::fromStdString(*user.serverInfo->serverUrl()) + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') +
+           pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password()) + QLatin1Char('/') + id +
+           QLatin1Char('.') + extension;
+}
+}  // namespace
+
+QString movieUrl(const UserModel& user, const QString& streamId, const QString& containerExtension)
+{
+    return onDemandUrl(user, "movie", streamId, containerExtension);
+}
+
+QString episodeUrl(const UserModel& user, const QString& episodeId, const QString& containerExtension)
+{
+    return onDemandUrl(user, "series", episodeId, containerExtension);
+}
+
+}  // namespace quorvel

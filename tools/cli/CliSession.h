@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace quorvel::cli {
+
+// Opens the storage containers and the response cache the way the program's start-up does, so
+// that the commands below run against the same data.
+void openStorage();
+bool startCache();
+
+int runCacheName(const QStringList& arguments);
+int runLookup(const QStringList& arguments);
+int runSignIn(const QStringList& arguments);
+int runCatalogue(const QStringList& arguments);
+int runDecode(const QStringList& arguments);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,180 @@
+#include "CliSession.h"
+
+#include "logic/blocs/AuthBloc.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/CacheKey.h"
+#include "repository/api/CacheManager.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/Storage.h"
+
+#include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <iostream>
+
+namespace quorvel::cli {
+
+void openStorage()
+{
+    for (const char* name : {Storage::kDefault, Storage::kFavorites, Storage::kDownloads})
+        Storage::open(QString::fromLatin1(name));
+}
+
+bool startCache() { return QCoro::waitFor(CacheManager::instance().init()); }
+
+int runCacheName(const QStringList& arguments)
+{
+    if (arguments.size() != 1) {
+        std::cerr << "usage: quorvel-cli cache-name KEY\n";
+        return 2;
+    }
+    std::cout << cacheFileName(arguments.first()).toStdString() << '\n';
+    return 0;
+}
+
+int runLookup(const QStringList& arguments)
+{
+    if (arguments.size() != 1) {
+        std::cerr << "usage: quorvel-cli lookup NUMBER\n";
+        return 2;
+    }
+    openStorage();
+    const auto server = QCoro::waitFor(BaseApi::getServerDetails(arguments.first(), true));
+    Storage::flushAll();
+    if (!server) {
+        std::cout << "none\n";
+        return 1;
+    }
+    std::cout << json::dump(server->toJson()) << '\n';
+    return 0;
+}
+
+int runSignIn(const QStringList& arguments)
+{
+    QStringList rest = arguments;
+    QString host = QStringLiteral("auto");
+    const qsizetype hostAt = rest.indexOf(QStringLiteral("--host"));
+    if (hostAt >= 0 && hostAt + 1 < rest.size()) {
+        host = rest.at(hostAt + 1);
+        rest.remove(hostAt, 2);
+    }
+    if (rest.size() != 3) {
+        std::cerr << "usage: quorvel-cli sign-in NUMBER USER PASSWORD [--host KEY]\n";
+        return 2;
+    }
+    openStorage();
+    const QString number = rest[0].trimmed();
+    const auto server = QCoro::waitFor(BaseApi::getServerDetails(number, true));
+    if (!server) {
+        std::cout << "AuthFailed (no server record for " << number.toStdString() << ")\n";
+        return 1;
+    }
+    ServerSession::instance().setServer(*server);
+    ServerSession::instance().setServerNumber(number);
+    QCoro::waitFor(LocaleApi::saveServerID(number));
+
+    AuthBloc auth;
+    auth.authRegister(rest[1], rest[2], number, host);
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        while (auth.state().status == AuthStatus::Initial || auth.state().status == AuthStatus::Loading)
+            co_await qCoro(&auth, &AuthBloc::stateChanged);
+    }());
+    Storage::flushAll();
+    if (auth.state().status != AuthStatus::Success) {
+        std::cout << "AuthFailed\n";
+        return 1;
+    }
+    ordered_json stored = auth.state().user->toJson();
+    if (stored["user_info"].is_object())
+        stored["user_info"]["password"] = "***";
+    std::cout << "AuthSuccess\n" << json::dump(stored) << '\n';
+    return 0;
+}
+
+namespace {
+template <class List>
+void report(const char* kind, const List& list, bool fromCache, qint64 ms)
+{
+    std::cout << kind << ": " << list.size() << " (" << (fromCache ? "cache" : "network") << ", " << ms << " ms)\n";
+}
+}  // namespace
+
+int runCatalogue(const QStringList& arguments)
+{
+    openStorage();
+    startCache();
+    const bool refresh = arguments.contains(QStringLiteral("--refresh"));
+    CacheManager::setBypass(refresh);
+    auto& api = IpTvApi::instance();
+    QElapsedTimer timer;
+    auto categories = [&](const char* kind, const char* action) {
+        timer.restart();
+        const auto list = QCoro::waitFor(api.getCategories(QString::fromLatin1(action)));
+        report(kind, list, api.lastAnswerFromCache(), timer.elapsed());
+    };
+    categories("live categories", "get_live_categories");
+    timer.restart();
+    const auto live = QCoro::waitFor(api.getAllLiveChannels());
+    report("live channels", live, api.lastAnswerFromCache(), timer.elapsed());
+    categories("movie categories", "get_vod_categories");
+    timer.restart();
+    const auto movies = QCoro::waitFor(api.getAllMovieChannels());
+    report("movies", movies, api.lastAnswerFromCache(), timer.elapsed());
+    categories("series categories", "get_series_categories");
+    timer.restart();
+    const auto series = QCoro::waitFor(api.getAllSeriesChannels());
+    report("series", series, api.lastAnswerFromCache(), timer.elapsed());
+    CacheManager::setBypass(false);
+    CacheManager::instance().shutdown();  // lets the worker finish its writes
+    return live.empty() && movies.empty() && series.empty() ? 1 : 0;
+}
+
+int runDecode(const QStringList& arguments)
+{
+    QStringList rest = arguments;
+    int repeat = 5;
+    const qsizetype repeatAt = rest.indexOf(QStringLiteral("--repeat"));
+    if (repeatAt >= 0 && repeatAt + 1 < rest.size()) {
+        repeat = std::max(1, rest.at(repeatAt + 1).toInt());
+        rest.remove(repeatAt, 2);
+    }
+    if (rest.size() != 2) {
+        std::cerr << "usage: quorvel-cli decode KIND FILE [--repeat N]   (KIND: live, movie, series, categories)\n";
+        return 2;
+    }
+    QFile file(rest[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "error: cannot read " << rest[1].toStdString() << '\n';
+        return 1;
+    }
+    const QByteArray body = file.readAll();
+    const QString kind = rest[0];
+    std::vector<double> times;
+    size_t count = 0;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (kind == QLatin1String("live"))
+            count = IpTvApi::decodeLive(body).size();
+        else if (kind == QLatin1String("movie"))
+            count = IpTvApi::decodeMovies(body).size();
+        else if (kind == QLatin1String("series"))
+            count = IpTvApi::decodeSeries(body).size();
+        else if (kind == QLatin1String("categories"))
+            count = IpTvApi::decodeCategories(body).size();
+        else {
+            std::cerr << "error: unknown kind " << kind.toStdString() << '\n';
+            return 2;
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::cout << "records " << count << "\nmedian_ms " << times[times.size() / 2] << '\n';
+    return 0;
+}
+
+}  // namespace quorvel::cli
