@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include "support/Wait.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -100,8 +102,8 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_TRUE(Storage::isOpen(QStringLiteral("downloads")));
     ASSERT_NE(view.rootObject(), nullptr);
     EXPECT_EQ(view.rootObject()->objectName(), QStringLiteral("shellRoot"));
-    QTRY_VERIFY(view.isVisible());
-    QTRY_VERIFY(WindowControl::instance().isFullScreen());
+    ASSERT_TRUE(test::waitUntil([&] { return view.isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return WindowControl::instance().isFullScreen(); }));
     EXPECT_TRUE(view.flags().testFlag(Qt::WindowMaximizeButtonHint));
 
     const QByteArray log = test::readFile(QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log")));

@@ -54,6 +54,15 @@ bool accepted(const nlohmann::json& answer)
 
 }  // namespace
 
+bool AuthApi::acceptsAnswer(const std::string& body)
+{
+    try {
+        return accepted(nlohmann::json::parse(body));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QUrl AuthApi::signInAddress(const QString& base, const QString& username, const QString& password)
 {
     QUrl url(base + QStringLiteral("/player_api.php"));

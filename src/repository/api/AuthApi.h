@@ -17,6 +17,10 @@ public:
     // http://, and an HTML answer over http:// is tried once more over https://.
     static QCoro::Task<std::optional<UserModel>> registerUser(QString username, QString password, QString url, QString serverId);
 
+    // Whether a panel's answer accepts the sign-in: "user_info" and "server_info" objects, auth the
+    // number 1, and a status other than expired, disabled or banned.
+    static bool acceptsAnswer(const std::string& body);
+
     // The request address; user name and password are query values, encoded as such.
     static QUrl signInAddress(const QString& base, const QString& username, const QString& password);
 };

@@ -4,11 +4,20 @@
 #include "repository/api/CacheManager.h"
 
 #include <QMetaEnum>
+
+#include <atomic>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QCoro/QCoroNetworkReply>
 
 namespace quorvel {
+
+namespace {
+std::atomic<int> timeoutMs{30000};
+}
+
+int defaultTimeoutMs() { return timeoutMs; }
+void setDefaultTimeoutMs(int ms) { timeoutMs = ms; }
 
 HttpClient& HttpClient::instance()
 {
@@ -71,7 +80,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         response.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
     else if (reply->error() == QNetworkReply::OperationCanceledError)
         response.error = QStringLiteral("no answer within %1 ms").arg(request.timeoutMs);
-    else if (reply->error() != QNetworkReply::NoError && response.status == 0)
+    else if ((reply->error() != QNetworkReply::NoError && response.status == 0) ||
+             (reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ProxyConnectionRefusedError))
+        // A transport failure, also after a good status line (a body cut short must not count).
         // Qt's own error texts quote the address, password included: name the error instead.
         response.error = QStringLiteral("network error: ") +
                          QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error()));

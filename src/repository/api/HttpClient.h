@@ -10,12 +10,16 @@
 
 namespace quorvel {
 
+// How long a request may go without receiving a byte (30 s unless changed).
+int defaultTimeoutMs();
+void setDefaultTimeoutMs(int ms);
+
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     bool noCache = false;  // neither answered from nor stored in the response cache
     QList<QPair<QByteArray, QByteArray>> headers;
-    int timeoutMs = 30000;                        // no byte for this long ends the request
+    int timeoutMs = defaultTimeoutMs();          // no byte for this long ends the request
     qint64 maxBodyBytes = 512LL * 1024 * 1024;  // a bigger answer is refused, not buffered
 };
 

@@ -1,0 +1,168 @@
+#include "repository/api/CacheManager.h"
+#include "repository/api/HttpClient.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/Storage.h"
+#include "support/DemoPanel.h"
+#include "support/LogCapture.h"
+#include "support/TempDataDir.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+const char* kPassword = "S3cr3t&=/?#% x";
+
+UserModel profile(const QString& serverUrl, const std::string& user = "tester", const std::string& password = kPassword)
+{
+    json::ordered_json value = {{"user_info", {{"username", user}, {"password", password}, {"auth", 1}, {"status", "Active"}}},
+                                {"server_info", {{"url", "127.0.0.1"}, {"server_url", serverUrl.toStdString()}}},
+                                {"server_id", "1"}};
+    return UserModel::parse(json::dump(value));
+}
+
+class ProviderApiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        CacheManager::instance().shutdown();
+        ASSERT_TRUE(QCoro::waitFor(CacheManager::instance().init()));
+    }
+    void TearDown() override { CacheManager::instance().shutdown(); }
+
+    void signInTo(const QString& serverUrl) { ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile(serverUrl)))); }
+
+    test::TempDataDir data_;
+    test::DemoPanel panel_{{QStringLiteral("--account"), QStringLiteral("tester:") + QString::fromUtf8(kPassword)}};
+    IpTvApi& api_ = IpTvApi::instance();
+};
+
+}  // namespace
+
+TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
+{
+    signInTo(panel_.base() + QStringLiteral("/"));  // the full lists strip one trailing "/"
+    test::LogCapture log;
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_live_categories"))).size(), 8u);
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_vod_categories"))).size(), 8u);
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_series_categories"))).size(), 6u);
+    const LiveList live = QCoro::waitFor(api_.getAllLiveChannels());
+    ASSERT_EQ(live.size(), 60u);
+    EXPECT_EQ(live[0].name().substr(0, 8), "Channel ");
+    EXPECT_EQ(QCoro::waitFor(api_.getAllMovieChannels()).size(), 300u);
+    EXPECT_EQ(QCoro::waitFor(api_.getAllSeriesChannels()).size(), 40u);
+    EXPECT_TRUE(api_.lastAnswerFromCache() == false);
+    EXPECT_EQ(QCoro::waitFor(api_.getAllSeriesChannels()).size(), 40u);
+    EXPECT_TRUE(api_.lastAnswerFromCache());
+
+    const auto movie = QCoro::waitFor(api_.getMovieDetails(QStringLiteral("1002")));
+    ASSERT_TRUE(movie.has_value());
+    EXPECT_EQ(movie->movieData->containerExtension(), "mp4");
+    EXPECT_EQ(movie->info->durationSecs(), "70");
+    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("999999"))).has_value());  // the panel answers []
+
+    const auto series = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001")));
+    ASSERT_TRUE(series.has_value());
+    EXPECT_GE(series->seasons.size(), 2u);
+    ASSERT_NE(series->episodesOf("1"), nullptr);
+    EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(QStringLiteral("1"))).has_value());
+
+    const EpgList epg = QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3")));
+    ASSERT_EQ(epg.size(), 4u);
+    EXPECT_TRUE(epg[0].decodedTitle().startsWith(QStringLiteral("Programme 1")));
+    EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 4")));
+    EXPECT_EQ(QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("5"))).size(), 0u);
+    EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 0")));
+
+    // The request trace of the categories, and never the password anywhere.
+    EXPECT_TRUE(log.contains(QStringLiteral("PARAMS: username=tester, action=get_live_categories")));
+    EXPECT_TRUE(log.contains(QStringLiteral("STATUS: 200")));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("S3cr3t"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("S3cr3t%26"))) << line.toStdString();
+    }
+}
+
+TEST_F(ProviderApiTest, BadAnswersGiveEmptyResultsAndOneLogLine)
+{
+    struct Case {
+        QString serverUrl;
+        const char* line;  // expected in the log; empty: no error line at all
+    };
+    setDefaultTimeoutMs(1500);
+    const Case cases[] = {
+        {panel_.base() + QStringLiteral("/fault/html"), "REJECTED: Server returned HTML for action get_vod_streams"},
+        {panel_.base() + QStringLiteral("/fault/status=500"), "Error All Movies: the server answered with status 500"},
+        {panel_.base() + QStringLiteral("/fault/status=404"), "Error All Movies: the server answered with status 404"},
+        {QStringLiteral("http://127.0.0.1:9"), "Error All Movies: network error: ConnectionRefusedError"},
+        {panel_.base() + QStringLiteral("/fault/stall=5"), "Error All Movies: no answer within 1500 ms"},
+        {panel_.base() + QStringLiteral("/fault/drop=5000"), "Error All Movies: "},
+    };
+    for (const Case& c : cases) {
+        CacheManager::instance().shutdown();
+        signInTo(c.serverUrl);
+        test::LogCapture log;
+        EXPECT_TRUE(QCoro::waitFor(api_.getAllMovieChannels()).empty()) << c.line;
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.line))) << c.line << "\n" << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+    setDefaultTimeoutMs(30000);
+
+    // An HTML page rejected for each kind of operation, with its own line.
+    signInTo(panel_.base() + QStringLiteral("/fault/html"));
+    test::LogCapture log;
+    EXPECT_TRUE(QCoro::waitFor(api_.getCategories(QStringLiteral("get_live_categories"))).empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML instead of JSON for action get_live_categories")));
+    EXPECT_TRUE(log.contains(QStringLiteral("FULL DATA: <!DOCTYPE html>")));
+    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("1001"))).has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_vod_info 1001")));
+    EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001"))).has_value());
+    EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_series_info 5001")));
+    EXPECT_TRUE(QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3"))).empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_short_epg 3")));
+
+    // An object instead of a list (a refused account): empty, without an error line.
+    CacheManager::instance().shutdown();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile(panel_.base(), "tester", "wrong"))));
+    test::LogCapture quiet;
+    EXPECT_TRUE(QCoro::waitFor(api_.getAllLiveChannels()).empty());
+    EXPECT_FALSE(quiet.contains(QStringLiteral("Error All Channels")));
+
+    // No profile at all.
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::logOut()));
+    test::LogCapture none;
+    EXPECT_TRUE(QCoro::waitFor(api_.getAllSeriesChannels()).empty());
+    EXPECT_TRUE(none.contains(QStringLiteral("User is Null")));
+}
+
+TEST(StreamAddresses, LiveMovieAndEpisodeForms)
+{
+    const UserModel slash = profile(QStringLiteral("http://panel:8080/"), "user", "pass");
+    EXPECT_EQ(generateLiveUrl(slash, QStringLiteral("42"), QStringLiteral("default")), QStringLiteral("http://panel:8080/user/pass/42"));
+    EXPECT_EQ(generateLiveUrl(slash, QStringLiteral("42"), QStringLiteral("m3u8")), QStringLiteral("http://panel:8080/live/user/pass/42.m3u8"));
+    EXPECT_EQ(generateLiveUrl(slash, QStringLiteral("42"), QStringLiteral("ts")), QStringLiteral("http://panel:8080/live/user/pass/42.ts"));
+    EXPECT_EQ(movieUrl(slash, QStringLiteral("7"), QStringLiteral("mkv")), QStringLiteral("http://panel:8080//movie/user/pass/7.mkv"));
+    EXPECT_EQ(episodeUrl(profile(QStringLiteral("http://panel"), "user", "pass"), QStringLiteral("9"), QStringLiteral("mp4")),
+              QStringLiteral("http://panel/series/user/pass/9.mp4"));
+
+    // Credentials cannot change the address's structure.
+    const UserModel odd = profile(QStringLiteral("http://panel"), "a b", "p/q?r#s%t&u");
+    EXPECT_EQ(generateLiveUrl(odd, QStringLiteral("1"), QStringLiteral("ts")), QStringLiteral("http://panel/live/a%20b/p%2Fq%3Fr%23s%25t&u/1.ts"));
+    const QUrl parsed(movieUrl(odd, QStringLiteral("5"), QStringLiteral("mp4")));
+    EXPECT_EQ(parsed.host(), QStringLiteral("panel"));
+    EXPECT_FALSE(parsed.hasQuery());
+    EXPECT_FALSE(parsed.hasFragment());
+}
+
+TEST_F(ProviderApiTest, StreamAddressesWithOddCredentialsReachThePanel)
+{
+    const UserModel user = profile(panel_.base());
+    const QByteArray hls = test::httpGet(generateLiveUrl(user, QStringLiteral("3"), QStringLiteral("m3u8")));
+    EXPECT_TRUE(hls.startsWith("#EXTM3U")) << hls.left(200).toStdString();
+    const QByteArray movie = test::httpGet(movieUrl(user, QStringLiteral("1001"), QStringLiteral("mp4")));
+    EXPECT_GT(movie.size(), 100000);
+}

@@ -1,0 +1,50 @@
+#include "support/DemoPanel.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+DemoPanel::DemoPanel(const QStringList& arguments)
+{
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-demo-panel"), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    if (!process_.waitForStarted(10000)) {
+        ADD_FAILURE() << "the demo panel did not start";
+        return;
+    }
+    while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
+    }
+    const QByteArray line = process_.readLine().trimmed();
+    if (!line.startsWith("listening ")) {
+        ADD_FAILURE() << "unexpected first line from the demo panel: " << line.toStdString();
+        return;
+    }
+    base_ = QString::fromLatin1(line.mid(10));
+    port_ = quint16(base_.section(QLatin1Char(':'), -1).toUInt());
+}
+
+DemoPanel::~DemoPanel()
+{
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+QJsonArray DemoPanel::requests() const { return QJsonDocument::fromJson(httpGet(base_ + QStringLiteral("/_requests"))).array(); }
+
+QByteArray httpGet(const QString& url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(url)));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+}  // namespace quorvel::test
