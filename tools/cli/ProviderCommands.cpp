@@ -151,7 +151,10 @@ int runDecode(const QStringList& arguments)
         std::cerr << "error: cannot read " << rest[1].toStdString() << '\n';
         return 1;
     }
-    const QByteArray body = file.readAll();
+    // Read the way the HTTP client hands over answers: one buffer with room past its end.
+    QByteArray body;
+    body.reserve(qsizetype(file.size()) + 128);
+    body.append(file.readAll());
     const QString kind = rest[0];
     std::vector<double> times;
     size_t count = 0;

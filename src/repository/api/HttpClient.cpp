@@ -14,6 +14,7 @@ namespace quorvel {
 
 namespace {
 std::atomic<int> timeoutMs{30000};
+constexpr qsizetype kBodyPadding = 128;  // at least the JSON parser's read-ahead
 }
 
 int defaultTimeoutMs() { return timeoutMs; }
@@ -70,12 +71,24 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             reply->abort();
         }
     });
+    // Collect the body into one buffer sized from Content-Length, with room past its end for the
+    // JSON parser, so a large answer is neither copied again nor parsed from a copy.
+    QByteArray body;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &body] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length < (qint64(1) << 31))
+            body.reserve(qsizetype(length) + kBodyPadding);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &body] { body.append(reply->readAll()); });
     co_await qCoro(reply).waitForFinished();
+    body.append(reply->readAll());
+    if (body.capacity() < body.size() + kBodyPadding)
+        body.reserve(body.size() + kBodyPadding);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.finalUrl = reply->url();
-    response.body = reply->readAll();
+    response.body = std::move(body);
     if (tooLarge)
         response.error = QStringLiteral("the answer is larger than %1 bytes").arg(limit);
     else if (reply->error() == QNetworkReply::OperationCanceledError)

@@ -23,8 +23,10 @@ QString pathSafe(const std::string& credential)
 template <class List>
 List decodeList(const QByteArray& body)
 {
-    const std::string_view text = body.isNull() ? std::string_view("[]") : std::string_view(body.constData(), size_t(body.size()));
-    return List::parse(text, json::NotArray::Empty);
+    if (body.isNull())
+        return List::parse("[]", json::NotArray::Empty);
+    // The client leaves room past the end of large bodies, so they parse in place.
+    return List::parse(std::string_view(body.constData(), size_t(body.size())), json::NotArray::Empty, size_t(body.capacity()));
 }
 
 struct Prepared {

@@ -95,12 +95,16 @@ bool isJsonNumber(std::string_view t)
 
 namespace {
 
+}  // namespace
+
 std::string_view trimmed(std::string_view token)
 {
     while (!token.empty() && (token.back() == ' ' || token.back() == '\n' || token.back() == '\r' || token.back() == '\t'))
         token.remove_suffix(1);
     return token;
 }
+
+namespace {
 
 void appendNumber(od::value& value, std::string& out)
 {
@@ -203,6 +207,19 @@ void appendAnyTextAt(od::value value, std::string& out, int depth)
 bool appendText(od::value value, Rule rule, std::string_view key, std::string& out)
 {
     const od::json_type type = value.type();
+    if (type == od::json_type::string) {
+        // Most provider texts have no escapes: copy them straight from the input.
+        const std::string_view token = trimmed(value.raw_json_token());
+        if (token.size() >= 2) {
+            const std::string_view content = token.substr(1, token.size() - 2);
+            if (std::memchr(content.data(), '\\', content.size()) == nullptr) {
+                out += content;
+                return true;
+            }
+        }
+        out += std::string_view(value.get_string());
+        return true;
+    }
     if (type == od::json_type::null) {
         if (!value.is_null())
             throw ParseError("malformed literal at \"" + std::string(key) + "\"");
@@ -275,12 +292,23 @@ ordered_json toDocumentAt(od::value value, int depth)
 }
 }  // namespace
 
-Document::Document(std::string_view text, size_t maxDepth) : text_(text.data(), text.size())
+Document::Document(std::string_view text, size_t maxDepth) : Document(text, 0, maxDepth) {}
+
+Document::Document(std::string_view text, size_t capacity, size_t maxDepth)
 {
+    // Parse in place when the caller's buffer has the padding the parser reads past the end;
+    // otherwise work on a padded copy.
+    simdjson::padded_string_view view;
+    if (capacity >= text.size() + simdjson::SIMDJSON_PADDING) {
+        view = simdjson::padded_string_view(text.data(), text.size(), capacity);
+    } else {
+        copy_ = simdjson::padded_string(text.data(), text.size());
+        view = simdjson::padded_string_view(copy_);
+    }
     auto error = parser_.allocate(std::max<size_t>(text.size(), 64), maxDepth);
     if (error)
         throw ParseError(std::string("cannot prepare the JSON parser: ") + simdjson::error_message(error));
-    error = parser_.iterate(text_).get(document_);
+    error = parser_.iterate(view).get(document_);
     if (error)
         throw ParseError(std::string("malformed JSON: ") + simdjson::error_message(error));
 }

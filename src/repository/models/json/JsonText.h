@@ -63,10 +63,12 @@ inline QString toQString(const std::optional<std::string>& text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
-// Owns a padded copy of JSON text and its parser; the source of every record parse.
+// The parser and, when needed, a padded copy of the JSON text: the source of every record parse.
 class Document {
 public:
     explicit Document(std::string_view text, size_t maxDepth = 512);
+    // `capacity`: how many bytes past text.data() may be read (parsed in place when it covers the padding).
+    Document(std::string_view text, size_t capacity, size_t maxDepth);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -78,7 +80,7 @@ public:
     bool rootIsArray();
 
 private:
-    simdjson::padded_string text_;
+    simdjson::padded_string copy_;
     od::parser parser_;
     od::document document_;
 };
@@ -95,5 +97,20 @@ auto guardParse(F&& body) -> decltype(body())
 }
 
 std::string dump(const ordered_json& value);
+
+// A field's key without copying it when it has no escapes (the common case).
+inline std::string_view keyOf(od::field& field)
+{
+    const char* start = reinterpret_cast<const char*>(field.key().raw());
+    const char* end = start;
+    while (*end != '"') {
+        if (*end == '\\')
+            return field.unescaped_key();
+        ++end;
+    }
+    return std::string_view(start, size_t(end - start));
+}
+// A token without the white space that follows it in the input.
+std::string_view trimmed(std::string_view token);
 
 }  // namespace quorvel::json

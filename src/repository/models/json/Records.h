@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,54 @@ constexpr int fieldIndex(const Table& table, std::string_view key)
         if (table[i].key == key)
             return int(i);
     return -1;
+}
+
+// Key lookup for the hot path: candidates bucketed by key length, so most keys cost one compare.
+template <class Spec>
+class KeyIndex {
+    static constexpr auto Table = Spec::kFields;
+public:
+    static constexpr size_t kMaxLength = 32;
+    static int find(std::string_view key)
+    {
+        if (key.size() >= kMaxLength)
+            return -1;
+        for (int i : kBuckets[key.size()])
+            if (i >= 0 && Table[size_t(i)].key == key)
+                return i;
+        return -1;
+    }
+
+private:
+    static constexpr auto build()
+    {
+        std::array<std::array<int, 4>, kMaxLength> buckets{};
+        for (auto& bucket : buckets)
+            bucket.fill(-1);
+        for (size_t i = 0; i < Table.size(); ++i) {
+            auto& bucket = buckets[Table[i].key.size()];
+            for (int& slot : bucket)
+                if (slot < 0) {
+                    slot = int(i);
+                    break;
+                }
+        }
+        return buckets;
+    }
+    static constexpr auto kBuckets = build();
+};
+
+// The text of a string value straight from the input when it holds no escape.
+inline bool appendPlainString(od::value& value, std::string& out)
+{
+    const std::string_view token = trimmed(value.raw_json_token());
+    if (token.size() < 2 || token.front() != '"')
+        return false;
+    const std::string_view content = token.substr(1, token.size() - 2);
+    if (std::memchr(content.data(), '\\', content.size()) != nullptr)
+        return false;
+    out += content;
+    return true;
 }
 
 enum class NotArray { Fail, Empty };
@@ -102,13 +151,16 @@ public:
     {
         refs.fill(TextRef{});
         std::string& text = arena.text();
-        for (auto field : object) {
-            const std::string_view key = field.unescaped_key();
-            const int index = fieldIndex(kFields, key);
+        for (auto result : object) {
+            od::field field = std::move(result);
+            const std::string_view key = keyOf(field);
+            const int index = KeyIndex<Spec>::find(key);
             if (index < 0)
                 continue;
             const size_t start = text.size();
-            if (appendText(field.value(), kFields[size_t(index)].rule, key, text)) {
+            od::value value = field.value();
+            const bool plain = value.type() == od::json_type::string && appendPlainString(value, text);
+            if (plain || appendText(value, kFields[size_t(index)].rule, key, text)) {
                 if (text.size() - start > UINT32_MAX - 1 || text.size() > UINT32_MAX)
                     throw ParseError("list too large");
                 refs[size_t(index)] = TextRef{std::uint32_t(start), std::uint32_t(text.size() - start)};
@@ -150,9 +202,9 @@ public:
 
     // Parses a JSON array of objects. Any element that is not an object, or breaks a rule, fails
     // the whole list. A JSON value that is not an array fails too, or gives an empty list.
-    static RecordList parse(std::string_view json, NotArray notArray = NotArray::Fail)
+    static RecordList parse(std::string_view json, NotArray notArray = NotArray::Fail, size_t capacity = 0)
     {
-        Document document(json);
+        Document document(json, capacity, 512);
         return guardParse([&] {
             RecordList list;
             if (notArray == NotArray::Empty && !document.rootIsArray())
@@ -207,6 +259,7 @@ private:
     void readArray(od::array array, size_t expectedText)
     {
         auto arena = std::make_shared<Arena>(expectedText);
+        records_.reserve(expectedText / 256);
         for (auto element : array) {
             od::value value = element.value();
             if (value.type() != od::json_type::object)
