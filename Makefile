@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -20,6 +20,10 @@ run: build
 
 test: build
 	bash scripts/test.sh $(BUILD_DIR)
+
+bench: build
+	build/bin/decode-bench
+	build/bin/catalogue-bench
 
 clean:
 	rm -rf $(BUILD_DIR)

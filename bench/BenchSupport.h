@@ -1,0 +1,36 @@
+#pragma once
+
+// Shared pieces of the benchmarks: the demo panel with a large catalogue, HTTP fetches, medians.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+class LargePanel {
+public:
+    LargePanel();
+    ~LargePanel();
+    QString base() const { return base_; }
+
+private:
+    QProcess process_;
+    QString base_;
+};
+
+QByteArray fetch(const QString& url);
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Resident memory of this process in bytes (Linux), 0 elsewhere.
+long long residentBytes();
+
+}  // namespace bench
