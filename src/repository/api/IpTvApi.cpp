@@ -29,6 +29,34 @@ List decodeList(const QByteArray& body)
     return List::parse(std::string_view(body.constData(), size_t(body.size())), json::NotArray::Empty, size_t(body.capacity()));
 }
 
+// A decode on a worker thread. Its failure comes back as text: an exception crossing the thread
+// would arrive with its message lost.
+template <class T>
+struct Decoded {
+    T value{};
+    std::string error;
+};
+
+template <class T, class F>
+QFuture<Decoded<T>> decodeOnWorker(QByteArray body, F decode)
+{
+    return QtConcurrent::run([body = std::move(body), decode]() -> Decoded<T> {
+        try {
+            return {decode(body), {}};
+        } catch (const std::exception& e) {
+            return {T{}, e.what()};
+        }
+    });
+}
+
+template <class T>
+T valueOrThrow(Decoded<T> decoded)
+{
+    if (!decoded.error.empty())
+        throw std::runtime_error(decoded.error);
+    return std::move(decoded.value);
+}
+
 struct Prepared {
     std::optional<UserModel> user;
     std::optional<QUrl> url;
@@ -106,8 +134,8 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
         }
         // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a
         // temporary twice. Name the future first.
-        QFuture<CategoryList> decoded = QtConcurrent::run([body = response.body] { return decodeCategories(body); });
-        co_return co_await decoded;
+        QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(response.body, &decodeCategories);
+        co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
         debugLine(prefix, e.what());
         co_return CategoryList();
@@ -134,8 +162,8 @@ QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode deco
             debugLine(QStringLiteral("REJECTED: Server returned HTML for action ") + action);
             co_return List();
         }
-        QFuture<List> decoded = QtConcurrent::run([body = response.body, decode] { return decode(body); });
-        co_return co_await decoded;
+        QFuture<Decoded<List>> decoded = decodeOnWorker<List>(response.body, decode);
+        co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
         debugLine(errorPrefix, e.what());
         co_return List();
@@ -165,8 +193,8 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
             co_return std::nullopt;
         }
         const QByteArray body = response.body.isNull() ? absentBody : response.body;
-        QFuture<Result> decoded = QtConcurrent::run([body, decode] { return decode(body); });
-        co_return co_await decoded;
+        QFuture<Decoded<Result>> decoded = decodeOnWorker<Result>(body, decode);
+        co_return std::optional<Result>(valueOrThrow(co_await decoded));
     } catch (const std::exception& e) {
         debugLine(errorPrefix, e.what());
         co_return std::nullopt;

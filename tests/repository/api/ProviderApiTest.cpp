@@ -101,7 +101,9 @@ TEST_F(ProviderApiTest, BadAnswersGiveEmptyResultsAndOneLogLine)
         {panel_.base() + QStringLiteral("/fault/status=404"), "Error All Movies: the server answered with status 404"},
         {QStringLiteral("http://127.0.0.1:9"), "Error All Movies: network error: ConnectionRefusedError"},
         {panel_.base() + QStringLiteral("/fault/stall=5"), "Error All Movies: no answer within 1500 ms"},
-        {panel_.base() + QStringLiteral("/fault/drop=5000"), "Error All Movies: "},
+        {panel_.base() + QStringLiteral("/fault/drop=5000"), "Error All Movies: network error: RemoteHostClosedError"},
+        // Cut short without a length: the client cannot tell, the decoder can.
+        {panel_.base() + QStringLiteral("/fault/drop=5000,nolength"), "Error All Movies: malformed JSON"},
     };
     for (const Case& c : cases) {
         CacheManager::instance().shutdown();
