@@ -1,6 +1,7 @@
 #include "main/AppMain.h"
 
 #include "main/ErrorZone.h"
+#include "logic/services/DesktopDownloadService.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
@@ -55,13 +56,17 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
     return {
         {QStringLiteral("platform_state"), sync([arguments] { PlatformState::initPlatformState(arguments); })},
         {QStringLiteral("window_manager"), sync(initWindowControl)},
-        {QStringLiteral("desktop_download_service"), sync([] { notBuiltYet("the desktop download engine"); })},
+        {QStringLiteral("desktop_download_service"), sync([] { DesktopDownloadService::instance().initialize(); })},
         {QStringLiteral("restart_service"), sync([] { notBuiltYet("the restart service"); })},
         {QStringLiteral("media_engine_mpv"), sync([] { notBuiltYet("the libmpv engine"); })},
         {QStringLiteral("media_engine_vlc"), sync([] { notBuiltYet("the libVLC engine"); })},
         {QStringLiteral("storage_default"), sync([] { Storage::open(QString::fromLatin1(Storage::kDefault)); })},
         {QStringLiteral("storage_favorites"), sync([] { Storage::open(QString::fromLatin1(Storage::kFavorites)); })},
-        {QStringLiteral("storage_downloads"), sync([] { Storage::open(QString::fromLatin1(Storage::kDownloads)); })},
+        {QStringLiteral("storage_downloads"), sync([] {
+             Storage::open(QString::fromLatin1(Storage::kDownloads));
+             // The engine's kept tasks live in this container: pick up yesterday's downloads.
+             DesktopDownloadService::instance().restoreTasks();
+         })},
         {QStringLiteral("cache_manager"), []() -> QCoro::Task<void> {
              if (!co_await CacheManager::instance().init())
                  throw std::runtime_error("the cache worker did not report in time; the response cache is memory-only");

@@ -116,6 +116,7 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
                                   "media_engine_mpv", "media_engine_vlc", "storage_default", "storage_favorites",
                                   "storage_downloads", "cache_manager", "localization"}));
     EXPECT_TRUE(log.contains("  ok: cache_manager"));
+    EXPECT_TRUE(log.contains("  ok: desktop_download_service"));
     EXPECT_TRUE(log.contains("FAIL localization: "));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);

@@ -14,5 +14,6 @@ int runLookup(const QStringList& arguments);
 int runSignIn(const QStringList& arguments);
 int runCatalogue(const QStringList& arguments);
 int runDecode(const QStringList& arguments);
+int runDownload(const QStringList& arguments);
 
 }  // namespace quorvel::cli

@@ -1,6 +1,7 @@
 #include "ParseCommand.h"
 
 #include "repository/models/CatalogueRecords.h"
+#include "repository/models/DownloadModel.h"
 #include "repository/models/MovieDetail.h"
 #include "repository/models/SerieDetails.h"
 #include "repository/models/ServerModel.h"
@@ -59,6 +60,20 @@ const std::map<std::string, Printer>& printers()
         {"watching", objectPrinter([](std::string_view t, const Options&) { return WatchingModel::parse(t); })},
         {"user", objectPrinter([](std::string_view t, const Options& o) { return UserModel::parse(t, o.serverUrl, o.serverId); })},
         {"server", objectPrinter([](std::string_view t, const Options&) { return ServerModel::parse(t); })},
+        {"download", [](std::string_view text, const Options&, std::ostream& out) {
+             json::Document probe(text);
+             if (!probe.rootIsArray()) {
+                 out << DownloadModel::fromJson(text).toJson() << '\n';
+                 return;
+             }
+             // A stored list: an array of JSON texts, one record each.
+             const auto list = json::ordered_json::parse(text);
+             for (const auto& element : list) {
+                 if (!element.is_string())
+                     throw json::ParseError("a stored download is not a JSON text");
+                 out << DownloadModel::fromJson(element.get<std::string>()).toJson() << '\n';
+             }
+         }},
     };
     return table;
 }

@@ -24,6 +24,7 @@ void usage()
                  "  sign-in NUMBER USER PASSWORD [--host KEY]        sign in as the sign-in screens do\n"
                  "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
                  "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
+                 "  download URL OUT                                 download a file (resumes a partial OUT)\n"
                  "global options: --data-dir DIR, --directory URL\n";
 }
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runCatalogue(arguments);
         if (command == QLatin1String("decode"))
             return quorvel::cli::runDecode(arguments);
+        if (command == QLatin1String("download"))
+            return quorvel::cli::runDownload(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

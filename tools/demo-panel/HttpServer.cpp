@@ -81,6 +81,11 @@ private:
         }
         if (!body_.file.isEmpty())
             return file_.read(std::min(max, remaining_));
+        if (body_.generate) {
+            QByteArray out = body_.generate(offset_, std::min(max, remaining_));
+            offset_ += out.size();
+            return out;
+        }
         QByteArray out = body_.bytes.mid(offset_, std::min(max, remaining_));
         offset_ += out.size();
         return out;
@@ -305,7 +310,9 @@ void HttpServer::serve(QTcpSocket* socket, QByteArray head)
     // Body size and the range asked for.
     qint64 total = -1;
     if (!response.body.next)
-        total = response.body.file.isEmpty() ? response.body.bytes.size() : QFile(response.body.file).size();
+        total = response.body.generate ? response.body.generatedSize
+                : response.body.file.isEmpty() ? response.body.bytes.size()
+                                               : QFile(response.body.file).size();
     qint64 offset = 0;
     qint64 length = total;
     QByteArray extra;

@@ -69,9 +69,74 @@ Response Panel::handle(const Request& request)
         return playerApi(request);
     if (!segments.isEmpty() && segments[0] == QLatin1String("media") && segments.size() == 2)
         return media(segments[1]);
+    if (!segments.isEmpty() && segments[0] == QLatin1String("blob") && segments.size() == 2)
+        return blob(segments[1]);
+    if (!segments.isEmpty() && segments[0] == QLatin1String("hls") && segments.size() >= 2)
+        return vodHls(segments.mid(1));
     if (!segments.isEmpty() && segments[0] == QLatin1String("redirect"))
         return Response::redirect(rawPath.mid(int(sizeof("/redirect") - 1)) + rawQuery);
     return stream(segments);
+}
+
+// /blob/<bytes>.bin: deterministic bytes of any size, with ranges (large downloads, resumption).
+Response Panel::blob(const QString& name) const
+{
+    bool ok = false;
+    const qint64 size = name.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
+    if (!ok || size < 0)
+        return Response::text(404, "no such blob\n");
+    Response r;
+    r.contentType = "application/octet-stream";
+    r.acceptRanges = true;
+    r.body.generatedSize = size;
+    r.body.generate = [](qint64 offset, qint64 max) {
+        QByteArray out(qsizetype(std::min<qint64>(max, 256 * 1024)), Qt::Uninitialized);
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const quint64 x = quint64(offset + i);
+            out[i] = char((x * 2654435761u) >> 13);
+        }
+        return out;
+    };
+    return r;
+}
+
+// Video-on-demand HLS for downloads:
+//   /hls/vod/<n>.m3u8        n segments, relative lines      /hls/vod-abs/<n>.m3u8  absolute lines
+//   /hls/broken/<n>.m3u8     segment 2 answers 500           /hls/master.m3u8       two variants
+//   /hls/empty.m3u8          no segments                      /hls/seg/<k>.ts        a segment
+//   /hls/stream/<n>          a playlist without .m3u8 in its address (told by its content type)
+Response Panel::vodHls(const QStringList& parts) const
+{
+    const QByteArray playlistType = "application/vnd.apple.mpegurl";
+    if (parts.size() == 2 && parts[0] == QLatin1String("seg")) {
+        bool ok = false;
+        const int k = parts[1].section(QLatin1Char('.'), 0, 0).toInt(&ok);
+        return ok ? media(QStringLiteral("seg%1.ts").arg(k % kSegmentCount)) : Response::text(404, "no such segment\n");
+    }
+    if (parts.size() == 1 && parts[0] == QLatin1String("master.m3u8"))
+        return Response::text(200, "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=320x180\nvod/3.m3u8\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=900000,RESOLUTION=640x360\nvod/5.m3u8\n", playlistType);
+    if (parts.size() == 1 && parts[0] == QLatin1String("empty.m3u8"))
+        return Response::text(200, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-ENDLIST\n", playlistType);
+    if (parts.size() != 2)
+        return Response::text(404, "not found\n");
+    bool ok = false;
+    const int count = parts[1].section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    if (!ok || count < 0 || count > 10000)
+        return Response::text(404, "not found\n");
+    const QString kind = parts[0];
+    QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+    for (int i = 0; i < count; ++i) {
+        playlist += "#EXTINF:2.000,\n";
+        if (kind == QLatin1String("vod-abs"))
+            playlist += base().toUtf8() + "/hls/seg/" + QByteArray::number(i) + ".ts\n";
+        else if (kind == QLatin1String("broken") && i == 2)
+            playlist += base().toUtf8() + "/fault/status=500/hls/seg/" + QByteArray::number(i) + ".ts\n";
+        else
+            playlist += "../seg/" + QByteArray::number(i) + ".ts\n";
+    }
+    playlist += "#EXT-X-ENDLIST\n";
+    return Response::text(200, playlist, playlistType);
 }
 
 Response Panel::directory(const QString& number) const

@@ -30,6 +30,8 @@ private:
     Response playerApi(const Request& request) const;
     Response stream(const QStringList& segments) const;
     Response media(const QString& name) const;
+    Response blob(const QString& name) const;
+    Response vodHls(const QStringList& parts) const;
     bool authorised(const QString& user, const QString& password) const;
     QByteArray signInAnswer(const QString& user, const Account& account) const;
     QString base() const;

@@ -1,0 +1,187 @@
+#include "logic/cubits/DownloadCubit.h"
+
+#include "main/ErrorZone.h"
+#include "platform/network/NetworkState.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/DataDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace quorvel {
+
+namespace {
+constexpr int kMaxNameBytes = 200;  // well inside every file system's limit of 255
+}
+
+DownloadCubit::DownloadCubit(DownloadLocale& locale, DesktopDownloadService& engine, QObject* parent)
+    : QObject(parent), locale_(locale), engine_(engine)
+{
+    connect(&engine_, &DesktopDownloadService::onProgress, this, &DownloadCubit::updateProgress);
+    connect(&engine_, &DesktopDownloadService::onCompletion, this, [this](const QString& id) { runDetached(markAsCompleted(id)); });
+    connect(&engine_, &DesktopDownloadService::onError, this, [this](const QString& id, const QString&) { updatePaused(id, true); });
+}
+
+QString DownloadCubit::downloadsFolder() { return QDir(DataDirectory::path()).filePath(QStringLiteral("downloads")); }
+
+QString DownloadCubit::fileNameFor(const QString& id, const QString& title, const QString& url)
+{
+    const QString last = QUrl(url).path().section(QLatin1Char('/'), -1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    QString extension = dot >= 0 ? last.mid(dot) : QStringLiteral(".mp4");
+    if (extension.size() < 2 || extension.size() > 10)
+        extension = QStringLiteral(".mp4");
+    QString name = id + QLatin1Char('_') + title + extension;
+    for (QChar& c : name)
+        if (QStringLiteral("<>:\"/\\|?*").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    // Never ".", "..", or a name too long for the file system.
+    QString stem = name.chopped(extension.size());
+    while (stem.toUtf8().size() + extension.toUtf8().size() > kMaxNameBytes)
+        stem.chop(1);
+    if (stem.trimmed().isEmpty() || stem == QLatin1String(".") || stem == QLatin1String(".."))
+        stem = QStringLiteral("download");
+    for (QChar& c : extension)
+        if (QStringLiteral("<>:\"/\\|?*").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    return stem + extension;
+}
+
+bool DownloadCubit::isBlockedByServer() { return ServerSession::instance().server() && ServerSession::instance().server()->downloadDisabled(); }
+
+bool DownloadCubit::isBlockedByWifiOnly()
+{
+    if (!DownloadPrefs::wifiOnly())
+        return false;
+    const auto connections = NetworkState::instance().connections();
+    if (!connections)
+        return false;  // an unknown answer does not block
+    return !connections->contains(Connection::wifi) && !connections->contains(Connection::ethernet);
+}
+
+void DownloadCubit::emitList(std::vector<DownloadModel> list)
+{
+    state_.downloads = std::move(list);
+    state_.isLoading = false;
+    emit stateChanged();
+}
+
+QCoro::Task<void> DownloadCubit::save() { co_await locale_.saveDownloads(state_.downloads); }
+
+const DownloadModel* DownloadCubit::find(const QString& id) const
+{
+    const std::string key = id.toStdString();
+    for (const auto& record : state_.downloads)
+        if (record.id == key)
+            return &record;
+    return nullptr;
+}
+
+QCoro::Task<void> DownloadCubit::loadDownloads()
+{
+    state_.isLoading = true;
+    emit stateChanged();
+    std::vector<DownloadModel> list = locale_.getDownloads();
+    for (const auto& record : list)
+        progress_[QString::fromStdString(record.id)] = record.progress;
+    emitList(std::move(list));
+    co_return;
+}
+
+QCoro::Task<void> DownloadCubit::startDownload(QString id, QString image, QString title, QString type, QString url)
+{
+    if (isBlockedByServer() || isBlockedByWifiOnly())
+        co_return;
+    if (const DownloadModel* existing = find(id); existing && (existing->isCompleted || !existing->isPaused))
+        co_return;
+    try {
+        const QString folder = downloadsFolder();
+        if (!QDir().mkpath(folder))
+            co_return;
+        const QString path = QDir(folder).filePath(fileNameFor(id, title, url));
+        if (!find(id)) {
+            DownloadModel record;
+            record.id = id.toStdString();
+            record.title = title.toStdString();
+            record.image = image.toStdString();
+            record.url = url.toStdString();
+            record.filePath = path.toStdString();
+            record.type = type.toStdString();
+            record.downloadDate = QDateTime::currentMSecsSinceEpoch();
+            auto list = state_.downloads;
+            list.push_back(record);
+            emitList(std::move(list));
+            co_await save();
+        }
+        const DownloadModel record = *find(id);
+        updatePaused(id, false);
+        engine_.startDownload(QString::fromStdString(record.filePath), id, QString::fromStdString(record.title),
+                              QString::fromStdString(record.url));
+    } catch (const std::exception&) {
+        // A failure here ends the start silently; what was done stays.
+    }
+}
+
+void DownloadCubit::updatePaused(const QString& id, bool paused)
+{
+    const DownloadModel* first = find(id);
+    if (!first || first->isPaused == paused)
+        return;
+    auto list = state_.downloads;
+    for (auto& record : list)
+        if (record.id == id.toStdString())
+            record = record.copyWith(std::nullopt, std::nullopt, paused);
+    emitList(std::move(list));
+    runDetached(save());
+}
+
+QCoro::Task<void> DownloadCubit::markAsCompleted(QString id)
+{
+    progress_.remove(id);
+    auto list = state_.downloads;
+    for (auto& record : list)
+        if (record.id == id.toStdString())
+            record = record.copyWith(1.0, true, false);
+    emitList(std::move(list));
+    co_await save();
+}
+
+void DownloadCubit::updateProgress(const QString& id, double progress)
+{
+    progress_[id] = progress;
+    emit progressSnapshot(progress_);
+}
+
+QCoro::Task<void> DownloadCubit::togglePause(QString id)
+{
+    const DownloadModel* record = find(id);
+    if (!record || record->isCompleted)
+        co_return;
+    if (!record->isPaused) {
+        engine_.pauseDownload(id);
+        updatePaused(id, true);
+    } else {
+        engine_.resumeDownload(id);
+        updatePaused(id, false);
+    }
+}
+
+QCoro::Task<void> DownloadCubit::deleteDownload(QString id)
+{
+    engine_.cancelDownload(id);
+    if (const DownloadModel* record = find(id)) {
+        const QString path = QString::fromStdString(record->filePath);
+        if (QFile::exists(path))
+            QFile::remove(path);
+    }
+    progress_.remove(id);
+    std::vector<DownloadModel> kept;
+    for (const auto& record : state_.downloads)
+        if (record.id != id.toStdString())
+            kept.push_back(record);
+    emitList(std::move(kept));
+    co_await save();
+}
+
+}  // namespace quorvel

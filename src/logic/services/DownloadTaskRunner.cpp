@@ -1,0 +1,180 @@
+#include "logic/services/DownloadTaskRunner.h"
+
+#include "helpers/DebugLog.h"
+#include "main/ErrorZone.h"
+#include "repository/locale/Storage.h"
+
+#include <QMetaEnum>
+
+namespace quorvel {
+
+namespace {
+constexpr const char* kTasksKey = "desktop_tasks";
+}
+
+DownloadTaskRunner::DownloadTaskRunner(QObject* parent) : QObject(parent)
+{
+    network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+DownloadTaskRunner::~DownloadTaskRunner()
+{
+    for (auto& [id, token] : running_)
+        token->cancel(QStringLiteral("shutting down"));
+}
+
+QString DownloadTaskRunner::statusName(Status status)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Status>().valueToKey(int(status)));
+}
+
+void DownloadTaskRunner::load()
+{
+    try {
+        const auto stored = Storage::container(QString::fromLatin1(Storage::kDownloads)).read(kTasksKey);
+        if (!stored || !stored->is_array())
+            return;
+        for (const auto& item : *stored) {
+            if (!item.is_object())
+                continue;
+            Task task;
+            task.id = QString::fromStdString(item.value("id", ""));
+            task.url = QString::fromStdString(item.value("url", ""));
+            task.filePath = QString::fromStdString(item.value("filePath", ""));
+            task.title = QString::fromStdString(item.value("title", ""));
+            const QByteArray status = QByteArray::fromStdString(item.value("status", "paused"));
+            bool ok = false;
+            task.status = Status(QMetaEnum::fromType<Status>().keyToValue(status.constData(), &ok));
+            if (!ok)
+                task.status = Status::paused;
+            if (!task.id.isEmpty())
+                tasks_[task.id] = task;
+        }
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("Download tasks could not be read: "), e.what());
+    }
+    for (auto& [id, task] : tasks_)
+        if (task.status == Status::running || task.status == Status::enqueued)
+            runDetached(run(id));
+}
+
+void DownloadTaskRunner::save()
+{
+    try {
+        ordered_json array = ordered_json::array();
+        for (const auto& [id, task] : tasks_)
+            array.push_back({{"id", task.id.toStdString()},
+                             {"url", task.url.toStdString()},
+                             {"filePath", task.filePath.toStdString()},
+                             {"title", task.title.toStdString()},
+                             {"status", statusName(task.status).toStdString()}});
+        Storage::container(QString::fromLatin1(Storage::kDownloads)).write(kTasksKey, std::move(array));
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("Download tasks could not be kept: "), e.what());
+    }
+}
+
+void DownloadTaskRunner::setStatus(const QString& id, Status status)
+{
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        return;
+    it->second.status = status;
+    save();
+    emit statusChanged(id, status);
+}
+
+void DownloadTaskRunner::enqueue(Task task)
+{
+    if (auto running = running_.find(task.id); running != running_.end())
+        running->second->cancel(QStringLiteral("replaced"));
+    task.status = Status::enqueued;
+    const QString id = task.id;
+    tasks_[id] = std::move(task);
+    save();
+    emit statusChanged(id, Status::enqueued);
+    runDetached(run(id));
+}
+
+bool DownloadTaskRunner::pause(const QString& id)
+{
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        return false;
+    if (auto running = running_.find(id); running != running_.end())
+        running->second->cancel(QStringLiteral("paused"));
+    setStatus(id, Status::paused);
+    return true;
+}
+
+bool DownloadTaskRunner::resume(const QString& id)
+{
+    auto it = tasks_.find(id);
+    if (it == tasks_.end() || it->second.status == Status::complete)
+        return false;
+    if (running_.count(id))
+        return true;
+    runDetached(run(id));
+    return true;
+}
+
+void DownloadTaskRunner::cancel(const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        if (auto running = running_.find(id); running != running_.end())
+            running->second->cancel(QStringLiteral("canceled"));
+        if (tasks_.count(id)) {
+            setStatus(id, Status::canceled);
+            tasks_.erase(id);
+            save();
+        }
+    }
+}
+
+std::optional<DownloadTaskRunner::Task> DownloadTaskRunner::task(const QString& id) const
+{
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+QCoro::Task<void> DownloadTaskRunner::run(QString id)
+{
+    auto it = tasks_.find(id);
+    if (it == tasks_.end())
+        co_return;
+    auto token = std::make_shared<CancelToken>();
+    running_[id] = token;
+    setStatus(id, Status::running);
+
+    TransferOptions options;
+    options.url = QUrl(it->second.url);
+    options.filePath = it->second.filePath;
+    Transfer transfer(network_, options, token);
+    connect(&transfer, &Transfer::progress, this, [this, id](double fraction, qint64, qint64) { emit progressChanged(id, fraction); });
+    connect(&transfer, &Transfer::segmentProgress, this, [this, id](int index, int count) {
+        emit progressChanged(id, double(index + 1) / double(count));
+    });
+    connect(&transfer, &Transfer::logLine, this, [](const QString& line) { debugLine(line); });
+    const TransferResult result = co_await transfer.run();
+
+    if (running_[id] == token)
+        running_.erase(id);
+    if (!tasks_.count(id))
+        co_return;  // cancelled and forgotten
+    switch (result.outcome) {
+    case TransferResult::Outcome::Completed:
+        emit progressChanged(id, 1.0);
+        setStatus(id, Status::complete);
+        break;
+    case TransferResult::Outcome::Cancelled:
+        break;  // pause() or cancel() already set the status
+    case TransferResult::Outcome::Failed:
+        debugLine(QStringLiteral("Download ") + id + QStringLiteral(" failed: "), result.error);
+        setStatus(id, Status::failed);
+        break;
+    }
+}
+
+}  // namespace quorvel
