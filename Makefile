@@ -3,6 +3,8 @@
 #   make test  installs the dependencies, builds and runs every test
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Let ccache share results between clones in different folders.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: deps configure build run test bench clean
 

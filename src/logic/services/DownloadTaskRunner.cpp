@@ -101,8 +101,10 @@ bool DownloadTaskRunner::pause(const QString& id)
     auto it = tasks_.find(id);
     if (it == tasks_.end())
         return false;
-    if (auto running = running_.find(id); running != running_.end())
+    if (auto running = running_.find(id); running != running_.end()) {
         running->second->cancel(QStringLiteral("paused"));
+        running_.erase(running);  // a resume may start a new transfer at once
+    }
     setStatus(id, Status::paused);
     return true;
 }
@@ -121,8 +123,10 @@ bool DownloadTaskRunner::resume(const QString& id)
 void DownloadTaskRunner::cancel(const QStringList& ids)
 {
     for (const QString& id : ids) {
-        if (auto running = running_.find(id); running != running_.end())
+        if (auto running = running_.find(id); running != running_.end()) {
             running->second->cancel(QStringLiteral("canceled"));
+            running_.erase(running);
+        }
         if (tasks_.count(id)) {
             setStatus(id, Status::canceled);
             tasks_.erase(id);
@@ -159,8 +163,8 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
     connect(&transfer, &Transfer::logLine, this, [](const QString& line) { debugLine(line); });
     const TransferResult result = co_await transfer.run();
 
-    if (running_[id] == token)
-        running_.erase(id);
+    if (auto it = running_.find(id); it != running_.end() && it->second == token)
+        running_.erase(it);
     if (!tasks_.count(id))
         co_return;  // cancelled and forgotten
     switch (result.outcome) {

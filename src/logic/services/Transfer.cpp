@@ -158,7 +158,9 @@ QCoro::Task<TransferResult> Transfer::runPlain()
     }
     bool lengthKnown = false;
     const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthKnown);
-    const qint64 total = (lengthKnown ? length : 0) + (partial ? existing : 0);
+    // The size of the whole file: the length of this answer plus what we already have. Without a
+    // length it is unknown (0), whatever part we already hold.
+    const qint64 total = lengthKnown ? length + (partial ? existing : 0) : 0;
     if (!file.open(partial ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate))) {
         reply->abort();
         result.error = QStringLiteral("cannot write %1: %2").arg(options_.filePath, file.errorString());

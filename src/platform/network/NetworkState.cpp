@@ -39,7 +39,7 @@ std::optional<QList<Connection>> NetworkState::connections() const
     {
         std::lock_guard lock(mutex_);
         if (override_)
-            return override_;
+            return *override_;
     }
     return systemConnections();
 }
@@ -54,6 +54,15 @@ void NetworkState::setOverride(std::optional<QList<Connection>> connections)
     {
         std::lock_guard lock(mutex_);
         override_ = std::move(connections);
+    }
+    emitCurrent();
+}
+
+void NetworkState::clearOverride()
+{
+    {
+        std::lock_guard lock(mutex_);
+        override_.reset();
     }
     emitCurrent();
 }

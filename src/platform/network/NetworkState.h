@@ -21,8 +21,9 @@ public:
     std::optional<QList<Connection>> connections() const;
     static bool isOffline(const std::optional<QList<Connection>>& connections);
 
-    // Replaces the system's answer (nullopt: back to the system).
+    // Replaces the system's answer (nullopt: the answer "unknown"); clearOverride goes back to it.
     void setOverride(std::optional<QList<Connection>> connections);
+    void clearOverride();
 
 signals:
     void changed(QList<Connection> connections);
@@ -33,7 +34,7 @@ private:
     void emitCurrent();
 
     mutable std::mutex mutex_;
-    std::optional<QList<Connection>> override_;
+    std::optional<std::optional<QList<Connection>>> override_;
     bool hasBackend_ = false;
 };
 
