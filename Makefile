@@ -26,6 +26,7 @@ test: build
 bench: build
 	build/bin/decode-bench
 	build/bin/catalogue-bench
+	build/bin/download-bench
 
 clean:
 	rm -rf $(BUILD_DIR)

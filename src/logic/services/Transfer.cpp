@@ -102,7 +102,7 @@ QCoro::Task<TransferResult> Transfer::runPlain()
     if (existing > 0)
         req.setRawHeader("Range", "bytes=" + QByteArray::number(existing) + "-");
     QNetworkReply* reply = network_.get(req);
-    reply->setReadBufferSize(4 * kMiB);  // memory stays flat whatever the file's size
+    reply->setReadBufferSize(16 * kMiB);  // memory stays flat whatever the file's size
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
 
     // Wait for the status line and headers (or the end).
@@ -171,7 +171,7 @@ QCoro::Task<TransferResult> Transfer::runPlain()
     QString writeError;
     auto drain = [&] {
         while (reply->bytesAvailable() > 0 && writeError.isEmpty() && !token_->isCancelled()) {
-            const QByteArray chunk = reply->read(1 * kMiB);
+            const QByteArray chunk = reply->read(8 * kMiB);
             if (chunk.isEmpty())
                 break;
             if (file.write(chunk) != chunk.size()) {
