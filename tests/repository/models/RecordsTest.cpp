@@ -240,6 +240,18 @@ TEST(RoundTrip, ParsingTheStoredFormGivesAnEqualRecord)
     EXPECT_EQ(MovieList::fromJson(movie[0].toJson()), movie[0]);
 }
 
+TEST(DownloadRecordsCli, ParsesOneRecordOrAStoredList)
+{
+    runTable({
+        {"download", R"({"id":"7","title":"T","downloadDate":1700000000000,"progress":0.5,"isPaused":true})",
+         R"({"id":"7","title":"T","image":"","url":"","filePath":"","type":"","downloadDate":1700000000000,"progress":0.5,"isCompleted":false,"isPaused":true})"},
+        {"download", R"(["{\"id\":\"1\",\"downloadDate\":1}"])",
+         R"({"id":"1","title":"","image":"","url":"","filePath":"","type":"","downloadDate":1,"progress":0.0,"isCompleted":false,"isPaused":false})"},
+        {"download", R"({"id":"7"})", ""},
+        {"download", R"([{"id":"1","downloadDate":1}])", ""},
+    });
+}
+
 TEST(ParseProgram, TheCliPrintsRecordsAndFailsWithAnError)
 {
     QProcess cli;
