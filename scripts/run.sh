@@ -7,4 +7,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "Start it from a desktop session, or under a virtual display: xvfb-run -a make run" >&2
   exit 1
 fi
-exec build/bin/quorvel "$@"
+# The built-in demo panel stands in for a provider: sign in with server 1, demo / demo.
+exec build/bin/quorvel --demo "$@"

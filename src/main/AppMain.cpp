@@ -2,6 +2,7 @@
 
 #include "main/ErrorZone.h"
 #include "logic/services/DesktopDownloadService.h"
+#include "main/DemoMode.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
@@ -88,6 +89,11 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
     logStartup(QStringLiteral("Boot: web=false desktop=true mobile=false"));
     DataDirectory::configureFromArguments(arguments);
     BaseApi::configureFromArguments(arguments);
+    if (DemoMode::requested(arguments)) {
+        QString error;
+        if (!DemoMode::instance().start(arguments, &error))
+            logStartup(QStringLiteral("Demo mode failed: ") + error);
+    }
     WindowControl::instance().attach(&view);
 
     co_await runStartupSteps(startupSteps(arguments));

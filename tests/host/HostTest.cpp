@@ -3,7 +3,9 @@
 #include "platform/window/WindowControl.h"
 #include "repository/locale/DataDirectory.h"
 #include "repository/locale/Storage.h"
+#include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QProcess>
@@ -64,6 +66,29 @@ TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
     EXPECT_TRUE(log.contains("Init complete, calling runApp"));
     xvfb.kill();
     xvfb.waitForFinished();
+}
+
+TEST(Host, DemoModeRunsItsOwnPanelAndStopsItWithTheProgram)
+{
+    QTemporaryDir logDir, dataDir;
+    QProcess program;
+    auto env = baseEnvironment(logDir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--demo"), QStringLiteral("--data-dir"), dataDir.path()});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString logPath = QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log"));
+    ASSERT_TRUE(test::waitUntil([&] { return test::readFile(logPath).contains("Init complete, calling runApp"); }, 20000));
+    const QByteArray log = test::readFile(logPath);
+    const qsizetype at = log.indexOf("Demo mode: demo panel at ");
+    ASSERT_GE(at, 0) << log.toStdString();
+    const QString base = QString::fromLatin1(log.mid(at + 25)).section(QLatin1Char(';'), 0, 0);
+    // The directory answers for the demo number.
+    EXPECT_TRUE(test::httpGet(base + QStringLiteral("/Master/Servers/1.json")).contains("Quorvel Demo"));
+    program.terminate();
+    program.waitForFinished(10000);
+    // The child went with the program.
+    EXPECT_TRUE(test::waitUntil([&] { return test::httpGet(base + QStringLiteral("/Master/Servers/1.json")).isEmpty(); }, 10000));
 }
 
 TEST(Host, WithoutADisplayItSaysSoInsteadOfCrashing)
