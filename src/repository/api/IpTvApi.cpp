@@ -143,6 +143,30 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 }
 
 namespace {
+
+// The body of a good answer; none for another status or an HTML page (logged with `rejected`).
+// A transport failure or an error status reported by the client throws.
+QCoro::Task<std::optional<QByteArray>> fetchAnswer(std::optional<QUrl> url, bool noCache, QString rejected, bool* fromCache)
+{
+    if (!url)
+        throw std::runtime_error("the stored profile lacks its server or account data");
+    HttpRequest request;
+    request.url = *url;
+    request.noCache = noCache;
+    const HttpResponse response = co_await HttpClient::instance().send(request);
+    if (fromCache)
+        *fromCache = response.fromCache;
+    if (!response.error.isEmpty())
+        throw std::runtime_error(response.error.toStdString());
+    if (response.status != 200)
+        co_return std::nullopt;
+    if (isHtml(response.body)) {
+        debugLine(rejected);
+        co_return std::nullopt;
+    }
+    co_return response.body;
+}
+
 template <class List, class Decode>
 QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
 {
@@ -150,19 +174,10 @@ QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode deco
     if (!prepared.user)
         co_return List();
     try {
-        if (!prepared.url)
-            throw std::runtime_error("the stored profile lacks its server or account data");
-        const HttpResponse response = co_await HttpClient::instance().get(*prepared.url);
-        *fromCache = response.fromCache;
-        if (!response.error.isEmpty())
-            throw std::runtime_error(response.error.toStdString());
-        if (response.status != 200)
+        const auto body = co_await fetchAnswer(prepared.url, false, QStringLiteral("REJECTED: Server returned HTML for action ") + action, fromCache);
+        if (!body)
             co_return List();
-        if (isHtml(response.body)) {
-            debugLine(QStringLiteral("REJECTED: Server returned HTML for action ") + action);
-            co_return List();
-        }
-        QFuture<Decoded<List>> decoded = decodeOnWorker<List>(response.body, decode);
+        QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
         co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
         debugLine(errorPrefix, e.what());
@@ -178,22 +193,11 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
     if (!prepared.user)
         co_return std::nullopt;
     try {
-        if (!prepared.url)
-            throw std::runtime_error("the stored profile lacks its server or account data");
-        HttpRequest request;
-        request.url = *prepared.url;
-        request.noCache = true;
-        const HttpResponse response = co_await HttpClient::instance().send(request);
-        if (!response.error.isEmpty())
-            throw std::runtime_error(response.error.toStdString());
-        if (response.status != 200)
+        const auto body = co_await fetchAnswer(prepared.url, true,
+                                               QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id, nullptr);
+        if (!body)
             co_return std::nullopt;
-        if (isHtml(response.body)) {
-            debugLine(QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id);
-            co_return std::nullopt;
-        }
-        const QByteArray body = response.body.isNull() ? absentBody : response.body;
-        QFuture<Decoded<Result>> decoded = decodeOnWorker<Result>(body, decode);
+        QFuture<Decoded<Result>> decoded = decodeOnWorker<Result>(body->isNull() ? absentBody : *body, decode);
         co_return std::optional<Result>(valueOrThrow(co_await decoded));
     } catch (const std::exception& e) {
         debugLine(errorPrefix, e.what());
@@ -233,30 +237,18 @@ QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(QString series
 
 QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
 {
-    const QString prefix = QStringLiteral("Error EPG Series ") + streamId + QStringLiteral(": ");
     const Prepared prepared = prepare(QStringLiteral("get_short_epg"), QStringLiteral("stream_id"), streamId, false);
     if (!prepared.user)
         co_return EpgList();
     try {
-        if (!prepared.url)
-            throw std::runtime_error("the stored profile lacks its server or account data");
-        HttpRequest request;
-        request.url = *prepared.url;
-        request.noCache = true;
-        const HttpResponse response = co_await HttpClient::instance().send(request);
-        if (!response.error.isEmpty())
-            throw std::runtime_error(response.error.toStdString());
-        if (response.status != 200)
+        const auto body = co_await fetchAnswer(prepared.url, true, QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId, nullptr);
+        if (!body)
             co_return EpgList();
-        if (isHtml(response.body)) {
-            debugLine(QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId);
-            co_return EpgList();
-        }
-        EpgList list = EpgList::parseMember(std::string_view(response.body.constData(), size_t(response.body.size())), "epg_listings");
+        EpgList list = EpgList::parseMember(std::string_view(body->constData(), size_t(body->size())), "epg_listings");
         debugLine(QStringLiteral("EPG length: ") + QString::number(list.size()));
         co_return list;
     } catch (const std::exception& e) {
-        debugLine(prefix, e.what());
+        debugLine(QStringLiteral("Error EPG Series ") + streamId + QStringLiteral(": "), e.what());
         co_return EpgList();
     }
 }
