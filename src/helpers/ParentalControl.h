@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace quorvel {
+
+// The parental control dialog's two actions, with the PIN dialog supplied by the screen.
+class ParentalControl {
+public:
+    using AskPin = std::function<QCoro::Task<bool>(bool setMode)>;
+    static QCoro::Task<void> handleToggle(bool newValue, AskPin askPin);
+    static QCoro::Task<void> handleChangePin(AskPin askPin);
+};
+
+}  // namespace quorvel
