@@ -1,6 +1,7 @@
 #include "repository/api/IpTvApi.h"
 
 #include "helpers/DebugLog.h"
+#include "helpers/WorkerDecode.h"
 #include "repository/api/CacheKey.h"
 #include "repository/api/HttpClient.h"
 #include "repository/locale/LocaleApi.h"
@@ -27,34 +28,6 @@ List decodeList(const QByteArray& body)
         return List::parse("[]", json::NotArray::Empty);
     // The client leaves room past the end of large bodies, so they parse in place.
     return List::parse(std::string_view(body.constData(), size_t(body.size())), json::NotArray::Empty, size_t(body.capacity()));
-}
-
-// A decode on a worker thread. Its failure comes back as text: an exception crossing the thread
-// would arrive with its message lost.
-template <class T>
-struct Decoded {
-    T value{};
-    std::string error;
-};
-
-template <class T, class F>
-QFuture<Decoded<T>> decodeOnWorker(QByteArray body, F decode)
-{
-    return QtConcurrent::run([body = std::move(body), decode]() -> Decoded<T> {
-        try {
-            return {decode(body), {}};
-        } catch (const std::exception& e) {
-            return {T{}, e.what()};
-        }
-    });
-}
-
-template <class T>
-T valueOrThrow(Decoded<T> decoded)
-{
-    if (!decoded.error.empty())
-        throw std::runtime_error(decoded.error);
-    return std::move(decoded.value);
 }
 
 struct Prepared {

@@ -2,6 +2,7 @@
 
 #include "helpers/DebugLog.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
 
 #include <QCoro/QCoroFuture>
@@ -37,16 +38,7 @@ std::vector<std::pair<ordered_json, std::optional<DownloadModel>>> readStored(co
 
 }  // namespace
 
-std::string DownloadLocale::getUserKey(const std::optional<UserModel>& profile)
-{
-    std::string user = "guest";
-    std::string server = "default";
-    if (profile && profile->userInfo)
-        user = profile->userInfo->username();
-    if (profile && profile->serverId)
-        server = *profile->serverId;
-    return user + "_" + server + "-items";
-}
+std::string DownloadLocale::getUserKey(const std::optional<UserModel>& profile) { return profileKey(profile, "items"); }
 
 std::vector<DownloadModel> DownloadLocale::readList(const std::string& storageKey, bool* present)
 {

@@ -1,0 +1,184 @@
+#include "repository/locale/LibraryLocale.h"
+
+#include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
+#include "helpers/WorkerDecode.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/ProfileKey.h"
+#include "repository/locale/Storage.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+namespace quorvel {
+
+namespace {
+
+JsonContainer& favorites() { return Storage::container(QString::fromLatin1(Storage::kFavorites)); }
+
+template <class List>
+QCoro::Task<List> readList(std::string suffix, QString errorMessage)
+{
+    std::optional<std::string> text;
+    try {
+        text = LibraryStore::readText(suffix);
+    } catch (const std::exception& e) {
+        debugLine(errorMessage, e.what());
+        co_return List();
+    }
+    if (!text)
+        co_return List();
+    QFuture<Decoded<List>> decoded = decodeOnWorker<List>(std::move(*text), [](const std::string& t) { return List::parse(t); });
+    Decoded<List> result = co_await decoded;
+    if (!result.error.empty())
+        debugLine(errorMessage, result.error);
+    co_return std::move(result.value);
+}
+
+std::vector<WatchingModel> parseWatching(const std::string& text)
+{
+    std::vector<WatchingModel> list;
+    json::Document document(text);
+    json::guardParse([&] {
+        for (auto element : document.rootArray()) {
+            json::od::value value = element.value();
+            if (value.type() != json::od::json_type::object)
+                throw json::ParseError("a continue-watching entry is not an object");
+            list.push_back(WatchingModel::read(value.get_object()));
+        }
+        document.expectEnd();
+        return 0;
+    });
+    return list;
+}
+
+QCoro::Task<std::vector<WatchingModel>> readWatching(std::string suffix, QString errorMessage)
+{
+    std::optional<std::string> text;
+    try {
+        text = LibraryStore::readText(suffix);
+    } catch (const std::exception& e) {
+        debugLine(errorMessage, e.what());
+        co_return {};
+    }
+    if (!text)
+        co_return {};
+    QFuture<Decoded<std::vector<WatchingModel>>> decoded = decodeOnWorker<std::vector<WatchingModel>>(std::move(*text), &parseWatching);
+    auto result = co_await decoded;
+    if (!result.error.empty())
+        debugLine(errorMessage, result.error);
+    co_return std::move(result.value);
+}
+
+template <class Records>
+std::vector<ordered_json> elementsOf(const Records& records)
+{
+    std::vector<ordered_json> elements;
+    elements.reserve(records.size());
+    for (const auto& record : records)
+        elements.push_back(record.toJson());
+    return elements;
+}
+
+bool readable(const ordered_json& stored)
+{
+    if (!stored.is_string())
+        return false;
+    try {
+        json::Document document(stored.get<std::string>());
+        return json::guardParse([&] {
+            for (auto element : document.rootArray())
+                if (json::od::value(element.value()).type() != json::od::json_type::object)
+                    return false;
+            document.expectEnd();
+            return true;
+        });
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string LibraryStore::encode(const std::vector<ordered_json>& elements)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i)
+            text += ", ";
+        text += json::dump(elements[i]);
+    }
+    return text + "]";
+}
+
+std::optional<std::string> LibraryStore::readText(const std::string& suffix)
+{
+    if (!LocaleApi::getUser())
+        return std::nullopt;
+    const auto stored = favorites().read(currentProfileKey(suffix));
+    if (!stored || stored->is_null())
+        return std::nullopt;
+    if (!stored->is_string())
+        throw json::ParseError("the stored list is not a JSON text");
+    return stored->get<std::string>();
+}
+
+QCoro::Task<bool> LibraryStore::writeText(std::string suffix, std::string text, QString errorMessage)
+{
+    QFuture<bool> written;
+    try {
+        if (!LocaleApi::getUser())
+            co_return false;
+        auto& container = favorites();
+        const std::string key = currentProfileKey(suffix);
+        if (const auto stored = container.read(key); stored && !readable(*stored)) {
+            const std::string aside = key + ".unreadable-" + std::to_string(Clock::instance().nowMs());
+            container.write(aside, *stored);
+            debugLine(QStringLiteral("Kept the unreadable stored list as ") + QString::fromStdString(aside));
+        }
+        written = container.write(key, std::move(text));
+    } catch (const std::exception& e) {
+        debugLine(errorMessage, e.what());
+        co_return false;
+    }
+    const bool ok = co_await written;
+    if (!ok)
+        debugLine(errorMessage, favorites().lastWriteError());
+    co_return ok;
+}
+
+QCoro::Task<LiveList> FavoriteLocale::getFavLives() const { co_return co_await readList<LiveList>("fav-lives", QStringLiteral("Error: GetFav Lives: ")); }
+QCoro::Task<MovieList> FavoriteLocale::getFavMovies() const { co_return co_await readList<MovieList>("fav-movies", QStringLiteral("Error: GetFav Movie: ")); }
+QCoro::Task<SerieList> FavoriteLocale::getFavSeries() const { co_return co_await readList<SerieList>("fav-series", QStringLiteral("Error: GetFav Series: ")); }
+
+QCoro::Task<bool> FavoriteLocale::saveFavoriteLives(std::vector<ChannelLive> list) const
+{
+    co_return co_await LibraryStore::writeText("fav-lives", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Lives: "));
+}
+QCoro::Task<bool> FavoriteLocale::saveFavoriteMovie(std::vector<ChannelMovie> list) const
+{
+    co_return co_await LibraryStore::writeText("fav-movies", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Movie: "));
+}
+QCoro::Task<bool> FavoriteLocale::saveFavoriteSerie(std::vector<ChannelSerie> list) const
+{
+    co_return co_await LibraryStore::writeText("fav-series", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Series: "));
+}
+
+QCoro::Task<std::vector<WatchingModel>> WatchingLocale::getWatchingMovies() const
+{
+    co_return co_await readWatching("watch-movies", QStringLiteral("Error: Getwatch Movie: "));
+}
+QCoro::Task<std::vector<WatchingModel>> WatchingLocale::getWatchingSeries() const
+{
+    co_return co_await readWatching("watch-series", QStringLiteral("Error: Getwatch Series: "));
+}
+QCoro::Task<bool> WatchingLocale::saveWatchingMovie(std::vector<WatchingModel> list) const
+{
+    co_return co_await LibraryStore::writeText("watch-movies", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: watch Movie: "));
+}
+QCoro::Task<bool> WatchingLocale::saveWatchSerie(std::vector<WatchingModel> list) const
+{
+    co_return co_await LibraryStore::writeText("watch-series", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: watch Series: "));
+}
+
+}  // namespace quorvel

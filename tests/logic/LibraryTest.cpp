@@ -1,0 +1,162 @@
+#include "helpers/Clock.h"
+#include "helpers/RecentChannels.h"
+#include "helpers/SettingsStore.h"
+#include "logic/cubits/LibraryCubits.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/Storage.h"
+#include "support/LogCapture.h"
+#include "support/TempDataDir.h"
+
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+UserModel profile(const std::string& user, const std::string& server)
+{
+    return UserModel::parse(json::dump({{"user_info", {{"username", user}, {"password", "p"}}}, {"server_info", {{"server_url", "http://h"}}}, {"server_id", server}}));
+}
+
+std::vector<std::string> ids(const std::vector<ChannelMovie>& list)
+{
+    std::vector<std::string> result;
+    for (const auto& m : list)
+        result.emplace_back(m.streamId().value_or(""));
+    return result;
+}
+
+ChannelMovie movie(const std::string& id, const std::string& name)
+{
+    return MovieList::parseOne(json::dump({{"stream_id", id}, {"name", name}}));
+}
+
+WatchingModel watching(const std::string& id, double at)
+{
+    return WatchingModel::parse(json::dump({{"streamId", id}, {"image", ""}, {"title", "t" + id}, {"sliderValue", at}, {"stream", "s"}, {"durationStrm", 100.0}}));
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+    }
+    test::TempDataDir data_;
+    FavoriteLocale favorites_;
+    WatchingLocale watching_;
+};
+
+}  // namespace
+
+TEST_F(LibraryTest, ListsAreStoredAsOneJsonTextPerProfileAndReadBack)
+{
+    FavoritesCubit cubit(favorites_);
+    QCoro::waitFor(cubit.initialData());
+    EXPECT_TRUE(cubit.state().movies.empty());
+    QCoro::waitFor(cubit.addMovie(movie("1", "First"), true));
+    QCoro::waitFor(cubit.addMovie(movie("2", "Second"), true));
+    QCoro::waitFor(cubit.addMovie(movie("1", "First again"), true));  // callers add only new ones; no check here
+    EXPECT_EQ(ids(cubit.state().movies), (std::vector<std::string>{"1", "2", "1"}));
+    QCoro::waitFor(cubit.addMovie(movie("1", "x"), false));  // removes every entry with that stream_id
+    EXPECT_EQ(ids(cubit.state().movies), std::vector<std::string>{"2"});
+
+    const auto stored = Storage::container(QStringLiteral("favorites")).read("alice_7-fav-movies");
+    ASSERT_TRUE(stored && stored->is_string());
+    EXPECT_EQ(stored->get<std::string>().substr(0, 2), "[{");
+    QCoro::waitFor(cubit.addMovie(movie("3", "Third"), true));
+    EXPECT_NE(Storage::container(QStringLiteral("favorites")).read("alice_7-fav-movies")->get<std::string>().find("}, {"), std::string::npos);
+
+    // A second profile with the same name on another server has its own lists.
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "8"))));
+    FavoritesCubit other(favorites_);
+    QCoro::waitFor(other.initialData());
+    EXPECT_TRUE(other.state().movies.empty());
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+    FavoritesCubit again(favorites_);
+    QCoro::waitFor(again.initialData());
+    EXPECT_EQ(ids(again.state().movies), (std::vector<std::string>{"3", "2"}));
+
+    // Without a profile: empty reads, saves do nothing.
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::logOut()));
+    EXPECT_TRUE(QCoro::waitFor(favorites_.getFavMovies()).empty());
+    EXPECT_FALSE(QCoro::waitFor(favorites_.saveFavoriteMovie({movie("9", "x")})));
+}
+
+TEST_F(LibraryTest, ContinueWatchingMovesAnEntryToTheFrontWithItsNewPosition)
+{
+    WatchingCubit cubit(watching_);
+    QCoro::waitFor(cubit.addMovie(watching("1", 10)));
+    QCoro::waitFor(cubit.addMovie(watching("2", 20)));
+    QCoro::waitFor(cubit.addMovie(watching("1", 55.5)));
+    ASSERT_EQ(cubit.state().movies.size(), 2u);
+    EXPECT_EQ(cubit.state().movies[0].streamId, "1");
+    EXPECT_DOUBLE_EQ(cubit.state().movies[0].sliderValue, 55.5);
+    QCoro::waitFor(cubit.addSerie(watching("e1", 3)));
+    WatchingCubit reloaded(watching_);
+    QCoro::waitFor(reloaded.initialData());
+    EXPECT_EQ(reloaded.state().movies, cubit.state().movies);
+    EXPECT_EQ(reloaded.state().series.size(), 1u);
+}
+
+TEST_F(LibraryTest, AnUnreadableStoredListIsKeptAsideNotOverwritten)
+{
+    auto& container = Storage::container(QStringLiteral("favorites"));
+    container.write("alice_7-fav-lives", std::string("[{\"name\": \"cut sho"));
+    test::LogCapture log;
+    FavoritesCubit cubit(favorites_);
+    QCoro::waitFor(cubit.initialData());
+    EXPECT_TRUE(cubit.state().lives.empty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Error: GetFav Lives: ")));
+    EXPECT_EQ(container.read("alice_7-fav-lives"), ordered_json("[{\"name\": \"cut sho"));  // reading changes nothing
+
+    QCoro::waitFor(cubit.addLive(LiveList::parseOne(R"({"stream_id": "5", "name": "News"})"), true));
+    bool keptAside = false;
+    for (const auto& key : container.keys())
+        if (key.rfind("alice_7-fav-lives.unreadable-", 0) == 0)
+            keptAside = container.read(key) == ordered_json("[{\"name\": \"cut sho");
+    EXPECT_TRUE(keptAside);
+    EXPECT_EQ(QCoro::waitFor(favorites_.getFavLives()).size(), 1u);
+}
+
+TEST_F(LibraryTest, RecentChannelsKeepFiveUniqueNewestFirst)
+{
+    auto& recent = RecentChannels::instance();
+    const int before = recent.version();
+    for (int i = 1; i <= 6; ++i)
+        recent.push({QString::number(i), QStringLiteral("c"), QStringLiteral("Ch %1").arg(i), std::nullopt});
+    auto list = RecentChannels::read();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.front().streamId, QStringLiteral("6"));
+    EXPECT_EQ(list.back().streamId, QStringLiteral("2"));
+    recent.push({QStringLiteral("4"), QStringLiteral("c"), QStringLiteral("Ch 4"), QStringLiteral("http://icon")});
+    list = RecentChannels::read();
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.front().streamId, QStringLiteral("4"));
+    EXPECT_EQ(list.front().icon, QStringLiteral("http://icon"));
+    EXPECT_EQ(recent.version(), before + 7);
+    SettingsStore::write("recent_channels_v1", ordered_json::parse(R"([{"streamId": 12, "name": null}, {"streamId": ""}, 3])"));
+    list = RecentChannels::read();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].streamId, QStringLiteral("12"));
+    EXPECT_EQ(list[0].name, QString());
+}
+
+TEST_F(LibraryTest, TheLastChannelKeyComesFromTheRawStoredProfile)
+{
+    EXPECT_EQ(LastChannel::key(), "last_live_channel_alice_7");
+    ManualClock clock;
+    clock.setNowMs(1234);
+    Clock::setInstance(&clock);
+    LastChannel::save(QStringLiteral("News"), QStringLiteral("1"), QStringLiteral("BBC"), QStringLiteral("icon"), QStringLiteral("42"));
+    Clock::setInstance(nullptr);
+    EXPECT_EQ(json::dump(*LastChannel::read()),
+              R"({"streamId":"42","catyId":"1","channelName":"BBC","categoryName":"News","streamIcon":"icon","savedAt":1234})");
+    SettingsStore::write("user", ordered_json::parse(R"({"user_info": {"username": 5}})"));
+    EXPECT_EQ(LastChannel::key(), "last_live_channel_5_default");
+    SettingsStore::write("user", "not an object");
+    EXPECT_EQ(LastChannel::key(), "last_live_channel");
+    EXPECT_FALSE(LastChannel::read().has_value());
+}
