@@ -4,6 +4,7 @@
 #include "logic/services/DesktopDownloadService.h"
 #include "main/DemoMode.h"
 #include "main/MyApp.h"
+#include "main/Translations.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
 #include "repository/api/BaseApi.h"
@@ -72,7 +73,7 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
              if (!co_await CacheManager::instance().init())
                  throw std::runtime_error("the cache worker did not report in time; the response cache is memory-only");
          }},
-        {QStringLiteral("localization"), sync([] { notBuiltYet("the translation facility"); })},
+        {QStringLiteral("localization"), sync([] { Translations::instance().init(); })},
     };
 }
 

@@ -142,7 +142,8 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
                                   "storage_downloads", "cache_manager", "localization"}));
     EXPECT_TRUE(log.contains("  ok: cache_manager"));
     EXPECT_TRUE(log.contains("  ok: desktop_download_service"));
-    EXPECT_TRUE(log.contains("FAIL localization: "));
+    EXPECT_TRUE(log.contains("  ok: localization"));
+    EXPECT_TRUE(log.contains("FAIL media_engine_mpv: "));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);
 }
