@@ -2,6 +2,7 @@
 
 #include "main/StartupLog.h"
 #include "platform/window/WindowControl.h"
+#include "presentation/components/DialogControllers.h"
 
 #include <QQmlEngine>
 
@@ -15,6 +16,7 @@ MyApp& MyApp::instance()
 
 bool MyApp::start(QQuickView& view)
 {
+    registerDialogTypes();
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));

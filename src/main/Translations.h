@@ -25,7 +25,7 @@ public:
     void setLanguage(const QString& code);
 
     // The text of a key in the current language, else English, else the key itself.
-    Q_INVOKABLE QString tr(const QString& key) const;
+    QString tr(const QString& key) const;
 
 signals:
     void languageChanged();

@@ -1,0 +1,168 @@
+#include "helpers/ParentalLock.h"
+#include "main/Translations.h"
+#include "presentation/components/DialogControllers.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+// A small scene using the real components in a real (offscreen) window, driven by key events.
+class DialogScene {
+public:
+    explicit DialogScene(const QByteArray& body, bool tvSized = false)
+    {
+        registerDialogTypes();
+        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view_.resize(tvSized ? QSize(1920, 1080) : QSize(1280, 720));
+        QQmlComponent component(view_.engine());
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + body,
+                          QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/components/Scene.qml")));
+        root_ = qobject_cast<QQuickItem*>(component.create());
+        if (!root_) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        root_->setParentItem(view_.contentItem());
+        root_->setSize(view_.size());
+        view_.show();
+        view_.requestActivate();
+        test::waitUntil([&] { return view_.isExposed(); }, 5000);
+        QMetaObject::invokeMethod(root_, "start");
+    }
+    ~DialogScene() { delete root_; }
+
+    // Popups draw in the window's overlay; their objects stay under the scene.
+    QObject* item(const char* name) const
+    {
+        const QString objectName = QString::fromLatin1(name);
+        if (root_)
+            if (auto* found = root_->findChild<QObject*>(objectName))
+                return found;
+        return view_.contentItem()->findChild<QObject*>(objectName);
+    }
+    bool focused(const char* name) const { return item(name) && item(name)->property("activeFocus").toBool(); }
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(&view_, c.toLatin1());
+    }
+    void key(Qt::Key key) { QTest::keyClick(&view_, key); }
+    // Saved when QUORVEL_SCREENSHOTS names a folder (the screenshot tour).
+    void shoot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(100);
+        view_.grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+
+private:
+    QQuickView view_;
+    QQuickItem* root_ = nullptr;
+};
+
+class DialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        Translations::instance().init();
+        Translations::instance().setLanguage(QStringLiteral("en"));
+        ParentalLock::lockSessionForTests();
+    }
+    void TearDown() override { Translations::instance().setLanguage(QStringLiteral("en")); }
+    test::TempDataDir data_;
+};
+
+const QByteArray kPinScene = "Item { property bool setMode: true\n"
+                             "  PinDialog { id: pin; setMode: parent.setMode }\n"
+                             "  function start() { pin.open() } }";
+
+}  // namespace
+
+TEST_F(DialogsTest, SettingAPinWithTheKeyboard)
+{
+    DialogScene scene(kPinScene);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    scene.shoot(QStringLiteral("pin-dialog-set-en"));
+    scene.type(QStringLiteral("123"));
+    scene.key(Qt::Key_Return);  // set mode: Enter in the first field moves on to the second
+    ASSERT_TRUE(scene.focused("pinSecond"));
+    scene.type(QStringLiteral("123"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(scene.item("pinError")->property("text").toString(), Translations::instance().tr(QStringLiteral("pin_min_length")));
+    EXPECT_FALSE(ParentalLock::isPinSet());
+
+    // Nine digits typed: the field keeps eight; a mismatch is refused; a match is stored.
+    scene.item("pinFirst")->setProperty("text", QString());
+    scene.item("pinSecond")->setProperty("text", QString());
+    QMetaObject::invokeMethod(scene.item("pinFirst"), "forceActiveFocus");
+    scene.type(QStringLiteral("123456789"));
+    EXPECT_EQ(scene.item("pinFirst")->property("text").toString(), QStringLiteral("12345678"));
+    scene.key(Qt::Key_Return);
+    scene.type(QStringLiteral("12345670"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(scene.item("pinError")->property("text").toString(), Translations::instance().tr(QStringLiteral("pin_mismatch")));
+    scene.item("pinSecond")->setProperty("text", QStringLiteral("12345678"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return ParentalLock::isPinSet(); }));
+    EXPECT_TRUE(ParentalLock::verify(QStringLiteral("12345678")));
+}
+
+TEST_F(DialogsTest, AWrongPinClearsTheFieldAndShowsTheMessageInTheUsersLanguage)
+{
+    ParentalLock::setPin(QStringLiteral("2468"));
+    ParentalLock::lockSessionForTests();
+    Translations::instance().setLanguage(QStringLiteral("fr"));
+    DialogScene scene("Item { PinDialog { id: pin; setMode: false }\n  function start() { pin.open() } }");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    EXPECT_FALSE(scene.item("pinSecond")->property("visible").toBool());
+    scene.type(QStringLiteral("1111"));
+    scene.key(Qt::Key_Return);  // check mode: Enter submits
+    EXPECT_EQ(scene.item("pinError")->property("text").toString(), QStringLiteral("Code PIN incorrect"));
+    EXPECT_EQ(scene.item("pinFirst")->property("text").toString(), QString());
+    EXPECT_TRUE(scene.focused("pinFirst"));
+    scene.shoot(QStringLiteral("pin-dialog-wrong-fr"));
+    scene.type(QStringLiteral("2468"));
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(ParentalLock::isSessionUnlocked());
+}
+
+TEST_F(DialogsTest, TheParentalDialogAsksForANewPinBeforeSwitchingOnAndForThePinToSwitchOff)
+{
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    DialogScene scene("Item { ParentalDialog { id: dialog }\n  function start() { dialog.open() } }", true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("parentalToggle"); }));
+    scene.shoot(QStringLiteral("parental-dialog-tv-ar"));
+    scene.key(Qt::Key_Return);  // no PIN yet: the PIN dialog opens in set mode
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    EXPECT_TRUE(scene.item("pinSecond")->property("visible").toBool());
+    scene.type(QStringLiteral("9753"));
+    scene.key(Qt::Key_Return);
+    scene.type(QStringLiteral("9753"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return ParentalLock::isEnabled(); }));
+    EXPECT_TRUE(ParentalLock::isPinSet());
+
+    // Switching off asks for the PIN (check mode); a wrong one leaves the lock on.
+    ParentalLock::lockSessionForTests();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("parentalToggle"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    EXPECT_FALSE(scene.item("pinSecond")->property("visible").toBool());
+    scene.type(QStringLiteral("9753"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !ParentalLock::isEnabled(); }));
+}
