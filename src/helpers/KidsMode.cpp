@@ -76,15 +76,17 @@ bool KidsMode::shouldHideItem(const QString& name, const QString& adultFlag)
 
 QCoro::Task<void> KidsMode::toggle(bool newValue, AskPin askPin)
 {
-    if (newValue) {
-        if (!ParentalLock::isPinSet() && !co_await askPin(true))
+    // On needs a PIN to exist (set one now), off needs the PIN. Each await is its own statement:
+    // GCC 12 mishandles co_await inside && conditions.
+    const bool pinSet = ParentalLock::isPinSet();
+    const bool needsAsking = newValue ? !pinSet : pinSet;
+    if (needsAsking) {
+        QCoro::Task<bool> asked = askPin(newValue);
+        const bool accepted = co_await asked;
+        if (!accepted)
             co_return;
-        setEnabled(true);
-    } else {
-        if (ParentalLock::isPinSet() && !co_await askPin(false))
-            co_return;
-        setEnabled(false);
     }
+    setEnabled(newValue);
 }
 
 void KidsUsageCounter::playing(qint64 nowMs)

@@ -1,3 +1,5 @@
+#include "helpers/KidsMode.h"
+#include "helpers/ListSort.h"
 #include "helpers/ParentalLock.h"
 #include "main/Translations.h"
 #include "presentation/components/DialogControllers.h"
@@ -41,14 +43,24 @@ public:
     }
     ~DialogScene() { delete root_; }
 
-    // Popups draw in the window's overlay; their objects stay under the scene.
+    // Popups draw in the window's overlay, and repeated rows hang only in the visual tree: search
+    // the object tree under the scene, then the whole visual tree of the window.
     QObject* item(const char* name) const
     {
         const QString objectName = QString::fromLatin1(name);
         if (root_)
             if (auto* found = root_->findChild<QObject*>(objectName))
                 return found;
-        return view_.contentItem()->findChild<QObject*>(objectName);
+        return findVisual(view_.contentItem(), objectName);
+    }
+    static QQuickItem* findVisual(QQuickItem* item, const QString& objectName)
+    {
+        if (item->objectName() == objectName)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (auto* found = findVisual(child, objectName))
+                return found;
+        return nullptr;
     }
     bool focused(const char* name) const { return item(name) && item(name)->property("activeFocus").toBool(); }
     void type(const QString& text)
@@ -165,4 +177,61 @@ TEST_F(DialogsTest, TheParentalDialogAsksForANewPinBeforeSwitchingOnAndForThePin
     scene.type(QStringLiteral("9753"));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !ParentalLock::isEnabled(); }));
+}
+
+TEST_F(DialogsTest, KidsModeSheetSwitchesUnderThePinAndPicksALimitWithTheRemote)
+{
+    ParentalLock::setPin(QStringLiteral("1357"));
+    KidsMode::instance().setEnabled(false);
+    DialogScene scene("Item { KidsModeSheet { id: sheet }\n  function start() { sheet.open() } }", true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("kidsToggle"); }));
+    scene.key(Qt::Key_Return);  // a PIN exists: on without asking
+    ASSERT_TRUE(test::waitUntil([&] { return KidsMode::instance().isEnabled(); }));
+    EXPECT_FALSE(scene.item("kidsUsage")->property("visible").toBool());  // unlimited: no usage bar
+
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(scene.focused("kidsLimit"));
+    scene.key(Qt::Key_Return);  // the limit picker, focused on the current choice (unlimited)
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("kidsLimitChoice0"); }));
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Return);  // 90 minutes
+    ASSERT_TRUE(test::waitUntil([&] { return KidsMode::dailyLimitMinutes() == 90; }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("kidsLimit"); }));
+    EXPECT_EQ(scene.item("kidsLimit")->property("value").toString(), QStringLiteral("1.5 h"));
+    EXPECT_TRUE(scene.item("kidsUsage")->property("visible").toBool());
+    scene.shoot(QStringLiteral("kids-mode-sheet-tv-en"));
+
+    scene.key(Qt::Key_Up);
+    scene.key(Qt::Key_Return);  // off asks for the PIN
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    scene.type(QStringLiteral("1357"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !KidsMode::instance().isEnabled(); }));
+}
+
+TEST_F(DialogsTest, TheSortMenuOffersItsKindsModesAndStoresTheChoice)
+{
+    Translations::instance().setLanguage(QStringLiteral("de"));
+    DialogScene scene("Item { anchors.fill: parent; property int chosen: -1\n"
+                      "  SortMenuButton { id: button; objectName: 'sortButton'; kind: 'movies'; onModeChosen: (m) => parent.chosen = m }\n"
+                      "  function start() { button.forceActiveFocus(); button.clicked() } }");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("sortTile0"); }));  // default order is current
+    EXPECT_NE(scene.item("sortTile4"), nullptr);                                // movies offer the rating order
+    scene.shoot(QStringLiteral("sort-menu-de"));
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Return);  // Z to A
+    ASSERT_TRUE(test::waitUntil([&] { return ListSort::get(QStringLiteral("movies")) == SortMode::alphabeticalDesc; }));
+    EXPECT_EQ(scene.item("sortButton")->property("text").toString(), QString::fromUtf8("Z\u2193"));
+}
+
+TEST_F(DialogsTest, TheLiveSortMenuHasNoRatingOrderAndFocusesTheFirstTileForAStoredOne)
+{
+    ListSort::set(QStringLiteral("live"), SortMode::ratingDesc);
+    DialogScene scene("Item { anchors.fill: parent\n  SortMenuButton { id: button; kind: 'live' }\n  function start() { button.clicked() } }");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("sortTile0"); }));
+    EXPECT_NE(scene.item("sortTile3"), nullptr);
+    EXPECT_EQ(scene.item("sortTile4"), nullptr);
 }

@@ -1,5 +1,7 @@
 #include "presentation/components/DialogControllers.h"
 
+#include "helpers/KidsMode.h"
+#include "helpers/ListSort.h"
 #include "helpers/ParentalControl.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/PinEntry.h"
@@ -9,6 +11,9 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QCoro/QCoroSignal>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -77,6 +82,106 @@ QCoro::Task<void> runChangePin(ParentalDialogController* self)
 void ParentalDialogController::toggle() { runDetached(runToggle(this, !enabled())); }
 void ParentalDialogController::changePin() { runDetached(runChangePin(this)); }
 
+KidsModeController::KidsModeController(QObject* parent) : PinAsker(parent)
+{
+    connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &KidsModeController::changed);
+    connect(this, &DialogController::languageChanged, this, &KidsModeController::changed);
+}
+
+bool KidsModeController::enabled() const { return KidsMode::instance().isEnabled(); }
+int KidsModeController::limitMinutes() const { return KidsMode::dailyLimitMinutes(); }
+QString KidsModeController::limitText() const { return KidsMode::formatLimit(limitMinutes(), &translate); }
+bool KidsModeController::showUsage() const { return enabled() && limitMinutes() > 0; }
+
+double KidsModeController::usageFraction() const
+{
+    if (limitMinutes() <= 0)
+        return 0;
+    return std::clamp(double(KidsMode::usedTodaySeconds()) / (limitMinutes() * 60.0), 0.0, 1.0);
+}
+
+QString KidsModeController::usageText() const
+{
+    return translate(QStringLiteral("kids_used_today")) + QStringLiteral(": ") +
+           QString::number(std::llround(double(KidsMode::usedTodaySeconds()) / 60.0)) + QStringLiteral(" / ") +
+           QString::number(limitMinutes()) + QLatin1Char(' ') + translate(QStringLiteral("minutes_short"));
+}
+
+QVariantList KidsModeController::limitChoices() const
+{
+    QVariantList choices;
+    for (int minutes : KidsMode::limitChoices())
+        choices << QVariantMap{{QStringLiteral("minutes"), minutes},
+                               {QStringLiteral("text"), KidsMode::formatLimit(minutes, &translate)},
+                               {QStringLiteral("current"), minutes == limitMinutes()}};
+    return choices;
+}
+
+int KidsModeController::currentChoice() const
+{
+    const auto& choices = KidsMode::limitChoices();
+    const auto it = std::find(choices.begin(), choices.end(), limitMinutes());
+    return it == choices.end() ? 0 : int(it - choices.begin());
+}
+
+namespace {
+QCoro::Task<void> runKidsToggle(KidsModeController* self, bool value)
+{
+    KidsMode::AskPin ask = [self](bool setMode) { return self->ask(setMode); };
+    QCoro::Task<void> toggled = KidsMode::instance().toggle(value, ask);
+    co_await toggled;
+    emit self->changed();
+}
+}  // namespace
+
+void KidsModeController::toggle() { runDetached(runKidsToggle(this, !enabled())); }
+
+void KidsModeController::pickLimit(int minutes)
+{
+    KidsMode::setDailyLimitMinutes(minutes);
+    emit changed();
+}
+
+int SortMenuController::current() const { return int(ListSort::get(kind_)); }
+
+QVariantList SortMenuController::tiles() const
+{
+    static const char* icons[] = {"\u2630", "A\u2193", "Z\u2193", "\u2665", "\u2606"};
+    QVariantList tiles;
+    for (SortMode mode : sortModesFor(kind_)) {
+        const auto& info = sortModes()[size_t(mode)];
+        tiles << QVariantMap{{QStringLiteral("mode"), int(mode)},
+                             {QStringLiteral("text"), translate(QString::fromLatin1(info.menuKey))},
+                             {QStringLiteral("icon"), QString::fromUtf8(icons[int(mode)])},
+                             {QStringLiteral("current"), int(mode) == current()}};
+    }
+    return tiles;
+}
+
+QString SortMenuController::currentIcon() const
+{
+    for (const QVariant& tile : tiles())
+        if (tile.toMap().value(QStringLiteral("current")).toBool())
+            return tile.toMap().value(QStringLiteral("icon")).toString();
+    return QString::fromUtf8("\u2630");
+}
+
+void SortMenuController::choose(int mode)
+{
+    ListSort::set(kind_, SortMode(mode));
+    emit changed();
+    emit modeChosen(mode);
+}
+
+int SortMenuController::initialFocusIndex() const
+{
+    const auto modes = sortModesFor(kind_);
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (int(modes[i]) == current())
+            return int(i);
+    return 0;
+}
+
 bool ContentRating::isAdult(const QString& adultFlag, const QString& name) const { return ParentalLock::isItemAdult(adultFlag, name); }
 
 void registerDialogTypes()
@@ -87,6 +192,8 @@ void registerDialogTypes()
     done = true;
     qmlRegisterType<PinDialogController>("Quorvel", 1, 0, "PinDialogController");
     qmlRegisterType<ParentalDialogController>("Quorvel", 1, 0, "ParentalDialogController");
+    qmlRegisterType<KidsModeController>("Quorvel", 1, 0, "KidsModeController");
+    qmlRegisterType<SortMenuController>("Quorvel", 1, 0, "SortMenuController");
     qmlRegisterType<ContentRating>("Quorvel", 1, 0, "ContentRating");
 }
 

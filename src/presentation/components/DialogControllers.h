@@ -75,6 +75,59 @@ signals:
     void changed();
 };
 
+class KidsModeController : public PinAsker {
+    Q_OBJECT
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+    Q_PROPERTY(int limitMinutes READ limitMinutes NOTIFY changed)
+    Q_PROPERTY(QString limitText READ limitText NOTIFY changed)
+    Q_PROPERTY(bool showUsage READ showUsage NOTIFY changed)
+    Q_PROPERTY(double usageFraction READ usageFraction NOTIFY changed)
+    Q_PROPERTY(QString usageText READ usageText NOTIFY changed)
+    Q_PROPERTY(QVariantList limitChoices READ limitChoices NOTIFY changed)
+    Q_PROPERTY(int currentChoice READ currentChoice NOTIFY changed)
+public:
+    explicit KidsModeController(QObject* parent = nullptr);
+    bool enabled() const;
+    int limitMinutes() const;
+    QString limitText() const;
+    bool showUsage() const;
+    double usageFraction() const;
+    QString usageText() const;
+    QVariantList limitChoices() const;  // [{minutes, text, current}]
+    int currentChoice() const;          // index of the current limit among the choices
+    Q_INVOKABLE void toggle();
+    Q_INVOKABLE void pickLimit(int minutes);
+    // Re-reads the stored values (today's use grows while the sheet is open).
+    Q_INVOKABLE void refresh() { emit changed(); }
+
+signals:
+    void changed();
+};
+
+class SortMenuController : public DialogController {
+    Q_OBJECT
+    Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)
+    Q_PROPERTY(int current READ current NOTIFY changed)
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    Q_PROPERTY(QString currentIcon READ currentIcon NOTIFY changed)
+public:
+    using DialogController::DialogController;
+    int current() const;
+    QVariantList tiles() const;  // [{mode, text, icon, current}]
+    QString currentIcon() const;
+    // Stores the mode; the button redraws and the owning list re-sorts on modeChosen.
+    Q_INVOKABLE void choose(int mode);
+    // The tile that takes the initial focus on a TV: the current mode's, or the first.
+    Q_INVOKABLE int initialFocusIndex() const;
+
+signals:
+    void changed();
+    void modeChosen(int mode);
+
+private:
+    QString kind_ = QStringLiteral("movies");
+};
+
 class ContentRating : public QObject {
     Q_OBJECT
 public:
