@@ -106,7 +106,11 @@ bool CacheManager::bypass() { return bypassFlag; }
 void CacheManager::shutdown()
 {
     if (thread_.isRunning()) {
-        thread_.quit();
+        // Quit from inside the worker, behind the writes already sent to it, so none is dropped.
+        if (worker_)
+            QMetaObject::invokeMethod(worker_, [thread = &thread_] { thread->quit(); }, Qt::QueuedConnection);
+        else
+            thread_.quit();
         thread_.wait();
     }
     worker_ = nullptr;
