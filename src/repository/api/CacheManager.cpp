@@ -4,6 +4,7 @@
 #include "repository/locale/DataDirectory.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -73,6 +74,9 @@ QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)
     });
     thread_.start();
     worker_ = worker;
+    // Finish the files while the application still runs its loop.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CacheManager::shutdown, Qt::UniqueConnection);
     QMetaObject::invokeMethod(worker, &CacheWorker::scan, Qt::QueuedConnection);
     const auto reported = co_await qCoro(this, &CacheManager::workerReady, std::chrono::milliseconds(timeoutMs));
     if (!reported.has_value() && !ready_) {
@@ -111,7 +115,10 @@ void CacheManager::shutdown()
             QMetaObject::invokeMethod(worker_, [thread = &thread_] { thread->quit(); }, Qt::QueuedConnection);
         else
             thread_.quit();
-        thread_.wait();
+        if (!thread_.wait(5000)) {  // a worker that no longer runs its loop (late in process exit)
+            thread_.quit();
+            thread_.wait(2000);
+        }
     }
     worker_ = nullptr;
     ready_ = false;
