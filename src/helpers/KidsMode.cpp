@@ -1,6 +1,7 @@
 #include "helpers/KidsMode.h"
 
 #include "helpers/Clock.h"
+#include "helpers/ParentalControl.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/SettingsStore.h"
 
@@ -76,17 +77,10 @@ bool KidsMode::shouldHideItem(const QString& name, const QString& adultFlag)
 
 QCoro::Task<void> KidsMode::toggle(bool newValue, AskPin askPin)
 {
-    // On needs a PIN to exist (set one now), off needs the PIN. Each await is its own statement:
-    // GCC 12 mishandles co_await inside && conditions.
-    const bool pinSet = ParentalLock::isPinSet();
-    const bool needsAsking = newValue ? !pinSet : pinSet;
-    if (needsAsking) {
-        QCoro::Task<bool> asked = askPin(newValue);
-        const bool accepted = co_await asked;
-        if (!accepted)
-            co_return;
-    }
-    setEnabled(newValue);
+    QCoro::Task<bool> confirmed = ParentalControl::confirmSwitch(newValue, askPin);
+    const bool allowed = co_await confirmed;
+    if (allowed)
+        setEnabled(newValue);
 }
 
 void KidsUsageCounter::playing(qint64 nowMs)

@@ -4,19 +4,24 @@
 
 namespace quorvel {
 
-QCoro::Task<void> ParentalControl::handleToggle(bool newValue, AskPin askPin)
+QCoro::Task<bool> ParentalControl::confirmSwitch(bool newValue, AskPin askPin)
 {
-    // On without a PIN sets one first; off with a PIN checks it. Each await is its own statement:
-    // GCC 12 mishandles co_await inside && conditions.
+    // Each await is a statement of its own: GCC 12 mishandles co_await inside && conditions.
     const bool pinSet = ParentalLock::isPinSet();
     const bool needsAsking = newValue ? !pinSet : pinSet;
-    if (needsAsking) {
-        QCoro::Task<bool> asked = askPin(newValue);
-        const bool accepted = co_await asked;
-        if (!accepted)
-            co_return;
-    }
-    ParentalLock::setEnabled(newValue);
+    if (!needsAsking)
+        co_return true;
+    QCoro::Task<bool> asked = askPin(newValue);
+    const bool accepted = co_await asked;
+    co_return accepted;
+}
+
+QCoro::Task<void> ParentalControl::handleToggle(bool newValue, AskPin askPin)
+{
+    QCoro::Task<bool> confirmed = confirmSwitch(newValue, askPin);
+    const bool allowed = co_await confirmed;
+    if (allowed)
+        ParentalLock::setEnabled(newValue);
 }
 
 QCoro::Task<void> ParentalControl::handleChangePin(AskPin askPin)

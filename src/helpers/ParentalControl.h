@@ -12,6 +12,9 @@ public:
     using AskPin = std::function<QCoro::Task<bool>(bool setMode)>;
     static QCoro::Task<void> handleToggle(bool newValue, AskPin askPin);
     static QCoro::Task<void> handleChangePin(AskPin askPin);
+    // The PIN rule of every switch behind the lock: switching on without a PIN sets one first,
+    // switching off with a PIN checks it. True when the switch may go ahead.
+    static QCoro::Task<bool> confirmSwitch(bool newValue, AskPin askPin);
 };
 
 }  // namespace quorvel
