@@ -67,48 +67,38 @@ void RefreshController::close()
     CacheManager::setBypass(false);
 }
 
-void RefreshController::onLive()
+// One kind's part of the chain: its first success state (categories) asks for the full list, the
+// second marks the kind done and starts the next kind.
+void RefreshController::advance(CatalogueStatus status, bool& categoriesArrived, bool& done, const std::function<void()>& loadAll,
+                                const std::function<void()>& next)
 {
-    if (!open_ || hostSwitching_ || live_.state().status != CatalogueStatus::Success)
+    if (!open_ || hostSwitching_ || status != CatalogueStatus::Success)
         return;
-    if (!liveCategories_) {
-        liveCategories_ = true;
-        live_.getAllChannels();
-    } else if (!liveDone_) {
-        liveDone_ = true;
-        movies_.getCategories();
+    if (!categoriesArrived) {
+        categoriesArrived = true;
+        loadAll();
+    } else if (!done) {
+        done = true;
+        if (next)
+            next();
         markDone();
     }
     emit changed();
+}
+
+void RefreshController::onLive()
+{
+    advance(live_.state().status, liveCategories_, liveDone_, [this] { live_.getAllChannels(); }, [this] { movies_.getCategories(); });
 }
 
 void RefreshController::onMovies()
 {
-    if (!open_ || hostSwitching_ || movies_.state().status != CatalogueStatus::Success)
-        return;
-    if (!movieCategories_) {
-        movieCategories_ = true;
-        movies_.getAllChannels();
-    } else if (!moviesDone_) {
-        moviesDone_ = true;
-        series_.getCategories();
-        markDone();
-    }
-    emit changed();
+    advance(movies_.state().status, movieCategories_, moviesDone_, [this] { movies_.getAllChannels(); }, [this] { series_.getCategories(); });
 }
 
 void RefreshController::onSeries()
 {
-    if (!open_ || hostSwitching_ || series_.state().status != CatalogueStatus::Success)
-        return;
-    if (!seriesCategories_) {
-        seriesCategories_ = true;
-        series_.getAllChannels();
-    } else if (!seriesDone_) {
-        seriesDone_ = true;
-        markDone();
-    }
-    emit changed();
+    advance(series_.state().status, seriesCategories_, seriesDone_, [this] { series_.getAllChannels(); }, {});
 }
 
 void RefreshController::markDone()

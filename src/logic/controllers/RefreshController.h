@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 namespace quorvel {
 
 // The logic of the catalogue refresh screen: while open, cache reads are bypassed and the live,
@@ -44,6 +46,8 @@ signals:
 private:
     QCoro::Task<void> start();
     void restartChain();
+    void advance(CatalogueStatus status, bool& categoriesArrived, bool& done, const std::function<void()>& loadAll,
+                 const std::function<void()>& next);
     void onLive();
     void onMovies();
     void onSeries();
