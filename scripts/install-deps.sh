@@ -16,7 +16,7 @@ PACKAGES=(
   # demo panel media, made at build time
   ffmpeg
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3 python3-xlib x11-utils curl
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3
 )
 
 SUDO=""

@@ -49,10 +49,10 @@ TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
 
     QProcess closer;
     closer.setProcessEnvironment(env);
-    closer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUORVEL_TESTS_DIR "/host/close_window.py"), QStringLiteral("quorvel"), QStringLiteral("30")});
+    closer.start(QStringLiteral(QUORVEL_BIN_DIR "/close-window"), {QStringLiteral("quorvel"), QStringLiteral("30")});
     ASSERT_TRUE(closer.waitForFinished(40000));
-    const QByteArray closerOut = closer.readAll();
-    EXPECT_EQ(closer.exitCode(), 0) << closerOut.toStdString();
+    const QByteArray closerOut = closer.readAllStandardOutput();
+    EXPECT_EQ(closer.exitCode(), 0) << closerOut.toStdString() << closer.readAllStandardError().toStdString();
     // No window manager runs on this display, so the window keeps the geometry the host gave it
     // (a window manager would then honour the switch to full screen).
     EXPECT_TRUE(closerOut.contains("geometry 10 10 1280 720")) << closerOut.toStdString();
@@ -64,7 +64,8 @@ TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
     EXPECT_TRUE(log.contains("Boot: web=false desktop=true mobile=false")) << log.toStdString();
     EXPECT_TRUE(log.contains("  ok: storage_default"));
     EXPECT_TRUE(log.contains("Init complete, calling runApp"));
-    xvfb.kill();
+    xvfb.terminate();  // lets the server remove its lock and socket files
+    if (!xvfb.waitForFinished(5000)) xvfb.kill();
     xvfb.waitForFinished();
 }
 
