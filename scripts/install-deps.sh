@@ -15,6 +15,8 @@ PACKAGES=(
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
   # demo panel media, made at build time
   ffmpeg
+  # fonts bundled into the program; Arabic and Devanagari fall back to the system fonts
+  fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3
 )

@@ -1,9 +1,27 @@
 #include "main/MyApp.h"
 
+#include "logic/blocs/AuthBloc.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/blocs/ChannelsBloc.h"
+#include "logic/cubits/DownloadCubit.h"
+#include "logic/cubits/LibraryCubits.h"
 #include "main/StartupLog.h"
-#include "platform/window/WindowControl.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Shell.h"
+#include "main/shell/FocusMemory.h"
+#include "main/shell/Theme.h"
+#include "main/shell/TitleBarState.h"
+#include "main/shell/Toaster.h"
+#include "presentation/auth/SignInControllers.h"
 #include "presentation/components/DialogControllers.h"
+#include "presentation/components/FocusNavigation.h"
+#include "presentation/user/ProfileControllers.h"
+#include "platform/window/WindowControl.h"
+#include "repository/locale/DownloadLocale.h"
+#include "repository/locale/LibraryLocale.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace quorvel {
@@ -14,9 +32,62 @@ MyApp& MyApp::instance()
     return app;
 }
 
+MyApp::MyApp()
+    : favoriteLocale_(std::make_unique<FavoriteLocale>()),
+      watchingLocale_(std::make_unique<WatchingLocale>()),
+      downloadLocale_(std::make_unique<DownloadLocale>())
+{
+}
+
+MyApp::~MyApp() = default;
+
+template <class T, class... Args>
+static T& lazily(std::unique_ptr<T>& holder, Args&&... args)
+{
+    if (!holder)
+        holder = std::make_unique<T>(std::forward<Args>(args)...);
+    return *holder;
+}
+
+AuthBloc& MyApp::authBloc() { return lazily(authBloc_); }
+LiveCatyBloc& MyApp::liveCatyBloc() { return lazily(liveCatyBloc_); }
+ChannelsBloc& MyApp::channelsBloc() { return lazily(channelsBloc_); }
+MovieCatyBloc& MyApp::movieCatyBloc() { return lazily(movieCatyBloc_); }
+SeriesCatyBloc& MyApp::seriesCatyBloc() { return lazily(seriesCatyBloc_); }
+WatchingCubit& MyApp::watchingCubit() { return lazily(watchingCubit_, *watchingLocale_); }
+FavoritesCubit& MyApp::favoritesCubit() { return lazily(favoritesCubit_, *favoriteLocale_); }
+DownloadCubit& MyApp::downloadCubit()
+{
+    return lazily(downloadCubit_, *downloadLocale_, DesktopDownloadService::instance());
+}
+
+void loadFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Medium.ttf", "Roboto-Bold.ttf", "MaterialIcons-Regular.ttf"})
+        if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
+            logStartup(QStringLiteral("font not loaded: ") + QLatin1String(file));
+    QFont font(QStringLiteral("Roboto"));
+    QGuiApplication::setFont(font);
+}
+
 bool MyApp::start(QQuickView& view)
 {
-    registerDialogTypes();
+    registerQmlTypes();
+    // The holders exist before the first screen asks for them, in their fixed order.
+    authBloc();
+    liveCatyBloc();
+    channelsBloc();
+    movieCatyBloc();
+    seriesCatyBloc();
+    watchingCubit();
+    favoritesCubit();
+    downloadCubit();
+
+    loadFonts();
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));
@@ -25,8 +96,39 @@ bool MyApp::start(QQuickView& view)
             logStartup(QStringLiteral("FATAL in zone: ") + error.toString());
         return false;
     }
+    TitleBarState::instance().listenTo(&view);
+    Navigator::instance().reset();
+    Navigator::instance().push(QStringLiteral("/"));
     WindowControl::instance().markReadyToShow();
     return true;
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+void registerQmlTypes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    registerDialogTypes();
+    registerSignInTypes();
+    registerProfileTypes();
+    qmlRegisterSingletonType<Shell>("Quorvel", 1, 0, "Shell", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        QQmlEngine::setObjectOwnership(&Shell::instance(), QQmlEngine::CppOwnership);
+        return &Shell::instance();
+    });
+    qmlRegisterSingletonType<FocusNavigation>("Quorvel", 1, 0, "FocusNav", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        QQmlEngine::setObjectOwnership(&FocusNavigation::instance(), QQmlEngine::CppOwnership);
+        return &FocusNavigation::instance();
+    });
+    qmlRegisterUncreatableType<AppTheme>("Quorvel", 1, 0, "AppTheme", QStringLiteral("the shell's theme"));
+    qmlRegisterUncreatableType<Navigator>("Quorvel", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
+    qmlRegisterUncreatableType<Toaster>("Quorvel", 1, 0, "Toaster", QStringLiteral("the shell's toasts"));
+    qmlRegisterUncreatableType<TitleBarState>("Quorvel", 1, 0, "TitleBarState", QStringLiteral("the shell's title bar"));
+    qmlRegisterUncreatableType<FocusMemory>("Quorvel", 1, 0, "FocusMemory", QStringLiteral("the shell's focus memory"));
 }
 
 }  // namespace quorvel

@@ -1,18 +1,70 @@
 #pragma once
 
+// The application shell: the process-wide state holders, the route table (Navigator), the theme
+// and language, and the root screen in the host's window.
+
 #include <QObject>
 #include <QQuickView>
 
+#include <memory>
+
 namespace quorvel {
 
-// The application shell: owns the process-wide state and puts the first screen into the window.
+class AuthBloc;
+class LiveCatyBloc;
+class ChannelsBloc;
+class MovieCatyBloc;
+class SeriesCatyBloc;
+class WatchingCubit;
+class FavoritesCubit;
+class DownloadCubit;
+class FavoriteLocale;
+class WatchingLocale;
+class DownloadLocale;
+
 class MyApp : public QObject {
     Q_OBJECT
 public:
     static MyApp& instance();
+    ~MyApp() override;
 
-    // Loads the root screen into the host's view; false when it cannot be loaded.
+    // Loads the root screen into the host's view and opens the initial route "/"; false when the
+    // root cannot be loaded.
     bool start(QQuickView& view);
+
+    // The state holders, each created once on first use and kept for the process.
+    AuthBloc& authBloc();
+    LiveCatyBloc& liveCatyBloc();
+    ChannelsBloc& channelsBloc();
+    MovieCatyBloc& movieCatyBloc();
+    SeriesCatyBloc& seriesCatyBloc();
+    WatchingCubit& watchingCubit();
+    FavoritesCubit& favoritesCubit();
+    DownloadCubit& downloadCubit();
+
+    FavoriteLocale& favoriteLocale() { return *favoriteLocale_; }
+    WatchingLocale& watchingLocale() { return *watchingLocale_; }
+    DownloadLocale& downloadLocale() { return *downloadLocale_; }
+
+private:
+    MyApp();
+    std::unique_ptr<FavoriteLocale> favoriteLocale_;
+    std::unique_ptr<WatchingLocale> watchingLocale_;
+    std::unique_ptr<DownloadLocale> downloadLocale_;
+    std::unique_ptr<AuthBloc> authBloc_;
+    std::unique_ptr<LiveCatyBloc> liveCatyBloc_;
+    std::unique_ptr<ChannelsBloc> channelsBloc_;
+    std::unique_ptr<MovieCatyBloc> movieCatyBloc_;
+    std::unique_ptr<SeriesCatyBloc> seriesCatyBloc_;
+    std::unique_ptr<WatchingCubit> watchingCubit_;
+    std::unique_ptr<FavoritesCubit> favoritesCubit_;
+    std::unique_ptr<DownloadCubit> downloadCubit_;
 };
+
+// Loads the bundled fonts and makes Roboto the default.
+void loadFonts();
+
+// Registers the shell's singletons and every QML type of the program (once per process).
+void registerQmlTypes();
 
 }  // namespace quorvel

@@ -5,6 +5,8 @@
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
 
+#include "main/shell/Theme.h"
+
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 
@@ -92,6 +94,7 @@ QCoro::Task<void> AuthBloc::onLogOut()
 {
     co_await LocaleApi::logOut();
     ServerSession::instance().clear();
+    AppTheme::instance().reapplyDefault();
     emitState({AuthStatus::Failed, std::nullopt});
 }
 

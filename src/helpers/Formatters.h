@@ -1,0 +1,26 @@
+#pragma once
+
+// The text formatters the screens share.
+
+#include <QString>
+#include <optional>
+
+namespace quorvel {
+
+// "01:02:03" → "01h 02m 03s"; a "00" part is left empty (its blank stays). None → "";
+// unparsable → "error".
+QString getDurationMovie(const std::optional<QString>& text);
+
+// Unix seconds as text → "dd MMM, yyy"; unparsable or absent → "error date".
+QString expirationDate(const std::optional<QString>& text);
+
+// A date-time text → "HH:mm aa" (e.g. "21:05 PM"); unparsable → "".
+QString getTimeFromDate(const QString& text);
+
+// True when now lies strictly between start and end (date-time texts); unparsable → false.
+bool checkEpgTimeIsNow(const QString& start, const QString& end);
+
+// Display name of a language code ("en" → "English", unknown → "Unknown").
+QString getLanguageName(const QString& code);
+
+}  // namespace quorvel

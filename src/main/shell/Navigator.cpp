@@ -1,0 +1,120 @@
+#include "main/shell/Navigator.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace quorvel {
+
+namespace {
+
+// Screens as they are built; routes missing here exist but are not part of this build yet.
+const QHash<QString, QString>& builtScreens()
+{
+    static const QHash<QString, QString> screens = {
+        {QStringLiteral("/"), QStringLiteral("auth/SplashScreen.qml")},
+        {QStringLiteral("/intro"), QStringLiteral("auth/IntroScreen.qml")},
+        {QStringLiteral("/register"), QStringLiteral("auth/RegisterScreen.qml")},
+        {QStringLiteral("/register-tv"), QStringLiteral("auth/RegisterUserTv.qml")},
+        {QStringLiteral("/users-list"), QStringLiteral("user/UsersListScreen.qml")},
+        {QStringLiteral("/account-info"), QStringLiteral("user/AccountInfoScreen.qml")},
+    };
+    return screens;
+}
+
+}  // namespace
+
+Navigator& Navigator::instance()
+{
+    static Navigator navigator;
+    return navigator;
+}
+
+const QStringList& Navigator::routes()
+{
+    static const QStringList all = {
+        QStringLiteral("/"),           QStringLiteral("/welcome"),          QStringLiteral("/intro"),
+        QStringLiteral("/categories-live"), QStringLiteral("/register"),   QStringLiteral("/register-tv"),
+        QStringLiteral("/categories-movie"), QStringLiteral("/categories-series"), QStringLiteral("/settings"),
+        QStringLiteral("/favourite"),  QStringLiteral("/catchup"),          QStringLiteral("/downloads"),
+        QStringLiteral("/users-list"), QStringLiteral("/account-info"),     QStringLiteral("/search-live"),
+        QStringLiteral("/global-search"), QStringLiteral("/epg-grid"),      QStringLiteral("/speed-test"),
+        QStringLiteral("/notifications"),
+    };
+    return all;
+}
+
+bool Navigator::isBuilt(const QString& route) { return builtScreens().contains(route); }
+
+QUrl Navigator::screenFor(const QString& route)
+{
+    const QString file = builtScreens().value(route, QStringLiteral("components/NotBuiltScreen.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/") + file);
+}
+
+void Navigator::checkRoute(const QString& route) const
+{
+    if (!routes().contains(route))
+        throw std::invalid_argument("no route named " + route.toStdString());
+}
+
+QVariantList Navigator::entries() const
+{
+    QVariantList list;
+    for (const auto& entry : stack_)
+        list.append(QVariantMap{{QStringLiteral("screen"), screenFor(entry.route)},
+                                {QStringLiteral("route"), entry.route},
+                                {QStringLiteral("arguments"), entry.arguments}});
+    return list;
+}
+
+void Navigator::push(const QString& route, const QVariantMap& arguments)
+{
+    checkRoute(route);
+    stack_.push_back({route, arguments});
+    emit request(QStringLiteral("push"), screenFor(route), route, arguments);
+    emit changed();
+}
+
+void Navigator::replace(const QString& route, const QVariantMap& arguments)
+{
+    checkRoute(route);
+    if (!stack_.empty())
+        stack_.pop_back();
+    stack_.push_back({route, arguments});
+    emit request(QStringLiteral("replace"), screenFor(route), route, arguments);
+    emit changed();
+}
+
+void Navigator::replaceAll(const QString& route, const QVariantMap& arguments)
+{
+    checkRoute(route);
+    stack_.clear();
+    stack_.push_back({route, arguments});
+    emit request(QStringLiteral("replaceAll"), screenFor(route), route, arguments);
+    emit changed();
+}
+
+bool Navigator::pop()
+{
+    if (!canPop())
+        return false;
+    stack_.pop_back();
+    emit request(QStringLiteral("pop"), screenFor(currentRoute()), currentRoute(), currentArguments());
+    emit changed();
+    return true;
+}
+
+void Navigator::rebuild()
+{
+    if (stack_.empty())
+        return;
+    emit request(QStringLiteral("rebuild"), screenFor(currentRoute()), currentRoute(), currentArguments());
+}
+
+void Navigator::reset()
+{
+    stack_.clear();
+    emit changed();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,126 @@
+#include "main/shell/Shell.h"
+
+#include "helpers/DebugLog.h"
+#include "helpers/Formatters.h"
+#include "helpers/SettingsStore.h"
+#include "main/DemoMode.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/FocusMemory.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/TitleBarState.h"
+#include "main/shell/Toaster.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
+#include <algorithm>
+
+namespace quorvel {
+
+Shell& Shell::instance()
+{
+    static Shell shell;
+    return shell;
+}
+
+Shell::Shell()
+{
+    connect(&Translations::instance(), &Translations::languageChanged, this, &Shell::languageChanged);
+}
+
+bool Shell::isTV() const { return PlatformState::isTV(); }
+QString Shell::language() const { return Translations::instance().language(); }
+bool Shell::rightToLeft() const { return Translations::instance().isRightToLeft(); }
+
+QVariantList Shell::languages() const
+{
+    QVariantList list;
+    for (const QString& code : Translations::supported())
+        list.append(QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("name"), getLanguageName(code)}});
+    return list;
+}
+
+QObject* Shell::theme() const { return &AppTheme::instance(); }
+QObject* Shell::navigator() const { return &Navigator::instance(); }
+QObject* Shell::toaster() const { return &Toaster::instance(); }
+QObject* Shell::titleBar() const { return &TitleBarState::instance(); }
+QObject* Shell::focusMemory() const { return &FocusMemory::instance(); }
+
+QVariantMap Shell::demo() const
+{
+    const bool active = DemoMode::instance().isRunning();
+    return {{QStringLiteral("active"), active},
+            {QStringLiteral("serverNumber"), QString::fromLatin1(DemoMode::kServerNumber)},
+            {QStringLiteral("username"), QString::fromLatin1(DemoMode::kUser)},
+            {QStringLiteral("password"), QString::fromLatin1(DemoMode::kPassword)}};
+}
+
+double Shell::textScale() const
+{
+    const std::string preset = SettingsStore::readText("a11y_text_scale").value_or("normal");
+    if (preset == "small")
+        return 0.9;
+    if (preset == "large")
+        return 1.15;
+    if (preset == "xlarge")
+        return 1.3;
+    return 1.0;
+}
+
+bool Shell::reducedMotion() const { return SettingsStore::readBool("a11y_reduced_motion", false); }
+
+QString Shell::tr(const QString& key, const QString&) const { return Translations::instance().tr(key); }
+
+QString Shell::languageName(const QString& code) const { return getLanguageName(code); }
+
+void Shell::setLanguage(const QString& code)
+{
+    Translations::instance().setLanguage(code);
+    restart();
+}
+
+void Shell::restart()
+{
+    Toaster::instance().hide();
+    Navigator::instance().replaceAll(QStringLiteral("/"));
+}
+
+void Shell::hideKeyboard()
+{
+    if (auto* input = QGuiApplication::inputMethod())
+        input->hide();
+}
+
+void Shell::log(const QString& line) { debugLine(line); }
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+void Shell::setViewport(double width, double height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    width_ = width;
+    height_ = height;
+    // Sized for a 1280 x 720 window; larger screens (a TV at 1920 x 1080) scale up, phones down.
+    unit_ = std::clamp(std::min(width / 1280.0, height / 720.0), 0.7, 2.0);
+    emit metricsChanged();
+}
+
+bool Shell::validImageUrl(const QString& url)
+{
+    const QString u = url.trimmed();
+    return !u.isEmpty() && u != QLatin1String("null") && u != QLatin1String("N/A");
+}
+
+void Shell::accessibilitySettingsChanged()
+{
+    emit accessibilityChanged();
+    emit metricsChanged();
+    Navigator::instance().rebuild();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+// The desktop's full-screen behaviour: while full screen, a title bar slides in when the mouse
+// moves and hides again a second later; maximising always yields full screen.
+
+#include "helpers/Timers.h"
+
+#include <QObject>
+#include <QWindow>
+
+namespace quorvel {
+
+class TitleBarState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY changed)
+    Q_PROPERTY(bool titleBarVisible READ titleBarVisible NOTIFY changed)
+public:
+    static constexpr int kHideAfterMs = 1000;
+    static TitleBarState& instance();
+
+    bool fullScreen() const { return fullScreen_; }
+    bool titleBarVisible() const { return titleBarVisible_; }
+
+    // Listens to the window's state from now on; nullptr stops listening.
+    void listenTo(QWindow* window);
+    // The window's state changed (called by the listener; tests call it directly).
+    void onWindowState(Qt::WindowStates state);
+
+    Q_INVOKABLE void pointerMoved();
+    Q_INVOKABLE void pointerInTitleBar(bool inside);
+    Q_INVOKABLE void minimize();
+    Q_INVOKABLE void leaveFullScreen();
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+
+private:
+    TitleBarState();
+    void set(bool fullScreen, bool visible);
+
+    bool fullScreen_ = true;  // start-up puts the window in full screen
+    bool titleBarVisible_ = false;
+    bool pointerInside_ = false;
+    OneShot hideTimer_;
+    QMetaObject::Connection connection_;
+};
+
+}  // namespace quorvel

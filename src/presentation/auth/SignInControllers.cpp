@@ -1,0 +1,272 @@
+#include "presentation/auth/SignInControllers.h"
+
+#include "helpers/DebugLog.h"
+#include "helpers/RateApp.h"
+#include "helpers/Timers.h"
+#include "logic/blocs/AuthBloc.h"
+#include "main/ErrorZone.h"
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/Toaster.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QQmlEngine>
+
+namespace quorvel {
+
+namespace {
+
+AuthBloc& auth() { return MyApp::instance().authBloc(); }
+
+void showServerNumberError() { Toaster::instance().showSnackbar(QStringLiteral("error_title"), QStringLiteral("server_number_error")); }
+
+}  // namespace
+
+QCoro::Task<bool> chooseServer(QString number)
+{
+    auto record = co_await BaseApi::getServerDetails(number, true);
+    auto& session = ServerSession::instance();
+    if (!record) {
+        session.clear();
+        co_return false;
+    }
+    session.setServer(*record);
+    session.setServerNumber(number);
+    co_await LocaleApi::saveServerID(number);
+    co_await LocaleApi::saveServer(*record);
+    AppTheme::instance().reapply();
+    co_return true;
+}
+
+// ---- splash ----
+
+SplashController::SplashController(QObject* parent) : QObject(parent)
+{
+    connect(&auth(), &AuthBloc::stateChanged, this, &SplashController::onAuthState);
+}
+
+void SplashController::start(double width)
+{
+    debugLine(QStringLiteral("width: ") + QString::number(width));
+    runDetached(run());
+}
+
+QCoro::Task<void> SplashController::run()
+{
+    QPointer<SplashController> self(this);
+    if (!LocaleApi::getAllUsers().empty()) {
+        co_await delay(1000);
+        if (self)
+            co_await self->navigate(QStringLiteral("/users-list"));
+        co_return;
+    }
+    waitingForUser_ = true;
+    auth().authGetUser();
+}
+
+void SplashController::onAuthState()
+{
+    if (!waitingForUser_)
+        return;
+    const auto& state = auth().state();
+    if (state.status == AuthStatus::Success) {
+        waitingForUser_ = false;
+        runDetached(RateApp::maybePrompt());
+        runDetached(navigate(QStringLiteral("/welcome")));
+    } else if (state.status == AuthStatus::Failed) {
+        waitingForUser_ = false;
+        QString route = QStringLiteral("/intro");
+        if (!LocaleApi::getAllUsers().empty())
+            route = QStringLiteral("/users-list");
+        else if (PlatformState::isTV())
+            route = QStringLiteral("/register-tv");
+        runDetached(navigate(route));
+    }
+}
+
+QCoro::Task<void> SplashController::navigate(QString route)
+{
+    if (navigating_)
+        co_return;
+    navigating_ = true;
+    QPointer<SplashController> self(this);
+    const auto number = LocaleApi::getServerID();
+    if (!number) {
+        co_await delay(2000);
+    } else {
+        auto record = co_await BaseApi::getServerDetails(*number, true);
+        if (record) {
+            ServerSession::instance().setServer(*record);
+            ServerSession::instance().setServerNumber(*number);
+            AppTheme::instance().reapply();
+        }
+    }
+    // The splash may have been replaced meanwhile (a restart): then it no longer decides.
+    if (self && Navigator::instance().currentRoute() == QLatin1String("/"))
+        Navigator::instance().replace(route);
+}
+
+// ---- intro ----
+
+IntroController::IntroController(QObject* parent) : QObject(parent) {}
+
+void IntroController::opened()
+{
+    ServerSession::instance().clear();
+    AppTheme::instance().reapplyDefault();
+}
+
+void IntroController::submit(const QString& serverNumber)
+{
+    const QString number = serverNumber.trimmed();
+    if (number.isEmpty()) {
+        showServerNumberError();
+        return;
+    }
+    if (busy_)
+        return;
+    runDetached(lookUp(number));
+}
+
+QCoro::Task<void> IntroController::lookUp(QString number)
+{
+    QPointer<IntroController> self(this);
+    busy_ = true;
+    emit changed();
+    const bool found = co_await chooseServer(number);
+    if (!self)
+        co_return;
+    busy_ = false;
+    emit changed();
+    if (!found) {
+        showServerNumberError();
+        co_return;
+    }
+    Navigator::instance().push(QStringLiteral("/register"));
+}
+
+// ---- register ----
+
+RegisterController::RegisterController(QObject* parent) : QObject(parent)
+{
+    connect(&auth(), &AuthBloc::stateChanged, this, &RegisterController::onAuthState);
+    connect(&ServerSession::instance(), &ServerSession::changed, this, &RegisterController::changed);
+}
+
+QString RegisterController::providerName() const
+{
+    const auto& server = ServerSession::instance().server();
+    return server && server->name ? QString::fromStdString(*server->name) : QString();
+}
+
+QStringList RegisterController::hostKeys() const
+{
+    QStringList keys;
+    const auto& server = ServerSession::instance().server();
+    if (server && server->hosts.is_object())
+        for (const auto& [key, value] : server->hosts.items())
+            keys.append(QString::fromStdString(key));
+    return keys;
+}
+
+bool RegisterController::hostPickerVisible() const
+{
+    return ServerSession::instance().hostChoiceAllowed() && !hostKeys().isEmpty();
+}
+
+QString RegisterController::chosenHostLabel() const
+{
+    return chosenHost_ == QLatin1String("auto") ? Translations::instance().tr(QStringLiteral("host_auto")) : chosenHost_;
+}
+
+bool RegisterController::loading() const { return fetching_ || auth().state().status == AuthStatus::Loading; }
+
+void RegisterController::chooseHost(const QString& key)
+{
+    if (key != QLatin1String("auto") && !hostKeys().contains(key))
+        return;
+    chosenHost_ = key;
+    emit changed();
+}
+
+void RegisterController::submit(const QString& username, const QString& password)
+{
+    if (loading())
+        return;
+    if (username.isEmpty() || password.isEmpty()) {
+        Toaster::instance().showWarningToast(QStringLiteral("missing_fields"), QStringLiteral("please_fill_all_fields"));
+        return;
+    }
+    awaitingResult_ = true;
+    auth().authRegister(username, password, ServerSession::instance().serverNumber(), chosenHost_);
+}
+
+void RegisterController::submitTv(const QString& serverNumber, const QString& username, const QString& password)
+{
+    if (loading())
+        return;
+    if (serverNumber.trimmed().isEmpty() || username.isEmpty() || password.isEmpty()) {
+        Toaster::instance().showWarningToast(QStringLiteral("missing_fields"), QStringLiteral("please_fill_all_fields"));
+        return;
+    }
+    runDetached(registerOnTv(serverNumber.trimmed(), username, password));
+}
+
+QCoro::Task<void> RegisterController::registerOnTv(QString serverNumber, QString username, QString password)
+{
+    QPointer<RegisterController> self(this);
+    fetching_ = true;
+    emit changed();
+    const bool found = co_await chooseServer(serverNumber);
+    if (!self)
+        co_return;
+    fetching_ = false;
+    emit changed();
+    if (!found) {
+        debugLine(QStringLiteral("server not found"));
+        showServerNumberError();
+        co_return;
+    }
+    awaitingResult_ = true;
+    auth().authRegister(username, password, serverNumber, chosenHost_);
+}
+
+void RegisterController::onAuthState()
+{
+    emit changed();
+    if (!awaitingResult_)
+        return;
+    const auto status = auth().state().status;
+    if (status == AuthStatus::Failed) {
+        awaitingResult_ = false;
+        Toaster::instance().showWarningToast(QStringLiteral("sign_in_error"), QStringLiteral("sign_in_error_hint"));
+    } else if (status == AuthStatus::Success) {
+        awaitingResult_ = false;
+        Navigator::instance().replace(QStringLiteral("/welcome"), {{QStringLiteral("refresh"), true}});
+    }
+}
+
+void RegisterController::back()
+{
+    ServerSession::instance().clear();
+    AppTheme::instance().reapplyDefault();
+    auto& nav = Navigator::instance();
+    if (nav.canPop())
+        nav.pop();
+    else
+        nav.replace(QStringLiteral("/intro"));
+}
+
+void registerSignInTypes()
+{
+    qmlRegisterType<SplashController>("Quorvel", 1, 0, "SplashController");
+    qmlRegisterType<IntroController>("Quorvel", 1, 0, "IntroController");
+    qmlRegisterType<RegisterController>("Quorvel", 1, 0, "RegisterController");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,42 @@
+#pragma once
+
+// Remote-control navigation: the arrow keys move the focus to the nearest focus target in that
+// direction, inside the current scope (a screen, or an open dialog or sheet). A focus target is
+// any item with the property `focusTarget: true`; targets may name a `region` that keeps arrow
+// movement among themselves while a target of that region is reachable in the direction.
+
+#include <QObject>
+#include <QQuickItem>
+
+namespace quorvel {
+
+class FocusNavigation : public QObject {
+    Q_OBJECT
+public:
+    static FocusNavigation& instance();
+
+    // Moves the focus from the scope's focused item one step in the arrow's direction; with no
+    // focused target in the scope, focuses the first target. True when the key was used.
+    Q_INVOKABLE bool move(QQuickItem* scope, int key);
+    // The first visible, enabled target of the scope (top-most, then start-most); null if none.
+    Q_INVOKABLE QQuickItem* firstTarget(QQuickItem* scope) const;
+    // Focuses the scope's target whose objectName is `name`; false when there is none.
+    Q_INVOKABLE bool focusNamed(QQuickItem* scope, const QString& name);
+    // Scrolls the nearest enclosing Flickable so that the item is shown with a margin.
+    Q_INVOKABLE void scrollIntoView(QQuickItem* item, double margin = 24) const;
+
+    // Focus memory: remembers the scope's focused target under `key`; restore focuses it again
+    // (false when nothing usable is remembered).
+    Q_INVOKABLE void remember(QQuickItem* scope, const QString& key);
+    Q_INVOKABLE bool restore(QQuickItem* scope, const QString& key);
+    // The initial focus of a scope: its target flagged `initialFocus`, if any.
+    Q_INVOKABLE bool focusInitial(QQuickItem* scope);
+
+    static bool isTarget(const QQuickItem* item);
+    static bool isUsable(const QQuickItem* item);
+
+private:
+    void collect(QQuickItem* item, QList<QQuickItem*>& out) const;
+};
+
+}  // namespace quorvel

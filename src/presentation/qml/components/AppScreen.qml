@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+
+// The frame of every screen: the dark page, right-to-left mirroring, the D-pad navigator
+// (arrows move the focus, Back leaves) and the focus memory that brings the focus back to the
+// last control when the user returns to the screen.
+FocusScope {
+    id: screen
+    property string route
+    property var routeArguments: ({})
+    // Screens that handle Back themselves set this and listen to backRequested.
+    property bool handlesBack: false
+    readonly property bool mirrorKeys: Shell.rightToLeft
+    readonly property string memoryKey: route + "#" + StackView.index
+    signal backRequested()
+    signal shown()
+
+    function back() {
+        if (handlesBack)
+            backRequested()
+        else
+            Shell.navigator.pop()
+    }
+    function focusStart() {
+        if (!FocusNav.restore(screen, memoryKey) && !FocusNav.focusInitial(screen))
+            screen.forceActiveFocus()
+    }
+
+    LayoutMirroring.enabled: Shell.rightToLeft
+    LayoutMirroring.childrenInherit: true
+    focus: true
+
+    Rectangle { anchors.fill: parent; color: Shell.theme.background }
+
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Up: case Qt.Key_Down:
+            event.accepted = FocusNav.move(screen, event.key)
+            break
+        case Qt.Key_Escape: case Qt.Key_Back:
+            screen.back()
+            event.accepted = true
+            break
+        }
+    }
+    // Tapping outside the focused control takes the keyboard focus away from it.
+    TapHandler { onTapped: screen.forceActiveFocus() }
+
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            if (screen.StackView.status === StackView.Active)
+                FocusNav.remember(screen, screen.memoryKey)
+        }
+    }
+    StackView.onActivated: {
+        // After the next frame, so that lists have laid out their rows.
+        Qt.callLater(screen.focusStart)
+        screen.shown()
+    }
+}

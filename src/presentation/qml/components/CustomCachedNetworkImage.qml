@@ -1,0 +1,36 @@
+import QtQuick
+import Quorvel
+
+// A remote image through the shared image cache. Empty, "null" and "N/A" addresses are never
+// requested: the dimmed placeholder shows instead, as it does while loading; a failed load
+// shows the placeholder with a small error icon under it.
+Item {
+    id: box
+    property string source
+    property int fillMode: Image.PreserveAspectCrop
+    readonly property bool valid: Shell.validImageUrl(source)
+    readonly property int status: image.status
+
+    Image {
+        id: image
+        anchors.fill: parent
+        source: box.valid ? box.source : ""
+        fillMode: box.fillMode
+        asynchronous: true
+        cache: true
+        visible: status === Image.Ready
+    }
+    Item {
+        anchors.fill: parent
+        visible: image.status !== Image.Ready
+        Rectangle { anchors.fill: parent; color: "#1d222c"; radius: 6 }
+        Icon { anchors.centerIn: parent; name: "image"; size: 40; color: "#4b5263"; opacity: 0.6 }
+        Icon {
+            objectName: "imageErrorIcon"
+            visible: image.status === Image.Error
+            name: "error_outline"; size: 16; color: Shell.theme.error
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom; anchors.bottomMargin: 6
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// Which of the provider's hosts to sign in on: "auto" tries them all in order.
+FocusScope {
+    id: picker
+    property var controller
+    property bool initialFocus: false
+    readonly property bool focusTarget: true
+    readonly property string region: "host_picker"
+    objectName: "hostPicker"
+    activeFocusOnTab: true
+    implicitWidth: 360 * Shell.unit
+    implicitHeight: 64 * Shell.unit
+
+    function open() {
+        const choices = [{ value: "auto", label: Shell.tr("host_auto", Shell.language) }]
+        for (const key of picker.controller.hostKeys)
+            choices.push({ value: key, label: key })
+        sheet.choices = choices
+        sheet.current = picker.controller.chosenHost
+        sheet.open()
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+            picker.open()
+            event.accepted = true
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "#1d222c"
+        border.width: picker.activeFocus ? 3 : 1
+        border.color: picker.activeFocus ? Shell.theme.secondary : "#3a4152"
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 14 * Shell.unit
+            Icon { name: "dns"; size: 22 }
+            Column {
+                Layout.fillWidth: true
+                Text { text: Shell.tr("connection_host", Shell.language); color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale }
+                Text {
+                    objectName: "hostPickerValue"
+                    text: picker.controller ? picker.controller.chosenHostLabel : ""
+                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale
+                }
+            }
+            Icon { name: "expand_more"; size: 22 }
+        }
+    }
+    MouseArea { anchors.fill: parent; onClicked: { picker.forceActiveFocus(); picker.open() } }
+    ChoiceSheet {
+        id: sheet
+        objectName: "hostSheet"
+        titleKey: "connection_host"
+        region: "host_picker"
+        parent: picker.Window.window ? picker.Window.window.contentItem : picker
+        onChosen: (value) => { picker.controller.chooseHost(value); picker.forceActiveFocus() }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Quorvel
+
+// GradientIconButton: a round icon button and focus target.
+FocusScope {
+    id: button
+    property string icon
+    property color tint: "white"
+    property bool initialFocus: false
+    property string region
+    property string accessibleName
+    readonly property bool focusTarget: true
+    signal activated()
+
+    activeFocusOnTab: true
+    implicitWidth: 48 * Shell.unit
+    implicitHeight: 48 * Shell.unit
+    Accessible.name: accessibleName
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
+                || event.key === Qt.Key_Space) {
+            button.activated()
+            event.accepted = true
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        scale: button.activeFocus ? 1.08 : 1.0
+        gradient: Gradient {
+            GradientStop { position: 0; color: button.activeFocus ? Shell.theme.primary : "#2f3542" }
+            GradientStop { position: 1; color: button.activeFocus ? Qt.darker(Shell.theme.primary, 1.4) : "#242933" }
+        }
+        border.width: button.activeFocus ? 3 : 0
+        border.color: Shell.theme.secondary
+        Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
+    }
+    Icon { anchors.centerIn: parent; name: button.icon; color: button.tint }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { button.forceActiveFocus(); button.activated() }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// The language drop-down of the sign-in screens: choosing a language restarts the interface in it.
+FocusScope {
+    id: widget
+    readonly property bool focusTarget: true
+    objectName: "languageWidget"
+    activeFocusOnTab: true
+    implicitWidth: row.implicitWidth + 28 * Shell.unit
+    implicitHeight: 44 * Shell.unit
+
+    function open() {
+        const choices = []
+        for (const l of Shell.languages)
+            choices.push({ value: l.code, label: l.name })
+        sheet.choices = choices
+        sheet.current = Shell.language
+        sheet.open()
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+            widget.open()
+            event.accepted = true
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "#1d222c"
+        border.width: widget.activeFocus ? 3 : 1
+        border.color: widget.activeFocus ? Shell.theme.secondary : "#3a4152"
+    }
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 6
+        Icon { name: "language"; size: 20 }
+        Text { text: Shell.languageName(Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+        Icon { name: "expand_more"; size: 20 }
+    }
+    MouseArea { anchors.fill: parent; onClicked: { widget.forceActiveFocus(); widget.open() } }
+    ChoiceSheet {
+        id: sheet
+        objectName: "languageSheet"
+        titleKey: "select_language"
+        parent: widget.Window.window ? widget.Window.window.contentItem : widget
+        onChosen: (value) => Shell.setLanguage(value)
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+
+// The shared button and focus target: OK, Enter, Select, Space or a click activates it; its
+// focused look animates in 200 ms.
+FocusScope {
+    id: button
+    property string text
+    property string icon
+    property bool primary: false
+    property bool danger: false
+    property bool busy: false
+    property bool initialFocus: false
+    property string region
+    readonly property bool focusTarget: true
+    signal activated()
+
+    activeFocusOnTab: true
+    implicitWidth: Math.max(row.implicitWidth + 40 * Shell.unit, 120 * Shell.unit)
+    implicitHeight: 48 * Shell.unit
+    opacity: enabled ? 1 : 0.5
+
+    function activate() { if (enabled && !busy) activated() }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
+                || event.key === Qt.Key_Space) {
+            activate()
+            event.accepted = true
+        }
+    }
+
+    Rectangle {
+        id: face
+        anchors.fill: parent
+        radius: height / 2
+        scale: button.activeFocus ? 1.04 : 1.0
+        color: button.danger ? "#C72C41" : button.primary ? Shell.theme.primary : "#2a2f3a"
+        border.width: button.activeFocus ? 3 : 1
+        border.color: button.activeFocus ? Shell.theme.secondary : "#3a4152"
+        Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
+        Behavior on border.width { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
+    }
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8 * Shell.unit
+        BusyIndicator { visible: button.busy; running: visible; width: 28 * Shell.unit; height: width }
+        Icon { visible: button.icon !== "" && !button.busy; name: button.icon; size: 22; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            text: button.text
+            visible: text !== ""
+            color: "white"
+            font.family: Shell.theme.fontFamily
+            font.pixelSize: 17 * Shell.scale
+            font.bold: true
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { button.forceActiveFocus(); button.activate() }
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvel
+import "../components"
+
+// "/users-list": the saved profiles to choose from at start.
+AppScreen {
+    id: screen
+    ProfilesController { id: profiles }
+    property int removeIndex: -1
+    Component.onCompleted: profiles.load()
+
+    RowLayout {
+        id: header
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 24 * Shell.unit
+        spacing: 16 * Shell.unit
+        Rectangle {
+            width: 48 * Shell.unit; height: width; radius: width / 2; color: Shell.theme.primary
+            Icon { anchors.centerIn: parent; name: "live_tv"; size: 26 }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: Shell.tr("choose_user", Shell.language)
+            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 26 * Shell.scale; font.bold: true
+        }
+        IconButton {
+            objectName: "usersAdd"
+            icon: "person_add"
+            accessibleName: Shell.tr("add_user", Shell.language)
+            onActivated: profiles.addUser()
+        }
+    }
+    LoadingWidget { anchors.centerIn: parent; visible: !profiles.loaded }
+    Column {
+        anchors.centerIn: parent
+        visible: profiles.loaded && profiles.profiles.length === 0
+        spacing: 20 * Shell.unit
+        EmptyHint { textKey: "no_users_found"; icon: "person_off"; anchors.horizontalCenter: parent.horizontalCenter }
+        TvButton {
+            objectName: "emptyAddUser"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: Shell.tr("add_user", Shell.language)
+            primary: true
+            initialFocus: true
+            onActivated: profiles.addUser()
+        }
+    }
+    GridView {
+        id: grid
+        objectName: "usersGrid"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 24 * Shell.unit
+        visible: profiles.loaded && profiles.profiles.length > 0
+        clip: true
+        readonly property int columns: profiles.columnsFor(screen.width)
+        cellWidth: width / columns
+        cellHeight: cellWidth * 0.9
+        model: profiles.profiles
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: grid.contentHeight > grid.height }
+        delegate: Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            ProfileCard {
+                objectName: "profileCard" + index
+                anchors.fill: parent
+                anchors.margins: 10 * Shell.unit
+                profile: modelData
+                initialFocus: Shell.isTV && index === 0
+                onChosen: profiles.switchTo(index)
+                onRemoveRequested: { screen.removeIndex = index; confirm.open() }
+            }
+        }
+    }
+    ConfirmDialog {
+        id: confirm
+        objectName: "confirmRemoveDialog"
+        titleKey: "confirm_remove"
+        textKey: "confirm_remove_user"
+        confirmKey: "remove"
+        danger: true
+        focusCancel: true
+        onConfirmed: profiles.remove(screen.removeIndex)
+    }
+    ProgressDialog { visible: profiles.switching }
+}

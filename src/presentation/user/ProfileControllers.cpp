@@ -1,0 +1,308 @@
+#include "presentation/user/ProfileControllers.h"
+
+#include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
+#include "helpers/Formatters.h"
+#include "helpers/Timers.h"
+#include "logic/blocs/AuthBloc.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/controllers/ProfileSwitch.h"
+#include "logic/cubits/DownloadCubit.h"
+#include "logic/cubits/LibraryCubits.h"
+#include "main/ErrorZone.h"
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/Toaster.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace quorvel {
+
+namespace {
+
+QString text(const std::optional<std::string>& value) { return value ? QString::fromStdString(*value) : QString(); }
+
+QString shownName(const UserModel& profile, const QString& unknownName)
+{
+    if (profile.displayUsername && !profile.displayUsername->empty())
+        return text(profile.displayUsername);
+    if (profile.userInfo && !profile.userInfo->username().empty())
+        return QString::fromStdString(profile.userInfo->username());
+    return unknownName;
+}
+
+QString initialsOf(const QString& name)
+{
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString initials;
+    for (const QString& word : words.mid(0, 2))
+        initials += word.left(1).toUpper();
+    return initials.isEmpty() ? QStringLiteral("?") : initials;
+}
+
+// A stable, saturated colour per name.
+QString avatarColor(const QString& name)
+{
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+    return QColor::fromHsv(quint8(hash[0]) * 360 / 256, 150, 190).name();
+}
+
+QString tr(const char* key) { return Translations::instance().tr(QString::fromLatin1(key)); }
+
+QVariantMap row(const QString& key, const QString& value, bool good = false, bool alert = false)
+{
+    return {{QStringLiteral("key"), key}, {QStringLiteral("label"), Translations::instance().tr(key)},
+            {QStringLiteral("value"), value}, {QStringLiteral("good"), good}, {QStringLiteral("alert"), alert}};
+}
+
+std::optional<qint64> integer(const std::optional<std::string>& value)
+{
+    if (!value)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = QString::fromStdString(*value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+const QString kDash = QStringLiteral("—");
+
+}  // namespace
+
+QVariantMap profileEntry(const UserModel& profile, const QString& unknownName)
+{
+    const QString name = shownName(profile, unknownName);
+    QString server = text(profile.displayServerId);
+    if (server.isEmpty())
+        server = text(profile.serverId);
+    return {{QStringLiteral("name"), name}, {QStringLiteral("server"), server},
+            {QStringLiteral("initials"), initialsOf(name)}, {QStringLiteral("color"), avatarColor(name)}};
+}
+
+// ---- profiles ----
+
+ProfilesController::ProfilesController(QObject* parent) : QObject(parent) {}
+
+QVariantList ProfilesController::profiles() const
+{
+    QVariantList list;
+    for (size_t i = 0; i < profiles_.size(); ++i) {
+        QVariantMap entry = profileEntry(profiles_[i], QStringLiteral("Unknown"));
+        entry.insert(QStringLiteral("index"), int(i));
+        entry.insert(QStringLiteral("active"), dialog_ && isActive(profiles_[i]));
+        list.append(entry);
+    }
+    return list;
+}
+
+bool ProfilesController::isActive(const UserModel& profile) const
+{
+    const auto current = LocaleApi::getUser();
+    return current && current->username() && profile.username() == current->username();
+}
+
+void ProfilesController::load()
+{
+    profiles_ = LocaleApi::getAllUsers();
+    loaded_ = true;
+    emit changed();
+}
+
+int ProfilesController::columnsFor(double width)
+{
+    if (width >= 1024 || PlatformState::isTV())
+        return 5;
+    if (width >= 600)
+        return 3;
+    return 2;
+}
+
+void ProfilesController::addUser()
+{
+    if (dialog_) {
+        // The dialog signs out first; the splash then leads on.
+        MyApp::instance().authBloc().authLogOut();
+        Navigator::instance().replaceAll(QStringLiteral("/"));
+        emit switched();
+        return;
+    }
+    Navigator::instance().push(PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro"));
+}
+
+void ProfilesController::switchTo(int index)
+{
+    if (switching_ || index < 0 || size_t(index) >= profiles_.size())
+        return;
+    if (dialog_ && isActive(profiles_[size_t(index)]))
+        return;
+    runDetached(runSwitch(profiles_[size_t(index)]));
+}
+
+QCoro::Task<void> ProfilesController::runSwitch(UserModel profile)
+{
+    QPointer<ProfilesController> self(this);
+    switching_ = true;
+    emit changed();
+    auto& app = MyApp::instance();
+    if (!dialog_) {
+        try {
+            co_await switchToProfile(profile, SwitchFrom::Chooser);
+            app.authBloc().authGetUser();
+            AppTheme::instance().reapply();
+            co_await delay(800);
+            Navigator::instance().replaceAll(QStringLiteral("/welcome"));
+        } catch (const std::exception& e) {
+            debugLine(QStringLiteral("Error switching server: ") + QString::fromUtf8(e.what()));
+            Toaster::instance().showSnackbar(QStringLiteral("error"), QStringLiteral("something_went_wrong"));
+        }
+    } else {
+        co_await switchToProfile(profile, SwitchFrom::Dialog);
+        co_await app.favoritesCubit().initialData();
+        co_await app.watchingCubit().initialData();
+        co_await app.downloadCubit().loadDownloads();
+        app.liveCatyBloc().getCategories();
+        app.movieCatyBloc().getCategories();
+        app.seriesCatyBloc().getCategories();
+        Navigator::instance().replaceAll(QStringLiteral("/welcome"));
+    }
+    if (!self)
+        co_return;
+    switching_ = false;
+    emit changed();
+    emit switched();
+}
+
+void ProfilesController::remove(int index)
+{
+    if (index < 0 || size_t(index) >= profiles_.size())
+        return;
+    if (dialog_ && isActive(profiles_[size_t(index)]))
+        return;
+    runDetached(runRemove(profiles_[size_t(index)]));
+}
+
+QCoro::Task<void> ProfilesController::runRemove(UserModel profile)
+{
+    QPointer<ProfilesController> self(this);
+    const std::optional<std::string> username = profile.username().value_or(std::string());
+    const std::optional<std::string> serverId = profile.serverId.value_or(std::string());
+    const bool removed = co_await LocaleApi::removeUserFromList(username, serverId);
+    if (!removed || !self)
+        co_return;
+    Toaster::instance().showSnackbar(QStringLiteral("success"), QStringLiteral("user_removed"));
+    load();
+}
+
+// ---- account ----
+
+AccountController::AccountController(QObject* parent) : QObject(parent)
+{
+    auto& auth = MyApp::instance().authBloc();
+    auto follow = [this, &auth] {
+        if (followAuth_ && auth.state().status == AuthStatus::Success)
+            profile_ = auth.state().user;
+        emit changed();
+    };
+    connect(&auth, &AuthBloc::stateChanged, this, follow);
+    connect(&Translations::instance(), &Translations::languageChanged, this, &AccountController::changed);
+    if (auth.state().status == AuthStatus::Success)
+        profile_ = auth.state().user;
+    else
+        profile_ = LocaleApi::getUser();
+}
+
+void AccountController::setProfile(std::optional<UserModel> profile)
+{
+    followAuth_ = false;
+    profile_ = std::move(profile);
+    emit changed();
+}
+
+QString AccountController::name() const
+{
+    if (!profile_)
+        return QStringLiteral("User");
+    return shownName(*profile_, QStringLiteral("User"));
+}
+
+QString AccountController::initials() const { return initialsOf(name()); }
+
+QString AccountController::serverLabel() const { return profile_ ? text(profile_->displayServerId) : QString(); }
+
+QVariantList AccountController::cardRows() const
+{
+    QVariantList rows;
+    const UserInfo* info = profile_ && profile_->userInfo ? &*profile_->userInfo : nullptr;
+    if (!serverLabel().isEmpty())
+        rows.append(row(QStringLiteral("server_number"), serverLabel()));
+    std::optional<QString> exp;
+    if (info && info->expDate())
+        exp = QString::fromStdString(*info->expDate());
+    rows.append(row(QStringLiteral("expiration_date"), expirationDate(exp)));
+    rows.append(row(QStringLiteral("max_connections"), info ? QString::fromStdString(info->maxConnections()) : QStringLiteral("1")));
+    const QString status = info && !info->status().empty() ? QString::fromStdString(info->status()) : tr("active");
+    rows.append(row(QStringLiteral("status"), status));
+    return rows;
+}
+
+QString AccountController::formatAccountDate(const std::optional<std::string>& value)
+{
+    if (!value || value->empty() || *value == "null")
+        return kDash;
+    const auto seconds = integer(value);
+    if (!seconds)
+        return QString::fromStdString(*value);
+    return QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(*seconds).toLocalTime(), QStringLiteral("dd MMM yyyy"));
+}
+
+QString AccountController::daysRemaining(const std::optional<std::string>& expDate)
+{
+    const auto seconds = integer(expDate);
+    if (!seconds)
+        return {};
+    const qint64 nowSeconds = Clock::instance().nowMs() / 1000;
+    const qint64 days = (*seconds - nowSeconds) / 86400;  // truncated toward zero
+    if (days < 0)
+        return tr("expired");
+    return QString::number(days) + QLatin1Char(' ') + tr("days_left");
+}
+
+QVariantList AccountController::infoRows() const
+{
+    QVariantList rows;
+    const UserInfo* info = profile_ && profile_->userInfo ? &*profile_->userInfo : nullptr;
+    auto orDash = [](const std::string* value) {
+        return value && !value->empty() ? QString::fromStdString(*value) : kDash;
+    };
+    const QString status = info && !info->status().empty() ? QString::fromStdString(info->status()) : QString();
+    rows.append(row(QStringLiteral("status"), status.isEmpty() ? kDash : status.toUpper(), status == QLatin1String("Active")));
+
+    const std::optional<std::string> exp = info ? info->expDate() : std::nullopt;
+    const auto expSeconds = integer(exp);
+    const bool expired = expSeconds && *expSeconds < Clock::instance().nowMs() / 1000;
+    rows.append(row(QStringLiteral("expiry_date"), formatAccountDate(exp), false, expired));
+    rows.append(row(QStringLiteral("days_remaining"), daysRemaining(exp), false, expired));
+    rows.append(row(QStringLiteral("is_trial"), info && info->isTrial() == "1" ? tr("yes") : tr("no")));
+    rows.append(row(QStringLiteral("active_connections"), orDash(info ? &info->activeCons() : nullptr)));
+    rows.append(row(QStringLiteral("max_connections"), orDash(info ? &info->maxConnections() : nullptr)));
+    rows.append(row(QStringLiteral("created_at"),
+                    formatAccountDate(info ? std::optional<std::string>(info->createdAt()) : std::nullopt)));
+    const std::string* zone = profile_ && profile_->serverInfo ? &profile_->serverInfo->timezone() : nullptr;
+    rows.append(row(QStringLiteral("server_timezone"), orDash(zone)));
+    return rows;
+}
+
+void registerProfileTypes()
+{
+    qmlRegisterType<ProfilesController>("Quorvel", 1, 0, "ProfilesController");
+    qmlRegisterType<AccountController>("Quorvel", 1, 0, "AccountController");
+}
+
+}  // namespace quorvel
