@@ -2,7 +2,9 @@
 #include "helpers/ListSort.h"
 #include "helpers/ParentalLock.h"
 #include "main/Translations.h"
+#include "main/MyApp.h"
 #include "presentation/components/DialogControllers.h"
+#include "support/QuickScene.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
@@ -19,14 +21,14 @@ using namespace quorvel;
 namespace {
 
 // A small scene using the real components in a real (offscreen) window, driven by key events.
-class DialogScene {
+class DialogScene : public test::QuickScene {
 public:
     explicit DialogScene(const QByteArray& body, bool tvSized = false)
+        : QuickScene(tvSized ? QSize(1920, 1080) : QSize(1280, 720))
     {
-        registerDialogTypes();
-        view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view_.resize(tvSized ? QSize(1920, 1080) : QSize(1280, 720));
-        QQmlComponent component(view_.engine());
+        registerQmlTypes();
+        view().engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view().engine());
         component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + body,
                           QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/components/Scene.qml")));
         root_ = qobject_cast<QQuickItem*>(component.create());
@@ -34,54 +36,15 @@ public:
             ADD_FAILURE() << component.errorString().toStdString();
             return;
         }
-        root_->setParentItem(view_.contentItem());
-        root_->setSize(view_.size());
-        view_.show();
-        view_.requestActivate();
-        test::waitUntil([&] { return view_.isExposed(); }, 5000);
+        setExtraRoot(root_);
+        root_->setParentItem(view().contentItem());
+        root_->setSize(view().size());
+        showAndWait();
         QMetaObject::invokeMethod(root_, "start");
     }
-    ~DialogScene() { delete root_; }
-
-    // Popups draw in the window's overlay, and repeated rows hang only in the visual tree: search
-    // the object tree under the scene, then the whole visual tree of the window.
-    QObject* item(const char* name) const
-    {
-        const QString objectName = QString::fromLatin1(name);
-        if (root_)
-            if (auto* found = root_->findChild<QObject*>(objectName))
-                return found;
-        return findVisual(view_.contentItem(), objectName);
-    }
-    static QQuickItem* findVisual(QQuickItem* item, const QString& objectName)
-    {
-        if (item->objectName() == objectName)
-            return item;
-        for (QQuickItem* child : item->childItems())
-            if (auto* found = findVisual(child, objectName))
-                return found;
-        return nullptr;
-    }
-    bool focused(const char* name) const { return item(name) && item(name)->property("activeFocus").toBool(); }
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(&view_, c.toLatin1());
-    }
-    void key(Qt::Key key) { QTest::keyClick(&view_, key); }
-    // Saved when QUORVEL_SCREENSHOTS names a folder (the screenshot tour).
-    void shoot(const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(100);
-        view_.grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    }
+    ~DialogScene() override { delete root_; }
 
 private:
-    QQuickView view_;
     QQuickItem* root_ = nullptr;
 };
 

@@ -143,7 +143,7 @@ Response Panel::directory(const QString& number) const
 {
     if (number == QLatin1String("1")) {
         const std::string text =
-            "{\"Colors\":{\"Bright\":\"#FF7A45\",\"Dark\":\"#1B1F2A\",\"Theme\":\"dark\"},"
+            "{\"Colors\":{\"Bright\":\"#FF7A45\",\"Dark\":\"#1B1F2A\",\"Theme\":\"#1E88E5\"},"
             "\"Hosts\":{\"0\":\"http://127.0.0.1:9\",\"1\":" + quoted(base().toStdString()) + "},"
             "\"Icon\":" + quoted((base() + QStringLiteral("/media/logo.png")).toStdString()) + ","
             "\"Information\":{\"Download\":\"yes\",\"user_agent\":\"QuorvelDemoPlayer/1.0\",\"can_select_dns\":\"yes\"},"
@@ -161,6 +161,14 @@ Response Panel::directory(const QString& number) const
             "{\"Hosts\":{\"0\":\"" + base().toUtf8() + "\"},\"Name\":\"Phones only\",\"iAndroid\":\"Phones Only Provider\","
             "\"Information\":{\"Download\":\"no\"}}");
     }
+    if (number == QLatin1String("3")) {
+        // Three hosts, the first two dead, and no host choice: sign-in fails over in order.
+        return Response::json(
+            "{\"Colors\":{\"Theme\":\"#2E7D32\"},\"Hosts\":{\"0\":\"http://127.0.0.1:9\",\"1\":\"http://127.0.0.1:9/\",\"2\":\"" +
+            base().toUtf8() + "\"},\"Name\":\"Failover\",\"iWindows\":\"Failover Provider\",\"Information\":{\"can_select_dns\":\"no\"}}");
+    }
+    if (number == QLatin1String("4"))
+        return Response::json("{\"Name\":\"No hosts\",\"iWindows\":\"No Hosts Provider\"}");
     return Response::json("null");
 }
 

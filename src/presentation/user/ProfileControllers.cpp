@@ -55,7 +55,7 @@ QString avatarColor(const QString& name)
     return QColor::fromHsv(quint8(hash[0]) * 360 / 256, 150, 190).name();
 }
 
-QString tr(const char* key) { return Translations::instance().tr(QString::fromLatin1(key)); }
+QString translated(const char* key) { return Translations::instance().tr(QString::fromLatin1(key)); }
 
 QVariantMap row(const QString& key, const QString& value, bool good = false, bool alert = false)
 {
@@ -73,6 +73,9 @@ std::optional<qint64> integer(const std::optional<std::string>& value)
 }
 
 const QString kDash = QStringLiteral("—");
+
+// Text fields of the panel's answer read as "null" when the panel left them out.
+bool present(const std::string& value) { return !value.empty() && value != "null"; }
 
 }  // namespace
 
@@ -246,8 +249,9 @@ QVariantList AccountController::cardRows() const
     if (info && info->expDate())
         exp = QString::fromStdString(*info->expDate());
     rows.append(row(QStringLiteral("expiration_date"), expirationDate(exp)));
-    rows.append(row(QStringLiteral("max_connections"), info ? QString::fromStdString(info->maxConnections()) : QStringLiteral("1")));
-    const QString status = info && !info->status().empty() ? QString::fromStdString(info->status()) : tr("active");
+    rows.append(row(QStringLiteral("max_connections"),
+                    info && present(info->maxConnections()) ? QString::fromStdString(info->maxConnections()) : QStringLiteral("1")));
+    const QString status = info && present(info->status()) ? QString::fromStdString(info->status()) : translated("active");
     rows.append(row(QStringLiteral("status"), status));
     return rows;
 }
@@ -270,8 +274,8 @@ QString AccountController::daysRemaining(const std::optional<std::string>& expDa
     const qint64 nowSeconds = Clock::instance().nowMs() / 1000;
     const qint64 days = (*seconds - nowSeconds) / 86400;  // truncated toward zero
     if (days < 0)
-        return tr("expired");
-    return QString::number(days) + QLatin1Char(' ') + tr("days_left");
+        return translated("expired");
+    return QString::number(days) + QLatin1Char(' ') + translated("days_left");
 }
 
 QVariantList AccountController::infoRows() const
@@ -279,9 +283,9 @@ QVariantList AccountController::infoRows() const
     QVariantList rows;
     const UserInfo* info = profile_ && profile_->userInfo ? &*profile_->userInfo : nullptr;
     auto orDash = [](const std::string* value) {
-        return value && !value->empty() ? QString::fromStdString(*value) : kDash;
+        return value && present(*value) ? QString::fromStdString(*value) : kDash;
     };
-    const QString status = info && !info->status().empty() ? QString::fromStdString(info->status()) : QString();
+    const QString status = info && present(info->status()) ? QString::fromStdString(info->status()) : QString();
     rows.append(row(QStringLiteral("status"), status.isEmpty() ? kDash : status.toUpper(), status == QLatin1String("Active")));
 
     const std::optional<std::string> exp = info ? info->expDate() : std::nullopt;
@@ -289,7 +293,7 @@ QVariantList AccountController::infoRows() const
     const bool expired = expSeconds && *expSeconds < Clock::instance().nowMs() / 1000;
     rows.append(row(QStringLiteral("expiry_date"), formatAccountDate(exp), false, expired));
     rows.append(row(QStringLiteral("days_remaining"), daysRemaining(exp), false, expired));
-    rows.append(row(QStringLiteral("is_trial"), info && info->isTrial() == "1" ? tr("yes") : tr("no")));
+    rows.append(row(QStringLiteral("is_trial"), info && info->isTrial() == "1" ? translated("yes") : translated("no")));
     rows.append(row(QStringLiteral("active_connections"), orDash(info ? &info->activeCons() : nullptr)));
     rows.append(row(QStringLiteral("max_connections"), orDash(info ? &info->maxConnections() : nullptr)));
     rows.append(row(QStringLiteral("created_at"),

@@ -1,0 +1,81 @@
+#include "support/QuickScene.h"
+
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QtTest/QTest>
+
+namespace quorvel::test {
+
+QuickScene::QuickScene(QSize size) { view_.resize(size); }
+
+QQuickItem* QuickScene::item(const QString& name) const
+{
+    if (QQuickItem* r = root())
+        if (auto* found = r->findChild<QQuickItem*>(name))
+            return found;
+    return findVisual(view_.contentItem(), name);
+}
+
+QQuickItem* QuickScene::findVisual(QQuickItem* item, const QString& objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (auto* found = findVisual(child, objectName))
+            return found;
+    return nullptr;
+}
+
+bool QuickScene::focused(const char* name) const
+{
+    QQuickItem* i = item(name);
+    return i && i->hasActiveFocus();
+}
+
+bool QuickScene::shown(const char* name) const
+{
+    QQuickItem* i = item(name);
+    if (!i)
+        return false;
+    for (QQuickItem* p = i; p; p = p->parentItem())
+        if (!p->isVisible())
+            return false;
+    return true;
+}
+
+void QuickScene::type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(&view_, c.toLatin1());
+}
+
+void QuickScene::key(Qt::Key key) { QTest::keyClick(&view_, key); }
+
+void QuickScene::click(const char* name)
+{
+    QQuickItem* i = item(name);
+    if (!i)
+        return;
+    const QPointF center = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+    QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, center.toPoint());
+}
+
+void QuickScene::shoot(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QTest::qWait(250);  // let animations settle
+    view_.grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+bool QuickScene::showAndWait()
+{
+    view_.show();
+    view_.requestActivate();
+    return waitUntil([&] { return view_.isExposed(); }, 5000);
+}
+
+}  // namespace quorvel::test
