@@ -71,6 +71,7 @@ public:
     Q_INVOKABLE void restart();
     Q_INVOKABLE void hideKeyboard();
     Q_INVOKABLE void log(const QString& line);
+    Q_INVOKABLE int nextScreenSerial() { return ++screenSerial_; }
 
 signals:
     void languageChanged();
@@ -80,6 +81,7 @@ signals:
 private:
     Shell();
     double width_ = 1280, height_ = 720, unit_ = 1.0;
+    int screenSerial_ = 0;
 };
 
 }  // namespace quorvel

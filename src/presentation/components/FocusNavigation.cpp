@@ -141,7 +141,8 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
     QQuickItem* bestInRegion = nullptr;
     double bestScore = std::numeric_limits<double>::max(), bestRegionScore = bestScore;
     for (QQuickItem* t : targets) {
-        if (t == current || t->isAncestorOf(current) || current->isAncestorOf(t))
+        // A control inside the current one (a card's delete button) is a neighbour; its container is not.
+        if (t == current || t->isAncestorOf(current))
             continue;
         const double s = score(from, sceneRect(t), key);
         if (s < 0)

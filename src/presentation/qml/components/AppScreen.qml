@@ -12,7 +12,8 @@ FocusScope {
     // Screens that handle Back themselves set this and listen to backRequested.
     property bool handlesBack: false
     readonly property bool mirrorKeys: Shell.rightToLeft
-    readonly property string memoryKey: route + "#" + StackView.index
+    // One key per screen instance: a screen built anew starts without a remembered position.
+    readonly property string memoryKey: route + "#" + Shell.nextScreenSerial()
     signal backRequested()
     signal shown()
 

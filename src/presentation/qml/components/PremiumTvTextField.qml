@@ -64,7 +64,10 @@ FocusScope {
                     event.accepted = true
                 } else if (event.key === Qt.Key_Escape) {
                     Shell.hideKeyboard()
-                    event.accepted = false  // the screen moves the focus on
+                    const next = input.nextItemInFocusChain(true)
+                    if (next && next !== input)
+                        next.forceActiveFocus(Qt.TabFocusReason)
+                    event.accepted = true
                 }
             }
         }

@@ -89,4 +89,12 @@ AppScreen {
         onConfirmed: profiles.remove(screen.removeIndex)
     }
     ProgressDialog { visible: profiles.switching }
+    // A removal rebuilds the cards: the focus goes to the first one rather than nowhere.
+    Connections {
+        target: profiles
+        function onChanged() {
+            if (screen.removeIndex >= 0 && !confirm.visible)
+                Qt.callLater(() => { if (!grid.activeFocus) FocusNav.focusNamed(screen, "profileCard0"); screen.removeIndex = -1 })
+        }
+    }
 }

@@ -1,0 +1,455 @@
+// The sign-in journey and the profile screens, driven through the real shell with real key
+// events against the demo panel.
+#include "logic/blocs/AuthBloc.h"
+#include "logic/controllers/ProfileSwitch.h"
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/Toaster.h"
+#include "repository/api/AuthApi.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/DemoPanel.h"
+#include "support/QuickScene.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+class SignInJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        Translations::instance().init();
+        Translations::instance().setLanguage(QStringLiteral("en"));
+        BaseApi::setDirectoryBase(panel_.base());
+        PlatformState::setTV(false);
+        ServerSession::instance().clear();
+        AppTheme::instance().reapplyDefault();
+        Toaster::instance().hide();
+    }
+    void TearDown() override
+    {
+        scene_.reset();
+        Navigator::instance().reset();
+        PlatformState::setTV(false);
+        Translations::instance().setLanguage(QStringLiteral("en"));
+    }
+
+    test::QuickScene& startShell(QSize size = QSize(1280, 720))
+    {
+        scene_ = std::make_unique<test::QuickScene>(size);
+        EXPECT_TRUE(MyApp::instance().start(scene_->view()));
+        EXPECT_TRUE(scene_->showAndWait());
+        return *scene_;
+    }
+    static QString route() { return Navigator::instance().currentRoute(); }
+    static bool routeIs(const char* r) { return route() == QLatin1String(r); }
+    // Presses an arrow key until the named control has the focus (at most `presses` times).
+    bool moveTo(const char* name, Qt::Key arrow, int presses = 8)
+    {
+        settle();
+        for (int i = 0; i < presses && !scene_->focused(name); ++i) {
+            scene_->key(arrow);
+            QTest::qWait(10);
+        }
+        return scene_->focused(name);
+    }
+    // Waits until no screen transition runs.
+    void settle()
+    {
+        QQuickItem* stack = scene_->item("screenStack");
+        test::waitUntil([&] { return stack && !stack->property("busy").toBool(); });
+    }
+    void erase(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            scene_->key(Qt::Key_Backspace);
+    }
+    // Waits for a new toast with these keys.
+    bool toastShown(int serialBefore, const char* titleKey, const char* messageKey = nullptr)
+    {
+        auto& t = Toaster::instance();
+        return test::waitUntil([&] {
+            return t.serial() > serialBefore && t.titleKey() == QLatin1String(titleKey) &&
+                   (!messageKey || t.messageKey() == QLatin1String(messageKey));
+        });
+    }
+    UserModel profileFor(const std::string& user, const std::string& serverUrl, const std::string& displayName = {})
+    {
+        std::string json = "{\"user_info\":{\"username\":\"" + user + "\",\"password\":\"" + user +
+                           "\",\"status\":\"Active\"},\"server_info\":{\"server_url\":\"" + serverUrl + "\"},\"server_id\":\"1\"";
+        if (!displayName.empty())
+            json += ",\"display_username\":\"" + displayName + "\"";
+        return UserModel::parse(json + "}");
+    }
+    int signInRequests() const
+    {
+        int n = 0;
+        for (const auto& r : panel_.requests()) {
+            const QString target = r.toObject().value(QStringLiteral("target")).toString();
+            n += target.contains(QLatin1String("player_api.php")) && !target.contains(QLatin1String("action="));
+        }
+        return n;
+    }
+
+    test::TempDataDir data_;
+    test::DemoPanel panel_;
+    std::unique_ptr<test::QuickScene> scene_;
+};
+
+}  // namespace
+
+TEST_F(SignInJourney, FirstStartOnTheDesktopFromServerNumberToHome)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    scene.shoot(QStringLiteral("intro-desktop-en"));
+
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);  // empty number
+    EXPECT_TRUE(toastShown(serial, "error_title", "server_number_error"));
+
+    scene.type(QStringLiteral("999"));
+    serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "error_title", "server_number_error"));
+    scene.shoot(QStringLiteral("intro-unknown-server-en"));
+    EXPECT_TRUE(routeIs("/intro"));
+    EXPECT_FALSE(LocaleApi::getServerID());
+
+    erase(3);
+    scene.type(QStringLiteral(" 1 "));  // trimmed
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    EXPECT_EQ(LocaleApi::getServerID(), QStringLiteral("1"));
+    EXPECT_EQ(ServerSession::instance().serverNumber(), QStringLiteral("1"));
+    EXPECT_EQ(AppTheme::instance().primary().rgba(), 0xFF1E88E5u) << "the provider's colours";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("providerName") && scene.item("providerName")->property("text") == QStringLiteral("Quorvel Demo"); }))
+        << (scene.item("providerName") ? scene.item("providerName")->property("text").toString().toStdString() : "no item");
+    scene.shoot(QStringLiteral("register-desktop-en"));
+
+    // Missing password: a warning, no request.
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    serial = Toaster::instance().serial();
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "missing_fields", "please_fill_all_fields"));
+
+    scene.type(QStringLiteral("wrong"));
+    serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_hint"));
+    scene.shoot(QStringLiteral("register-sign-in-error-en"));
+    EXPECT_TRUE(routeIs("/register"));
+    EXPECT_TRUE(LocaleApi::getAllUsers().empty());
+
+    erase(5);
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    EXPECT_TRUE(Navigator::instance().currentArguments().value(QStringLiteral("refresh")).toBool());
+    EXPECT_EQ(Navigator::instance().depth(), 2) << "the register screen was replaced";
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("demo"));
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("notBuiltText"); }));
+    scene.shoot(QStringLiteral("welcome-not-built-en"));
+}
+
+TEST_F(SignInJourney, BackFromRegisterForgetsTheServerAndRestoresTheFocus)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    scene.type(QStringLiteral("1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    ASSERT_TRUE(test::waitUntil([] { return ServerSession::instance().server().has_value(); }));
+    scene.key(Qt::Key_Escape);  // Back
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    EXPECT_FALSE(ServerSession::instance().server());
+    EXPECT_EQ(AppTheme::instance().primary().rgba(), 0xFF004AADu);
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("serverNumberField"); })) << "the focus memory";
+}
+
+TEST_F(SignInJourney, AChosenHostIsTheOnlyOneTried)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    scene.type(QStringLiteral("1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/register") && scene.shown("hostPicker"); }));
+    EXPECT_EQ(scene.item("hostPickerValue")->property("text").toString(), QStringLiteral("Automatic"));
+
+    // Host "0" is dead: choosing it alone fails.
+    ASSERT_TRUE(moveTo("hostPicker", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_auto"); })) << "the current choice takes the focus";
+    scene.shoot(QStringLiteral("host-picker-sheet-en"));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(scene.focused("choice_0"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("hostPickerValue")->property("text") == QStringLiteral("0"); }));
+
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Up));
+    scene.type(QStringLiteral("demo"));
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    int serial = Toaster::instance().serial();
+    const int before = signInRequests();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error"));
+    EXPECT_EQ(signInRequests(), before) << "the panel's own host was not tried";
+
+    ASSERT_TRUE(moveTo("hostPicker", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_0"); }));
+    scene.key(Qt::Key_Down);
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+}
+
+TEST_F(SignInJourney, WithoutHostChoiceTheHostsAreTriedInOrderAndNoHostsFailsAtOnce)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    scene.type(QStringLiteral("4"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    EXPECT_FALSE(scene.shown("hostPicker"));
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    const int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error")) << "a record without hosts";
+
+    scene.key(Qt::Key_Escape);  // the field gives up the focus
+    scene.key(Qt::Key_Escape);  // back to the intro
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    erase(1);
+    scene.type(QStringLiteral("3"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    EXPECT_FALSE(scene.shown("hostPicker")) << "host choice is not allowed by this record";
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); })) << "hosts 0 and 1 are dead; 2 answers";
+    const auto user = LocaleApi::getUser();
+    ASSERT_TRUE(user && user->serverInfo && user->serverInfo->serverUrl());
+    EXPECT_EQ(QString::fromStdString(*user->serverInfo->serverUrl()), panel_.base());
+}
+
+TEST_F(SignInJourney, TvSignInOnOneScreen)
+{
+    PlatformState::setTV(true);
+    auto& scene = startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-tv"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("serverNumberField"); })) << "focused at once";
+    scene.shoot(QStringLiteral("register-tv-en"));
+    scene.type(QStringLiteral("1"));
+    int serial = Toaster::instance().serial();
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "missing_fields"));
+
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Up));
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Escape);  // hides the keyboard and moves on
+    ASSERT_TRUE(scene.focused("passwordField"));
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    EXPECT_EQ(LocaleApi::getServerID(), QStringLiteral("1"));
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u);
+}
+
+TEST_F(SignInJourney, SavedProfilesLeadToTheChooserWhereOneIsRemovedAndAnotherChosen)
+{
+    const std::string base = panel_.base().toStdString();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(
+        {profileFor("demo", base, "Living room"), profileFor("expired", base), profileFor("disabled", base)})));
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("profileCard2"); }));
+    scene.shoot(QStringLiteral("users-list-en"));
+
+    // Remove the third profile: its delete button, then the confirmation (focus on cancel).
+    scene.key(Qt::Key_Down);  // the focus enters the screen
+    ASSERT_TRUE(moveTo("profileCard2", Qt::Key_Down));
+    ASSERT_TRUE(moveTo("profileCard2Delete", Qt::Key_Up));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("confirmCancel"); }));
+    scene.shoot(QStringLiteral("users-list-confirm-remove-en"));
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("confirmAccept"));
+    const int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "success", "user_removed"));
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 2u);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.item("profileCard2"); }));
+
+    // Choose the first one.
+    ASSERT_TRUE(moveTo("profileCard0", Qt::Key_Left));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    EXPECT_EQ(Navigator::instance().depth(), 1);
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("demo"));
+    EXPECT_EQ(ServerSession::instance().serverNumber(), QStringLiteral("1"));
+}
+
+TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
+{
+    const std::string base = panel_.base().toStdString();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers({profileFor("demo", base), profileFor("expired", base)})));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profileFor("demo", base))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    auto& scene = startShell();
+    // A stored profile: the splash goes on to the chooser, since profiles are saved.
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }));
+    scene.key(Qt::Key_Down);  // the focus enters the screen
+    ASSERT_TRUE(moveTo("profileCard0", Qt::Key_Left));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome") && scene.shown("openManageUsers"); }));
+
+    settle();
+    scene.key(Qt::Key_Up);  // into the row of buttons
+    ASSERT_TRUE(moveTo("openManageUsers", Qt::Key_Right));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("activeMarker0"); })) << "the current profile is marked";
+    EXPECT_FALSE(scene.shown("manageRemove0")) << "and cannot be removed";
+    EXPECT_TRUE(scene.shown("manageRemove1"));
+    scene.shoot(QStringLiteral("manage-users-en"));
+
+    ASSERT_TRUE(moveTo("manageAddUser", Qt::Key_Down));
+    scene.key(Qt::Key_Return);  // signs out, back to "/"
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 15000));
+    EXPECT_FALSE(LocaleApi::getUser());
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 2u);
+    EXPECT_EQ(MyApp::instance().authBloc().state().status, AuthStatus::Failed);
+}
+
+TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)
+{
+    const std::string base = panel_.base().toStdString();
+    auto user = QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1")));
+    ASSERT_TRUE(user);
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("notBuiltBack"); }));
+    ASSERT_TRUE(moveTo("openAccountInfo", Qt::Key_Up));
+    scene.key(Qt::Key_Left);  // the account button is the first of the row
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/account-info") && scene.shown("accountRow_status"); }));
+    EXPECT_EQ(scene.item("accountName")->property("text").toString(), QStringLiteral("demo"));
+    scene.shoot(QStringLiteral("account-info-en"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("openAccountInfo"); })) << "the focus memory";
+}
+
+TEST_F(SignInJourney, ArabicIsLaidOutRightToLeftAndALanguageChangeRebuildsTheScreens)
+{
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("startButton"); }));
+    QQuickItem* field = scene.item("serverNumberField");
+    QQuickItem* language = scene.item("languageWidget");
+    EXPECT_LT(language->mapToScene({0, 0}).x(), 200) << "the language menu moves to the left";
+    EXPECT_LT(field->mapToScene({0, 0}).x(), 640) << "the form moves to the left of the logo";
+    scene.shoot(QStringLiteral("intro-desktop-ar"));
+
+    // Choose German in the language menu: the interface starts again in German.
+    ASSERT_TRUE(moveTo("languageWidget", Qt::Key_Up));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_ar"); }));
+    scene.shoot(QStringLiteral("language-sheet-ar"));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(scene.focused("choice_de"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return routeIs("/intro") && scene.item("startButton") && scene.item("startButton")->property("text") == QStringLiteral("Los geht's");
+    }));
+    EXPECT_EQ(Translations::instance().language(), QStringLiteral("de"));
+}
+
+TEST_F(SignInJourney, ScreenshotTourInArabicOnTheTv)
+{
+    if (qEnvironmentVariableIsEmpty("QUORVEL_SCREENSHOTS"))
+        GTEST_SKIP() << "only for the screenshot tour";
+    Translations::instance().setLanguage(QStringLiteral("ar"));
+    PlatformState::setTV(true);
+    const std::string base = panel_.base().toStdString();
+    auto& scene = startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-tv"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("serverNumberField"); }));
+    scene.shoot(QStringLiteral("register-tv-ar"));
+    scene.type(QStringLiteral("1"));
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    scene.shoot(QStringLiteral("welcome-not-built-tv-ar"));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(profileFor("expired", base, "مطبخ"))));
+    Navigator::instance().replaceAll(QStringLiteral("/users-list"));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("profileCard1"); }));
+    scene.shoot(QStringLiteral("users-list-tv-ar"));
+    Navigator::instance().push(QStringLiteral("/account-info"));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("accountRow_status"); }));
+    scene.shoot(QStringLiteral("account-info-tv-ar"));
+}
+
+// Switching follows the profile's server, and signs in again when the provider moved hosts.
+TEST_F(SignInJourney, SwitchingSignsInAgainOnlyWhenTheHostsMoved)
+{
+    const std::string base = panel_.base().toStdString();
+    const int before = signInRequests();
+    const UserModel sameHost = profileFor("demo", base + "/");  // "/" at the end is ignored
+    const UserModel kept = QCoro::waitFor(switchToProfile(sameHost, SwitchFrom::Chooser));
+    EXPECT_EQ(kept, sameHost);
+    EXPECT_EQ(signInRequests(), before) << "no new sign-in";
+    EXPECT_EQ(LocaleApi::getServerID(), QStringLiteral("1"));
+
+    const UserModel moved = profileFor("demo", "http://127.0.0.1:9/old");
+    const UserModel fresh = QCoro::waitFor(switchToProfile(moved, SwitchFrom::Chooser));
+    ASSERT_TRUE(fresh.serverInfo && fresh.serverInfo->serverUrl());
+    EXPECT_EQ(QString::fromStdString(*fresh.serverInfo->serverUrl()), panel_.base());
+    EXPECT_EQ(LocaleApi::getUser(), fresh);
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u) << "the new profile is added to the saved list";
+
+    // From the dialog, the current server's record is not fetched again.
+    const int directoryBefore = int(panel_.requests().size());
+    QCoro::waitFor(switchToProfile(profileFor("expired", base), SwitchFrom::Dialog));
+    bool fetchedDirectory = false;
+    const auto requests = panel_.requests();
+    for (int i = directoryBefore; i < requests.size(); ++i)
+        fetchedDirectory = fetchedDirectory || requests[i].toObject().value(QStringLiteral("target")).toString().contains(QLatin1String("/Servers/"));
+    EXPECT_FALSE(fetchedDirectory);
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("expired"));
+}
