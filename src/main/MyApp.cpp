@@ -15,6 +15,7 @@
 #include "presentation/auth/SignInControllers.h"
 #include "presentation/components/DialogControllers.h"
 #include "presentation/components/FocusNavigation.h"
+#include "presentation/components/ImageCache.h"
 #include "presentation/user/ProfileControllers.h"
 #include "platform/window/WindowControl.h"
 #include "repository/locale/DownloadLocale.h"
@@ -88,6 +89,8 @@ bool MyApp::start(QQuickView& view)
     downloadCubit();
 
     loadFonts();
+    static ImageCacheFactory imageCache;
+    view.engine()->setNetworkAccessManagerFactory(&imageCache);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));

@@ -26,26 +26,12 @@ public:
     explicit DialogScene(const QByteArray& body, bool tvSized = false)
         : QuickScene(tvSized ? QSize(1920, 1080) : QSize(1280, 720))
     {
-        registerQmlTypes();
-        view().engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(view().engine());
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + body,
-                          QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/components/Scene.qml")));
-        root_ = qobject_cast<QQuickItem*>(component.create());
-        if (!root_) {
-            ADD_FAILURE() << component.errorString().toStdString();
+        if (!load(body)) {
+            ADD_FAILURE() << "the scene did not load";
             return;
         }
-        setExtraRoot(root_);
-        root_->setParentItem(view().contentItem());
-        root_->setSize(view().size());
-        showAndWait();
-        QMetaObject::invokeMethod(root_, "start");
+        QMetaObject::invokeMethod(root(), "start");
     }
-    ~DialogScene() override { delete root_; }
-
-private:
-    QQuickItem* root_ = nullptr;
 };
 
 class DialogsTest : public ::testing::Test {

@@ -2,7 +2,11 @@
 
 #include "support/Wait.h"
 
+#include "main/MyApp.h"
+
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QtTest/QTest>
 
 namespace quorvel::test {
@@ -67,8 +71,29 @@ void QuickScene::shoot(const QString& name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QTest::qWait(250);  // let animations settle
+    // Let screen transitions and animations settle.
+    if (QQuickItem* stack = item("screenStack"))
+        waitUntil([&] { return !stack->property("busy").toBool(); }, 3000);
+    QTest::qWait(400);
     view_.grabWindow().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+bool QuickScene::load(const QByteArray& body)
+{
+    registerQmlTypes();
+    view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view_.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + body,
+                      QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/components/Scene.qml")));
+    loaded_.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!loaded_) {
+        qWarning("scene did not load: %s", qPrintable(component.errorString()));
+        return false;
+    }
+    extraRoot_ = loaded_.get();
+    loaded_->setParentItem(view_.contentItem());
+    loaded_->setSize(view_.size());
+    return showAndWait();
 }
 
 bool QuickScene::showAndWait()

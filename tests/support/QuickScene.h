@@ -4,6 +4,8 @@
 #include <QQuickView>
 #include <QString>
 
+#include <memory>
+
 namespace quorvel::test {
 
 // A real (offscreen) Qt Quick window for UI tests, driven by key events. Items are found by
@@ -31,9 +33,13 @@ public:
     void shoot(const QString& name);
     // Shows the window and waits until it is exposed.
     bool showAndWait();
+    // Builds a scene from QML text (QtQuick, Controls and the program's module are imported),
+    // fills the window with it and shows it. The scene's root becomes root().
+    bool load(const QByteArray& body);
 
 private:
     QQuickView view_;
+    std::unique_ptr<QQuickItem> loaded_;  // destroyed before the window
     QQuickItem* extraRoot_ = nullptr;
 };
 

@@ -61,6 +61,7 @@ Item {
             onTextEdited: header.setSearch(text)
         }
         IconButton {
+            id: searchButton
             objectName: "headerSearchButton"
             visible: header.searchable && Shell.portrait
             icon: "search"
@@ -89,6 +90,7 @@ Item {
             onClosed: {
                 overlay.active = false
                 header.setSearch("")
+                searchButton.forceActiveFocus()  // the focus returns where the search began
             }
         }
     }

@@ -30,6 +30,8 @@ FocusScope {
         width: parent.width
         spacing: 6 * Shell.unit
         Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft  // mirrored in right-to-left layouts
             text: field.label
             color: field.activeFocus ? Shell.theme.secondary : "#b8bfcc"
             font.family: Shell.theme.fontFamily

@@ -1,0 +1,19 @@
+#pragma once
+
+// The image cache behind every remote picture of the screens: the QML engine's network access
+// goes through a disk cache in the data folder, so posters and logos load from disk once seen.
+
+#include <QQmlNetworkAccessManagerFactory>
+#include <QString>
+
+namespace quorvel {
+
+class ImageCacheFactory : public QQmlNetworkAccessManagerFactory {
+public:
+    static constexpr qint64 kMaxBytes = 256ll * 1024 * 1024;
+    QNetworkAccessManager* create(QObject* parent) override;
+    // "<data folder>/image_cache"
+    static QString directory();
+};
+
+}  // namespace quorvel
