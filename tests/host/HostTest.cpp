@@ -49,7 +49,7 @@ TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
 
     QProcess closer;
     closer.setProcessEnvironment(env);
-    closer.start(QStringLiteral(QUORVEL_BIN_DIR "/close-window"), {QStringLiteral("quorvel"), QStringLiteral("30")});
+    closer.start(QStringLiteral(QUORVEL_BIN_DIR "/close-window"), {QStringLiteral("quorvel"), QStringLiteral("30"), QStringLiteral("--when-full-screen")});
     ASSERT_TRUE(closer.waitForFinished(40000));
     const QByteArray closerOut = closer.readAllStandardOutput();
     EXPECT_EQ(closer.exitCode(), 0) << closerOut.toStdString() << closer.readAllStandardError().toStdString();

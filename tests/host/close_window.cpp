@@ -31,6 +31,24 @@ std::string windowName(xcb_connection_t* c, xcb_window_t window)
                        static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name);
+
+// The program asks for full screen once its shell is ready: without a window manager the
+// request stays in the window's _NET_WM_STATE property, which tells us the shell is up.
+bool fullScreenRequested(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE"), fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
+    auto reply = own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 32), nullptr));
+    if (!reply)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == fullScreen)
+            return true;
+    return false;
+}
+
 bool viewable(xcb_connection_t* c, xcb_window_t window)
 {
     auto attributes = own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
@@ -39,9 +57,10 @@ bool viewable(xcb_connection_t* c, xcb_window_t window)
 
 long area(xcb_connection_t* c, xcb_window_t window)
 {
-    // A person clicks the close button some time after the window appears; the toolkit may still
-    // be settling the window's state in the first moments.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A person clicks the close button some time after the window appears. A close sent within
+    // about half a second of the first map on a loaded machine is lost inside the toolkit (seen
+    // with Qt 6.4 on X11 without a window manager), so the button is "clicked" later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return geometry ? long(geometry->width) * long(geometry->height) : 0;
 }
@@ -75,10 +94,11 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: close-window TITLE [SECONDS]\n");
+        std::fprintf(stderr, "usage: close-window TITLE [SECONDS [--when-full-screen]]\n");
         return 2;
     }
     const std::string title = argv[1];
+    const bool waitForShell = argc > 3 && std::string(argv[3]) == "--when-full-screen";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(argc > 2 ? std::atoi(argv[2]) : 20);
 
     int screenNumber = 0;
@@ -94,17 +114,19 @@ int main(int argc, char** argv)
     xcb_window_t window = XCB_WINDOW_NONE;
     while (std::chrono::steady_clock::now() < deadline) {
         window = find(c, root, title);
-        if (window != XCB_WINDOW_NONE && area(c, window) > 1) break;
+        if (window != XCB_WINDOW_NONE && area(c, window) > 1 && (!waitForShell || fullScreenRequested(c, window)))
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (window == XCB_WINDOW_NONE || area(c, window) <= 1) {
+    if (window == XCB_WINDOW_NONE || area(c, window) <= 1 || (waitForShell && !fullScreenRequested(c, window))) {
         std::printf("no window titled '%s'\n", title.c_str());
         xcb_disconnect(c);
         return 1;
     }
-    // A person clicks the close button some time after the window appears; the toolkit may still
-    // be settling the window's state in the first moments.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A person clicks the close button some time after the window appears. A close sent within
+    // about half a second of the first map on a loaded machine is lost inside the toolkit (seen
+    // with Qt 6.4 on X11 without a window manager), so the button is "clicked" later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     std::printf("geometry %d %d %d %d\n", geometry->x, geometry->y, geometry->width, geometry->height);
     std::fflush(stdout);

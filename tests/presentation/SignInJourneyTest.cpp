@@ -201,8 +201,7 @@ TEST_F(SignInJourney, AChosenHostIsTheOnlyOneTried)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_auto"); })) << "the current choice takes the focus";
     scene.shoot(QStringLiteral("host-picker-sheet-en"));
-    scene.key(Qt::Key_Down);
-    ASSERT_TRUE(scene.focused("choice_0"));
+    ASSERT_TRUE(moveTo("choice_0", Qt::Key_Down, 3));  // presses again while the sheet still slides in
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.item("hostPickerValue")->property("text") == QStringLiteral("0"); }));
 
@@ -219,7 +218,7 @@ TEST_F(SignInJourney, AChosenHostIsTheOnlyOneTried)
     ASSERT_TRUE(moveTo("hostPicker", Qt::Key_Down));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_0"); }));
-    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(moveTo("choice_1", Qt::Key_Down, 3));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
     scene.key(Qt::Key_Return);
@@ -388,8 +387,7 @@ TEST_F(SignInJourney, ArabicIsLaidOutRightToLeftAndALanguageChangeRebuildsTheScr
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_ar"); }));
     scene.shoot(QStringLiteral("language-sheet-ar"));
-    scene.key(Qt::Key_Down);
-    ASSERT_TRUE(scene.focused("choice_de"));
+    ASSERT_TRUE(moveTo("choice_de", Qt::Key_Down, 3));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] {
         return routeIs("/intro") && scene.item("startButton") && scene.item("startButton")->property("text") == QStringLiteral("Los geht's");
