@@ -237,6 +237,12 @@ QString AccountController::name() const
 
 QString AccountController::initials() const { return initialsOf(name()); }
 
+QString AccountController::username() const
+{
+    const auto name = profile_ ? profile_->username() : std::nullopt;
+    return name && present(*name) ? QString::fromStdString(*name) : kDash;
+}
+
 QString AccountController::serverLabel() const { return profile_ ? text(profile_->displayServerId) : QString(); }
 
 QVariantList AccountController::cardRows() const

@@ -59,6 +59,8 @@ class AccountController : public QObject {
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     Q_PROPERTY(QString serverLabel READ serverLabel NOTIFY changed)
+    // The account's user name, "—" when the panel gave none (the account screen shows it).
+    Q_PROPERTY(QString username READ username NOTIFY changed)
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY changed)
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY changed)
 public:
@@ -67,6 +69,7 @@ public:
     QString name() const;
     QString initials() const;
     QString serverLabel() const;
+    QString username() const;
     // The summary card: server number (when present), expiration date, max connections, status.
     QVariantList cardRows() const;
     // The account screen: status, expiry, days remaining, trial, connections, created, timezone.

@@ -35,7 +35,7 @@ AppScreen {
                 Layout.bottomMargin: 12 * Shell.unit
                 Avatar { initials: account.initials }
                 Column {
-                    Text { objectName: "accountName"; text: account.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true }
+                    Text { objectName: "accountName"; text: account.username; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true }
                     Text { visible: text !== ""; text: account.serverLabel; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
                 }
             }
