@@ -15,6 +15,8 @@ PACKAGES=(
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
   # demo panel media, made at build time
   ffmpeg
+  # media engines: libmpv, libVLC 3 and Qt Multimedia (its FFmpeg backend)
+  libmpv-dev libvlc-dev vlc-plugin-base qt6-multimedia-dev qml6-module-qtmultimedia
   # fonts bundled into the program; Arabic and Devanagari fall back to the system fonts
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
   # tests and benchmarks

@@ -15,5 +15,7 @@ int runSignIn(const QStringList& arguments);
 int runCatalogue(const QStringList& arguments);
 int runDecode(const QStringList& arguments);
 int runDownload(const QStringList& arguments);
+int runBackends(const QStringList& arguments);
+int runPlay(const QStringList& arguments);
 
 }  // namespace quorvel::cli

@@ -25,6 +25,9 @@ void usage()
                  "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
                  "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
                  "  download URL OUT                                 download a file (resumes a partial OUT)\n"
+                 "  backends                                         the media engines, the default first\n"
+                 "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
+                 "                                                   play headless, one JSON event a line\n"
                  "global options: --data-dir DIR, --directory URL\n";
 }
 
@@ -71,6 +74,10 @@ int main(int argc, char** argv)
             return quorvel::cli::runDecode(arguments);
         if (command == QLatin1String("download"))
             return quorvel::cli::runDownload(arguments);
+        if (command == QLatin1String("backends"))
+            return quorvel::cli::runBackends(arguments);
+        if (command == QLatin1String("play"))
+            return quorvel::cli::runPlay(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

@@ -1,0 +1,69 @@
+#include "logic/player/PlaybackSession.h"
+
+#include "logic/player/PlayerSource.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+PlaybackSession::PlaybackSession(std::unique_ptr<MediaEngine> engine, QString url, bool live, std::optional<double> startSeconds,
+                                 QObject* parent)
+    : QObject(parent), engine_(std::move(engine)), url_(std::move(url)), live_(live), start_(startSeconds)
+{
+    connect(engine_.get(), &MediaEngine::positionChanged, this, [this](double s) {
+        if (!seekPending_)
+            lastPosition_ = s;
+    });
+    // The start position (and, after a reopen, the last one) is applied once the source is open.
+    connect(engine_.get(), &MediaEngine::opened, this, [this] {
+        if (!seekPending_)
+            return;
+        seekPending_ = false;
+        if (!live_ && lastPosition_ >= 1.0)
+            engine_->seek(lastPosition_);
+    });
+}
+
+PlaybackSession::~PlaybackSession() { close(); }
+
+void PlaybackSession::start()
+{
+    started_.start();
+    if (!live_ && start_ && *start_ > 0) {
+        lastPosition_ = std::floor(*start_);
+        seekPending_ = true;
+    }
+    reconnect_ = std::make_unique<PlayerReconnect>(
+        engine_.get(), [this](PlayerReconnectState s) { emit reconnectStateChanged(s); }, [this] { reopen(); });
+    health_ = std::make_unique<StreamHealthMonitor>(engine_.get());
+    connect(health_.get(), &StreamHealthMonitor::healthChanged, this, [this](StreamHealth h) {
+        adaptive_.onHealthChanged(h);
+        emit healthChanged(h);
+    });
+    openSource(*engine_, url_, live_);
+}
+
+void PlaybackSession::reopen()
+{
+    seekPending_ = !live_ && lastPosition_ >= 1.0;
+    openSource(*engine_, url_, live_);
+}
+
+QVariant PlaybackSession::result() const
+{
+    if (live_)
+        return QStringLiteral("minimize");
+    return QVariantList{std::floor(engine_ ? engine_->position() : 0.0), std::floor(engine_ ? engine_->duration() : 0.0)};
+}
+
+void PlaybackSession::close()
+{
+    if (reconnect_)
+        reconnect_->dispose();
+    if (health_)
+        health_->dispose();
+    if (engine_)
+        engine_->stop();
+}
+
+}  // namespace quorvel

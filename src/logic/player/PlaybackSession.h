@@ -1,0 +1,58 @@
+#pragma once
+
+// One playback: the engine, the source, the start position, and the reconnect and health
+// supervisors around them. The player screens and `quorvel-cli play` both run it.
+
+#include "logic/player/PlayerReconnect.h"
+#include "logic/player/StreamHealthMonitor.h"
+#include "platform/media/MediaEngine.h"
+
+#include <QElapsedTimer>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class PlaybackSession : public QObject {
+    Q_OBJECT
+public:
+    PlaybackSession(std::unique_ptr<MediaEngine> engine, QString url, bool live, std::optional<double> startSeconds = std::nullopt,
+                    QObject* parent = nullptr);
+    ~PlaybackSession() override;
+
+    MediaEngine& engine() { return *engine_; }
+    bool live() const { return live_; }
+    PlayerReconnect* reconnect() { return reconnect_.get(); }
+    StreamHealthMonitor* health() { return health_.get(); }
+
+    // Opens the source; the supervisors start watching.
+    void start();
+    // Opens the source again, returning to the last position on demand.
+    void reopen();
+    // The closing result: [position, duration] in whole seconds on demand, "minimize" live.
+    QVariant result() const;
+    // Supervisors first, then the engine.
+    void close();
+
+    qint64 msSinceStart() const { return started_.elapsed(); }
+
+signals:
+    void reconnectStateChanged(quorvel::PlayerReconnectState state);
+    void healthChanged(quorvel::StreamHealth health);
+
+private:
+    std::unique_ptr<MediaEngine> engine_;
+    QString url_;
+    bool live_;
+    std::optional<double> start_;
+    double lastPosition_ = 0;
+    bool seekPending_ = false;
+    std::unique_ptr<PlayerReconnect> reconnect_;
+    std::unique_ptr<StreamHealthMonitor> health_;
+    AdaptiveQuality adaptive_;
+    QElapsedTimer started_;
+};
+
+}  // namespace quorvel

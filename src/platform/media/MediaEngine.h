@@ -1,0 +1,100 @@
+#pragma once
+
+// What the player code asks of a media engine, whichever library is behind it. Every engine
+// reports on the interface thread through these signals; none blocks the caller.
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace quorvel {
+
+struct MediaTrack {
+    QString id;        // "auto" and "no" are pseudo-tracks of the default engine
+    QString title;     // empty when the stream has none
+    QString language;  // empty when the stream has none
+    friend bool operator==(const MediaTrack&, const MediaTrack&) = default;
+};
+
+using HttpHeaders = QHash<QByteArray, QByteArray>;
+
+class MediaEngine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual QString backendId() const = 0;
+
+    // Opens a source and starts playing it. `headers` go with network requests; a local file
+    // is opened with none. `live` sources have no end: reaching one is an error.
+    virtual void open(const QString& source, const HttpHeaders& headers, bool live) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void playOrPause() = 0;
+    virtual void seek(double seconds) = 0;
+    virtual void setRate(double rate) = 0;
+    virtual void setVolume(double percent) = 0;  // 0..100
+    virtual void setAudioTrack(const QString& id) = 0;
+    virtual void setSubtitleTrack(const QString& id) = 0;  // "no" switches subtitles off
+    // Stops all playback and network activity; the engine may be opened again afterwards.
+    virtual void stop() = 0;
+
+    double position() const { return position_; }
+    double duration() const { return duration_; }
+    bool isPlaying() const { return playing_; }
+    bool isBuffering() const { return buffering_; }
+    double volume() const { return volume_; }
+    const QList<MediaTrack>& audioTracks() const { return audioTracks_; }
+    const QList<MediaTrack>& subtitleTracks() const { return subtitleTracks_; }
+    QString currentAudioTrack() const { return currentAudio_; }
+    QString currentSubtitleTrack() const { return currentSubtitle_; }
+    QString errorDescription() const { return error_; }
+    // The last decoded picture (null before the first frame).
+    QImage lastFrame() const { return frame_; }
+
+signals:
+    void opened();
+    void positionChanged(double seconds);
+    void durationChanged(double seconds);
+    void playingChanged(bool playing);
+    void bufferingChanged(bool buffering);
+    void tracksChanged();
+    void volumeChanged(double percent);
+    void errorOccurred(const QString& description);
+    void firstFrame();
+    void frameReady();
+    void ended();
+
+protected:
+    // Setters for the engines: each emits only on change.
+    void setPosition(double s);
+    void setDuration(double s);
+    void setPlaying(bool p);
+    void setBuffering(bool b);
+    void setTracks(QList<MediaTrack> audio, QList<MediaTrack> subtitles, QString currentAudio, QString currentSubtitle);
+    void setVolumeValue(double v);
+    void reportError(const QString& description);
+    void reportFrame(QImage frame);
+    // A new source resets what was known about the previous one.
+    void resetForOpen(bool live);
+    // End of the source: an error for live sources, the end otherwise.
+    void reportEnd();
+    bool live() const { return live_; }
+
+private:
+    double position_ = 0, duration_ = 0, volume_ = 100;
+    bool playing_ = false, buffering_ = false, live_ = false, sawFrame_ = false;
+    QList<MediaTrack> audioTracks_, subtitleTracks_;
+    QString currentAudio_, currentSubtitle_, error_;
+    QImage frame_;
+};
+
+// Options every engine honours.
+struct EngineOptions {
+    bool headless = false;  // no window, no audio device: for tests and the CLI
+    QSize frameSize = QSize(640, 360);  // size of the decoded pictures handed out
+};
+
+}  // namespace quorvel

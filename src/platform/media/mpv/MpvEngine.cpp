@@ -1,0 +1,251 @@
+#include "platform/media/mpv/MpvEngine.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QUrl>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kAid, kSid };
+
+QString nodeText(const mpv_node& node)
+{
+    return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
+}
+
+}  // namespace
+
+MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(parent), options_(options)
+{
+    mpv_ = mpv_create();
+    if (!mpv_)
+        throw std::runtime_error("libmpv could not create a player");
+    mpv_set_option_string(mpv_, "vo", "libmpv");
+    mpv_set_option_string(mpv_, "hwdec", "no");
+    mpv_set_option_string(mpv_, "ao", options_.headless ? "null" : "pulse,alsa,null");
+    mpv_set_option_string(mpv_, "idle", "yes");
+    mpv_set_option_string(mpv_, "keep-open", "no");
+    mpv_set_option_string(mpv_, "input-default-bindings", "no");
+    mpv_set_option_string(mpv_, "terminal", "no");
+    mpv_set_option_string(mpv_, "network-timeout", "15");
+    mpv_set_option_string(mpv_, "sub-auto", "no");
+    if (mpv_initialize(mpv_) < 0) {
+        mpv_terminate_destroy(mpv_);
+        throw std::runtime_error("libmpv could not be initialised");
+    }
+    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kTrackList, "track-list/count", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, kVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kAid, "aid", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv_, kSid, "sid", MPV_FORMAT_STRING);
+
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
+        mpv_terminate_destroy(mpv_);
+        throw std::runtime_error("libmpv could not create its software renderer");
+    }
+    mpv_render_context_set_update_callback(
+        render_,
+        [](void* self) {
+            auto* engine = static_cast<MpvEngine*>(self);
+            if (!engine->renderPending_.exchange(true))
+                QMetaObject::invokeMethod(engine, "renderFrame", Qt::QueuedConnection);
+        },
+        this);
+    mpv_set_wakeup_callback(
+        mpv_, [](void* self) { QMetaObject::invokeMethod(static_cast<MpvEngine*>(self), "drainEvents", Qt::QueuedConnection); },
+        this);
+}
+
+MpvEngine::~MpvEngine()
+{
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    // The renderer goes before the player, as libmpv requires.
+    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    mpv_render_context_free(render_);
+    mpv_terminate_destroy(mpv_);
+}
+
+void MpvEngine::command(std::initializer_list<QByteArray> args)
+{
+    std::vector<const char*> argv;
+    for (const QByteArray& a : args)
+        argv.push_back(a.constData());
+    argv.push_back(nullptr);
+    mpv_command_async(mpv_, 0, argv.data());
+}
+
+void MpvEngine::open(const QString& source, const HttpHeaders& headers, bool live)
+{
+    resetForOpen(live);
+    fileLoaded_ = false;
+    // Headers for this source only; local files get none.
+    const QByteArray agent = headers.value("User-Agent");
+    mpv_set_property_string(mpv_, "user-agent", agent.isEmpty() ? "" : agent.constData());
+    QByteArray fields;
+    for (auto it = headers.begin(); it != headers.end(); ++it) {
+        if (it.key() == "User-Agent")
+            continue;
+        if (!fields.isEmpty())
+            fields += ',';
+        fields += it.key() + ": " + it.value();
+    }
+    mpv_set_property_string(mpv_, "http-header-fields", fields.constData());
+    mpv_set_property_string(mpv_, "pause", "no");
+    command({"loadfile", source.toUtf8(), "replace"});
+}
+
+void MpvEngine::play() { mpv_set_property_string(mpv_, "pause", "no"); }
+void MpvEngine::pause() { mpv_set_property_string(mpv_, "pause", "yes"); }
+void MpvEngine::playOrPause() { command({"cycle", "pause"}); }
+void MpvEngine::seek(double seconds) { command({"seek", QByteArray::number(seconds, 'f', 3), "absolute"}); }
+
+void MpvEngine::setRate(double rate)
+{
+    double r = rate;
+    mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &r);
+}
+
+void MpvEngine::setVolume(double percent)
+{
+    double v = std::clamp(percent, 0.0, 100.0);
+    mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v);
+}
+
+void MpvEngine::setAudioTrack(const QString& id) { mpv_set_property_string(mpv_, "aid", id.toUtf8().constData()); }
+void MpvEngine::setSubtitleTrack(const QString& id) { mpv_set_property_string(mpv_, "sid", id.toUtf8().constData()); }
+
+void MpvEngine::stop()
+{
+    command({"stop"});
+    setPlaying(false);
+}
+
+void MpvEngine::drainEvents()
+{
+    while (mpv_) {
+        mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        switch (event->event_id) {
+        case MPV_EVENT_FILE_LOADED:
+            fileLoaded_ = true;
+            readTracks();
+            emit opened();
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<mpv_event_end_file*>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR)
+                reportError(QString::fromUtf8(mpv_error_string(end->error)));
+            else if (end->reason == MPV_END_FILE_REASON_EOF)
+                reportEnd();
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<mpv_event_property*>(event->data);
+            handlePropertyChange(property->name, property->format, property->data);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void MpvEngine::handlePropertyChange(const char* name, int format, void* data)
+{
+    const QByteArray key(name);
+    if (format == MPV_FORMAT_NONE) {
+        if (key == "time-pos" || key == "duration")
+            return;
+        return;
+    }
+    if (key == "time-pos")
+        setPosition(*static_cast<double*>(data));
+    else if (key == "duration")
+        setDuration(live() ? 0.0 : *static_cast<double*>(data));
+    else if (key == "pause")
+        setPlaying(!*static_cast<int*>(data));
+    else if (key == "paused-for-cache")
+        setBuffering(*static_cast<int*>(data));
+    else if (key == "volume")
+        setVolumeValue(*static_cast<double*>(data));
+    else if (key == "track-list/count" || key == "aid" || key == "sid")
+        readTracks();
+}
+
+void MpvEngine::readTracks()
+{
+    mpv_node node;
+    if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &node) < 0)
+        return;
+    QList<MediaTrack> audio{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
+    QList<MediaTrack> subtitles{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
+    QString currentAudio = QStringLiteral("no"), currentSubtitle = QStringLiteral("no");
+    if (node.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < node.u.list->num; ++i) {
+            const mpv_node& entry = node.u.list->values[i];
+            if (entry.format != MPV_FORMAT_NODE_MAP)
+                continue;
+            MediaTrack track;
+            QString type;
+            bool selected = false;
+            for (int k = 0; k < entry.u.list->num; ++k) {
+                const QByteArray field(entry.u.list->keys[k]);
+                const mpv_node& value = entry.u.list->values[k];
+                if (field == "id" && value.format == MPV_FORMAT_INT64)
+                    track.id = QString::number(value.u.int64);
+                else if (field == "type")
+                    type = nodeText(value);
+                else if (field == "title")
+                    track.title = nodeText(value);
+                else if (field == "lang")
+                    track.language = nodeText(value);
+                else if (field == "selected" && value.format == MPV_FORMAT_FLAG)
+                    selected = value.u.flag;
+            }
+            if (type == QLatin1String("audio")) {
+                audio.append(track);
+                if (selected)
+                    currentAudio = track.id;
+            } else if (type == QLatin1String("sub")) {
+                subtitles.append(track);
+                if (selected)
+                    currentSubtitle = track.id;
+            }
+        }
+    }
+    mpv_free_node_contents(&node);
+    setTracks(std::move(audio), std::move(subtitles), currentAudio, currentSubtitle);
+}
+
+void MpvEngine::renderFrame()
+{
+    renderPending_ = false;
+    if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
+        return;
+    QImage image(options_.frameSize, QImage::Format_RGBX8888);
+    int size[2] = {image.width(), image.height()};
+    size_t stride = size_t(image.bytesPerLine());
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(render_, params) >= 0 && fileLoaded_)
+        reportFrame(std::move(image));
+}
+
+}  // namespace quorvel
