@@ -101,6 +101,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
                          QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error()));
     else if (response.status < 200 || response.status > 299)
         response.error = QStringLiteral("the server answered with status %1").arg(response.status);
+    else if (const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+             request.method != "HEAD" && length > 0 && response.body.size() != length &&
+             reply->rawHeader("Content-Encoding").isEmpty())
+        // The connection closed early without the transport noticing: still a body cut short.
+        response.error = QStringLiteral("the answer was cut short (%1 of %2 bytes)").arg(response.body.size()).arg(length);
     reply->deleteLater();
 
     if (response.error.isEmpty() && response.status == 200 && isGet && !request.noCache)

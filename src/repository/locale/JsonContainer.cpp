@@ -75,9 +75,10 @@ QFuture<bool> JsonContainer::flush()
         return finished(lastOk_);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    pendingPromises_.push_back(promise);
-    if (!pending_)
-        pending_ = serialise(data_);  // rewrite once more so the waiter learns a fresh result
+    if (pending_)
+        pendingPromises_.push_back(promise);  // resolved by the write still to come
+    else
+        writeWaiters_.push_back(promise);  // resolved by the write in progress: nothing to rewrite
     wake_.notify_all();
     return promise->future();
 }
@@ -127,6 +128,9 @@ void JsonContainer::writerLoop()
         lastOk_ = ok;
         lastError_ = ok ? QString() : error;
         // Waiters learn the outcome only once the error text above can be read.
+        for (auto& waiter : writeWaiters_)
+            promises.push_back(std::move(waiter));
+        writeWaiters_.clear();
         for (auto& promise : promises) {
             promise->addResult(ok);
             promise->finish();

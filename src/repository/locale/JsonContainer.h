@@ -56,6 +56,7 @@ private:
     std::condition_variable wake_;
     std::optional<QByteArray> pending_;
     std::vector<std::shared_ptr<QPromise<bool>>> pendingPromises_;
+    std::vector<std::shared_ptr<QPromise<bool>>> writeWaiters_;  // flushes that arrived during a write
     bool writing_ = false;
     bool lastOk_ = true;
     QString lastError_;
