@@ -86,6 +86,9 @@ void MediaEngine::reportEnd()
     setPlaying(false);
     if (live_)
         reportError(QStringLiteral("the live stream ended"));
+    else if (duration_ > 0 && position_ < duration_ - kEarlyEndSeconds)
+        // The connection closed before the end of the item: a fault, not the end.
+        reportError(QStringLiteral("the stream ended at %1 s of %2 s").arg(position_).arg(duration_));
     else
         emit ended();
 }

@@ -24,6 +24,8 @@ class MediaEngine : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // An on-demand item that stops more than this before its end was cut off.
+    static constexpr double kEarlyEndSeconds = 3.0;
 
     virtual QString backendId() const = 0;
 
@@ -79,7 +81,7 @@ protected:
     void reportFrame(QImage frame);
     // A new source resets what was known about the previous one.
     void resetForOpen(bool live);
-    // End of the source: an error for live sources, the end otherwise.
+    // End of the source: an error for live sources and for items cut off early, the end otherwise.
     void reportEnd();
     bool live() const { return live_; }
 

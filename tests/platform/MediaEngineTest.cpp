@@ -1,0 +1,177 @@
+// The media engines against the demo panel's real streams: live HLS and MPEG-TS, MP4 and MKV on
+// demand, a local file; start positions, tracks, the User-Agent and real dropped connections.
+#include "logic/player/PlaybackSession.h"
+#include "logic/player/PlayerSource.h"
+#include "repository/api/ServerSession.h"
+#include "support/DemoPanel.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kMedia = QStringLiteral(QUORVEL_DEMO_MEDIA_DIR);
+
+class MediaEngineTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        ServerSession::instance().clear();
+    }
+    std::unique_ptr<MediaEngine> engine()
+    {
+        EngineOptions options;
+        options.headless = true;
+        options.frameSize = QSize(320, 180);
+        return PlayerBackends::create(QString::fromLatin1(GetParam()), options);
+    }
+    QString url(const QString& path) const { return panel_.base() + path; }
+    QStringList userAgentsFor(const QString& part) const
+    {
+        QStringList agents;
+        for (const auto& r : panel_.requests())
+            if (r.toObject().value(QStringLiteral("target")).toString().contains(part))
+                agents << r.toObject().value(QStringLiteral("user_agent")).toString();
+        return agents;
+    }
+    test::TempDataDir data_;
+    test::DemoPanel panel_;
+};
+
+struct Source {
+    const char* name;
+    const char* path;  // on the panel, or "local:" + a demo media file
+    bool live;
+    double minDuration;
+};
+
+}  // namespace
+
+TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
+{
+    const Source sources[] = {
+        {"live HLS", "/live/demo/demo/1.m3u8", true, 0},
+        {"live MPEG-TS", "/live/demo/demo/1.ts", true, 0},
+        {"MP4 on demand", "/movie/demo/demo/1001.mp4", false, 15},
+        {"MKV on demand", "/movie/demo/demo/1003.mkv", false, 5},
+        {"local file", "local:movie_short.mp4", false, 15},
+        {"file:// URL", "file:movie_short.mp4", false, 15},
+    };
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.name);
+        auto e = engine();
+        const QString path = QString::fromLatin1(s.path);
+        QString target;
+        if (path.startsWith(QLatin1String("local:")))
+            target = kMedia + QLatin1Char('/') + path.mid(6);
+        else if (path.startsWith(QLatin1String("file:")))
+            target = QStringLiteral("file://") + kMedia + QLatin1Char('/') + path.mid(5);
+        else
+            target = url(path);
+        QSignalSpy errors(e.get(), &MediaEngine::errorOccurred);
+        openSource(*e, target, s.live);
+        ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull() && e->position() >= 1.0; }, 20000))
+            << "position " << e->position() << ", errors " << errors.size();
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_TRUE(e->isPlaying());
+        if (s.live)
+            EXPECT_EQ(e->duration(), 0.0);
+        else
+            EXPECT_GE(e->duration(), s.minDuration);
+        // A real picture: not a single flat colour.
+        const QImage frame = e->lastFrame();
+        EXPECT_NE(frame.pixel(10, 10), frame.pixel(frame.width() / 2, frame.height() / 2));
+        e->stop();
+    }
+    // Network sources carry the stream User-Agent; local files make no request at all.
+    const QString agent = QString::fromUtf8(ServerSession::instance().streamUserAgent());
+    for (const QString& part : {QStringLiteral("/live/demo/demo/1"), QStringLiteral("/movie/demo/demo/1001.mp4")}) {
+        const QStringList agents = userAgentsFor(part);
+        ASSERT_FALSE(agents.isEmpty()) << part.toStdString();
+        for (const QString& a : agents)
+            EXPECT_EQ(a, agent) << part.toStdString();
+    }
+    EXPECT_TRUE(userAgentsFor(QStringLiteral("movie_short")).isEmpty());
+}
+
+TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)
+{
+    PlaybackSession session(engine(), url(QStringLiteral("/movie/demo/demo/1002.mp4")), false, 30.7);
+    session.start();
+    ASSERT_TRUE(test::waitUntil([&] { return session.engine().position() >= 31.0; }, 20000)) << session.engine().position();
+    ASSERT_TRUE(test::waitUntil([&] { return session.engine().duration() > 60; }, 5000));
+    const QVariantList result = session.result().toList();
+    ASSERT_EQ(result.size(), 2);
+    EXPECT_GE(result[0].toDouble(), 30.0);
+    EXPECT_EQ(result[0].toDouble(), std::floor(result[0].toDouble()));
+    EXPECT_EQ(result[1].toDouble(), std::floor(session.engine().duration()));
+    session.close();
+
+    PlaybackSession live(engine(), url(QStringLiteral("/live/demo/demo/1.m3u8")), true, 30);
+    live.start();
+    ASSERT_TRUE(test::waitUntil([&] { return live.engine().position() >= 1.0; }, 20000));
+    EXPECT_LT(live.engine().position(), 20.0) << "a start position means nothing live";
+    EXPECT_EQ(live.result().toString(), QStringLiteral("minimize"));
+}
+
+TEST_P(MediaEngineTest, ListsAndSwitchesTheTracksOfATwoAudioFile)
+{
+    if (QLatin1String(GetParam()) == QLatin1String("qt"))
+        GTEST_SKIP() << "the third engine has no track interface";
+    auto e = engine();
+    openSource(*e, kMedia + QStringLiteral("/multi.mkv"), false);
+    ASSERT_TRUE(test::waitUntil([&] { return e->audioTracks().size() >= 2 && e->position() > 0.5; }, 20000));
+    QStringList languages;
+    QString second;
+    for (const auto& t : e->audioTracks()) {
+        if (t.id == QLatin1String("auto") || t.id == QLatin1String("no"))
+            continue;
+        languages << t.language;
+        if (second.isEmpty() && t.id != e->currentAudioTrack())
+            second = t.id;
+    }
+    EXPECT_EQ(languages.size(), 2) << languages.join(',').toStdString();
+    EXPECT_TRUE(languages.contains(QStringLiteral("eng")) || languages.contains(QStringLiteral("en")))
+        << languages.join(',').toStdString();
+    EXPECT_FALSE(e->subtitleTracks().isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    e->setAudioTrack(second);
+    EXPECT_TRUE(test::waitUntil([&] { return e->currentAudioTrack() == second; }, 5000));
+    e->setSubtitleTrack(QStringLiteral("no"));
+    EXPECT_TRUE(test::waitUntil([&] { return e->currentSubtitleTrack() == QLatin1String("no"); }, 5000));
+}
+
+TEST_P(MediaEngineTest, ADroppedLiveStreamIsAnErrorAndTheSupervisorPlaysOn)
+{
+    // The connection closes after a few hundred kilobytes: for a live stream that is an engine
+    // error, the supervisor reopens after a second and playback goes on.
+    PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=150000,times=1/live/demo/demo/1.ts")), true);
+    QList<PlayerReconnectState> states;
+    QObject::connect(&session, &PlaybackSession::reconnectStateChanged, [&](PlayerReconnectState s) { states << s; });
+    session.start();
+    ASSERT_TRUE(test::waitUntil([&] { return states.contains(PlayerReconnectState::Reconnecting); }, 30000));
+    EXPECT_TRUE(test::waitUntil([&] { return states.size() >= 2 && states.last() == PlayerReconnectState::Idle; }, 20000))
+        << "plays past a second again";
+    EXPECT_GE(userAgentsFor(QStringLiteral("/live/demo/demo/1.ts")).size(), 2);
+}
+
+TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
+{
+    PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=2000000,times=1,norange/movie/demo/demo/1002.mp4")), false, 40.0);
+    QList<PlayerReconnectState> states;
+    QObject::connect(&session, &PlaybackSession::reconnectStateChanged, [&](PlayerReconnectState s) { states << s; });
+    session.start();
+    ASSERT_TRUE(test::waitUntil([&] { return states.contains(PlayerReconnectState::Reconnecting); }, 40000))
+        << "position " << session.engine().position();
+    const double before = session.engine().position();
+    ASSERT_TRUE(test::waitUntil([&] { return states.last() == PlayerReconnectState::Idle; }, 20000));
+    EXPECT_GE(session.engine().position(), std::max(40.0, before - 2)) << "back near where it stopped, not at the start";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv"), [](const auto& info) { return std::string(info.param); });
