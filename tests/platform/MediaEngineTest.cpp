@@ -174,4 +174,4 @@ TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
     EXPECT_GE(session.engine().position(), std::max(40.0, before - 2)) << "back near where it stopped, not at the start";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv"), [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc"), [](const auto& info) { return std::string(info.param); });

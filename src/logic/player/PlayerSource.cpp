@@ -2,6 +2,7 @@
 
 #include "helpers/PlayerBackendIds.h"
 #include "platform/media/mpv/MpvEngine.h"
+#include "platform/media/vlc/VlcEngine.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
 
@@ -29,6 +30,8 @@ std::unique_ptr<MediaEngine> create(const QString& id, EngineOptions options)
     const QString backend = normalise(id);
     if (backend == QLatin1String(PlayerBackendIds::kMpv))
         return std::make_unique<MpvEngine>(options);
+    if (backend == QLatin1String(PlayerBackendIds::kVlc))
+        return std::make_unique<VlcEngine>(options);
     throw std::runtime_error("the " + backend.toStdString() + " engine is not part of this build yet");
 }
 

@@ -1,0 +1,291 @@
+#include "platform/media/vlc/VlcEngine.h"
+
+#include <vlc/vlc.h>
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace quorvel {
+
+// One opened source: the media player, its picture buffer and where its events go.
+struct VlcController {
+    QPointer<VlcEngine> engine;
+    int generation = 0;
+    libvlc_media_player_t* player = nullptr;
+    libvlc_media_t* media = nullptr;
+    QSize size;
+    std::mutex bufferMutex;
+    std::vector<uchar> buffer;
+};
+
+namespace {
+
+enum EventType { kPlaying, kPaused, kStopped, kEnd, kError, kTime, kLength, kBuffering, kTracks };
+
+void post(VlcController* c, int type, double value)
+{
+    QPointer<VlcEngine> engine = c->engine;
+    const int generation = c->generation;
+    if (!engine)
+        return;
+    QMetaObject::invokeMethod(engine, [engine, generation, type, value] {
+        if (engine)
+            engine->deliver(generation, type, value);
+    }, Qt::QueuedConnection);
+}
+
+void onEvent(const libvlc_event_t* event, void* opaque)
+{
+    auto* c = static_cast<VlcController*>(opaque);
+    switch (event->type) {
+    case libvlc_MediaPlayerPlaying: post(c, kPlaying, 0); break;
+    case libvlc_MediaPlayerPaused: post(c, kPaused, 0); break;
+    case libvlc_MediaPlayerStopped: post(c, kStopped, 0); break;
+    case libvlc_MediaPlayerEndReached: post(c, kEnd, 0); break;
+    case libvlc_MediaPlayerEncounteredError: post(c, kError, 0); break;
+    case libvlc_MediaPlayerTimeChanged: post(c, kTime, double(event->u.media_player_time_changed.new_time) / 1000.0); break;
+    case libvlc_MediaPlayerLengthChanged: post(c, kLength, double(event->u.media_player_length_changed.new_length) / 1000.0); break;
+    case libvlc_MediaPlayerBuffering: post(c, kBuffering, event->u.media_player_buffering.new_cache); break;
+    case libvlc_MediaPlayerESAdded:
+    case libvlc_MediaPlayerESDeleted:
+    case libvlc_MediaPlayerESSelected: post(c, kTracks, 0); break;
+    default: break;
+    }
+}
+
+void* lockFrame(void* opaque, void** planes)
+{
+    auto* c = static_cast<VlcController*>(opaque);
+    c->bufferMutex.lock();
+    planes[0] = c->buffer.data();
+    return nullptr;
+}
+
+void unlockFrame(void* opaque, void*, void* const*)
+{
+    static_cast<VlcController*>(opaque)->bufferMutex.unlock();
+}
+
+void displayFrame(void* opaque, void*)
+{
+    auto* c = static_cast<VlcController*>(opaque);
+    QImage frame;
+    {
+        std::lock_guard lock(c->bufferMutex);
+        frame = QImage(c->buffer.data(), c->size.width(), c->size.height(), c->size.width() * 4, QImage::Format_RGB32).copy();
+    }
+    QPointer<VlcEngine> engine = c->engine;
+    const int generation = c->generation;
+    QMetaObject::invokeMethod(engine, [engine, generation, frame = std::move(frame)]() mutable {
+        if (engine)
+            engine->deliverFrame(generation, std::move(frame));
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(parent), options_(options)
+{
+    std::vector<const char*> args = {"--quiet", "--no-video-title-show", "--no-osd", "--no-snapshot-preview",
+                                     "--no-stats", "--no-xlib", "--ignore-config", "--network-caching=1000"};
+    if (options_.headless)
+        args.push_back("--aout=adummy");
+    vlc_ = libvlc_new(int(args.size()), args.data());
+    if (!vlc_)
+        throw std::runtime_error("libVLC could not be started (are its plugins installed?)");
+}
+
+VlcEngine::~VlcEngine()
+{
+    release(current_);
+    current_ = nullptr;
+    QThreadPool::globalInstance()->waitForDone(5000);
+    libvlc_release(vlc_);
+}
+
+void VlcEngine::release(VlcController* controller)
+{
+    if (!controller)
+        return;
+    controller->engine = nullptr;  // its late events go nowhere
+    // Stopping waits for libVLC's threads: do it off the interface thread.
+    QThreadPool::globalInstance()->start([controller] {
+        libvlc_media_player_stop(controller->player);
+        libvlc_media_player_release(controller->player);
+        libvlc_media_release(controller->media);
+        delete controller;
+    });
+}
+
+void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool live)
+{
+    resetForOpen(live);
+    startedPlaying_ = false;
+    auto* c = new VlcController;
+    c->engine = this;
+    c->generation = ++generation_;
+    c->size = options_.frameSize;
+    c->buffer.resize(size_t(c->size.width()) * size_t(c->size.height()) * 4);
+    const bool local = !source.contains(QLatin1String("://"));
+    c->media = local ? libvlc_media_new_path(vlc_, source.toUtf8().constData())
+                     : libvlc_media_new_location(vlc_, source.toUtf8().constData());
+    if (!c->media) {
+        delete c;
+        reportError(QStringLiteral("libVLC cannot open this source"));
+        return;
+    }
+    const QByteArray agent = headers.value("User-Agent");
+    if (!agent.isEmpty())
+        libvlc_media_add_option(c->media, (":http-user-agent=" + agent).constData());
+    c->player = libvlc_media_player_new_from_media(c->media);
+    libvlc_video_set_callbacks(c->player, lockFrame, unlockFrame, displayFrame, c);
+    libvlc_video_set_format(c->player, "RV32", unsigned(c->size.width()), unsigned(c->size.height()), unsigned(c->size.width() * 4));
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(c->player);
+    for (libvlc_event_e type : {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
+                                libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
+                                libvlc_MediaPlayerLengthChanged, libvlc_MediaPlayerBuffering, libvlc_MediaPlayerESAdded,
+                                libvlc_MediaPlayerESDeleted, libvlc_MediaPlayerESSelected})
+        libvlc_event_attach(events, type, onEvent, c);
+
+    VlcController* previous = current_;
+    current_ = c;
+    if (libvlc_media_player_play(c->player) != 0)
+        reportError(QStringLiteral("libVLC could not start playing"));
+    // The new controller plays; the old one goes away behind it.
+    release(previous);
+}
+
+void VlcEngine::deliver(int generation, int type, double value)
+{
+    if (!current_ || generation != current_->generation)
+        return;
+    switch (type) {
+    case kPlaying:
+        startedPlaying_ = true;
+        setPlaying(true);
+        emit opened();
+        readTracks();
+        break;
+    case kPaused:
+    case kStopped:
+        setPlaying(false);
+        break;
+    case kEnd:
+        reportEnd();
+        break;
+    case kError:
+        reportError(QStringLiteral("libVLC could not play the source"));
+        break;
+    case kTime:
+        setPosition(value);
+        if (isBuffering() && value > 0)
+            setBuffering(false);
+        break;
+    case kLength:
+        setDuration(live() ? 0.0 : value);
+        break;
+    case kBuffering:
+        // Filling the buffer before playback starts is not a stall.
+        if (startedPlaying_)
+            setBuffering(value < 100.0);
+        break;
+    case kTracks:
+        readTracks();
+        break;
+    }
+}
+
+void VlcEngine::deliverFrame(int generation, QImage frame)
+{
+    if (current_ && generation == current_->generation)
+        reportFrame(std::move(frame));
+}
+
+void VlcEngine::readTracks()
+{
+    if (!current_)
+        return;
+    QList<MediaTrack> audio, subtitles;
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(current_->media, &tracks);
+    for (unsigned i = 0; i < count; ++i) {
+        const libvlc_media_track_t* t = tracks[i];
+        MediaTrack track{QString::number(t->i_id), QString::fromUtf8(t->psz_description ? t->psz_description : ""),
+                         QString::fromUtf8(t->psz_language ? t->psz_language : "")};
+        if (t->i_type == libvlc_track_audio)
+            audio.append(track);
+        else if (t->i_type == libvlc_track_text)
+            subtitles.append(track);
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    const int audioId = libvlc_audio_get_track(current_->player);
+    const int spuId = libvlc_video_get_spu(current_->player);
+    setTracks(std::move(audio), std::move(subtitles), audioId < 0 ? QStringLiteral("no") : QString::number(audioId),
+              spuId < 0 ? QStringLiteral("no") : QString::number(spuId));
+}
+
+void VlcEngine::play()
+{
+    if (current_)
+        libvlc_media_player_set_pause(current_->player, 0);
+}
+
+void VlcEngine::pause()
+{
+    if (current_)
+        libvlc_media_player_set_pause(current_->player, 1);
+}
+
+void VlcEngine::playOrPause()
+{
+    if (current_)
+        libvlc_media_player_pause(current_->player);
+}
+
+void VlcEngine::seek(double seconds)
+{
+    if (current_)
+        libvlc_media_player_set_time(current_->player, libvlc_time_t(seconds * 1000));
+}
+
+void VlcEngine::setRate(double rate)
+{
+    if (current_)
+        libvlc_media_player_set_rate(current_->player, float(rate));
+}
+
+void VlcEngine::setVolume(double percent)
+{
+    if (current_)
+        libvlc_audio_set_volume(current_->player, int(std::clamp(percent, 0.0, 100.0)));
+    setVolumeValue(std::clamp(percent, 0.0, 100.0));
+}
+
+void VlcEngine::setAudioTrack(const QString& id)
+{
+    if (current_ && libvlc_audio_set_track(current_->player, id.toInt()) == 0)
+        readTracks();
+}
+
+void VlcEngine::setSubtitleTrack(const QString& id)
+{
+    if (!current_)
+        return;
+    libvlc_video_set_spu(current_->player, id == QLatin1String("no") ? -1 : id.toInt());
+    readTracks();
+}
+
+void VlcEngine::stop()
+{
+    release(current_);
+    current_ = nullptr;
+    setPlaying(false);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+// The second engine: libVLC 3. Each opened source gets its own controller (a libVLC media
+// player); the previous one is stopped and released on a worker thread, so releasing a channel
+// never holds up the next. libVLC calls back on its own threads: the callbacks copy what they
+// need and hand it to the interface thread.
+
+#include "platform/media/MediaEngine.h"
+
+#include <memory>
+
+struct libvlc_instance_t;
+
+namespace quorvel {
+
+struct VlcController;
+
+class VlcEngine : public MediaEngine {
+    Q_OBJECT
+public:
+    static constexpr const char* kId = "vlc";
+    explicit VlcEngine(EngineOptions options = {}, QObject* parent = nullptr);
+    ~VlcEngine() override;
+
+    QString backendId() const override { return QString::fromLatin1(kId); }
+    void open(const QString& source, const HttpHeaders& headers, bool live) override;
+    void play() override;
+    void pause() override;
+    void playOrPause() override;
+    void seek(double seconds) override;
+    void setRate(double rate) override;
+    void setVolume(double percent) override;
+    void setAudioTrack(const QString& id) override;
+    void setSubtitleTrack(const QString& id) override;
+    void stop() override;
+
+    // Called on the interface thread with an event of the controller of generation `generation`.
+    void deliver(int generation, int type, double value);
+    void deliverFrame(int generation, QImage frame);
+
+private:
+    void release(VlcController* controller);
+    void readTracks();
+
+    EngineOptions options_;
+    libvlc_instance_t* vlc_ = nullptr;
+    VlcController* current_ = nullptr;
+    int generation_ = 0;
+    bool startedPlaying_ = false;
+};
+
+}  // namespace quorvel
