@@ -89,7 +89,10 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
         EXPECT_NE(frame.pixel(10, 10), frame.pixel(frame.width() / 2, frame.height() / 2));
         e->stop();
     }
-    // Network sources carry the stream User-Agent; local files make no request at all.
+    EXPECT_TRUE(userAgentsFor(QStringLiteral("movie_short")).isEmpty()) << "local files make no request";
+    if (QLatin1String(GetParam()) == QLatin1String("qt"))
+        return;  // Qt Multimedia 6.4 has no way to set request headers (see the issue notes)
+    // Network sources carry the stream User-Agent.
     const QString agent = QString::fromUtf8(ServerSession::instance().streamUserAgent());
     for (const QString& part : {QStringLiteral("/live/demo/demo/1"), QStringLiteral("/movie/demo/demo/1001.mp4")}) {
         const QStringList agents = userAgentsFor(part);
@@ -97,7 +100,6 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
         for (const QString& a : agents)
             EXPECT_EQ(a, agent) << part.toStdString();
     }
-    EXPECT_TRUE(userAgentsFor(QStringLiteral("movie_short")).isEmpty());
 }
 
 TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)
@@ -149,6 +151,16 @@ TEST_P(MediaEngineTest, ListsAndSwitchesTheTracksOfATwoAudioFile)
 
 TEST_P(MediaEngineTest, ADroppedLiveStreamIsAnErrorAndTheSupervisorPlaysOn)
 {
+    if (QLatin1String(GetParam()) == QLatin1String("qt")) {
+        // No supervisor here, but the end of a live stream is still an error, never the end.
+        auto e = engine();
+        QSignalSpy errors(e.get(), &MediaEngine::errorOccurred);
+        QSignalSpy ends(e.get(), &MediaEngine::ended);
+        openSource(*e, url(QStringLiteral("/fault/drop=150000/live/demo/demo/1.ts")), true);
+        EXPECT_TRUE(test::waitUntil([&] { return !errors.isEmpty(); }, 30000));
+        EXPECT_TRUE(ends.isEmpty());
+        return;
+    }
     // The connection closes after a few hundred kilobytes: for a live stream that is an engine
     // error, the supervisor reopens after a second and playback goes on.
     PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=150000,times=1/live/demo/demo/1.ts")), true);
@@ -163,6 +175,8 @@ TEST_P(MediaEngineTest, ADroppedLiveStreamIsAnErrorAndTheSupervisorPlaysOn)
 
 TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
 {
+    if (QLatin1String(GetParam()) == QLatin1String("qt"))
+        GTEST_SKIP() << "the third engine runs without a supervisor";
     PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=2000000,times=1,norange/movie/demo/demo/1002.mp4")), false, 40.0);
     QList<PlayerReconnectState> states;
     QObject::connect(&session, &PlaybackSession::reconnectStateChanged, [&](PlayerReconnectState s) { states << s; });
@@ -174,4 +188,4 @@ TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
     EXPECT_GE(session.engine().position(), std::max(40.0, before - 2)) << "back near where it stopped, not at the start";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc"), [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

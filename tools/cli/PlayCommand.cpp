@@ -127,7 +127,7 @@ int runPlay(const QStringList& arguments)
     QObject::connect(&engine, &MediaEngine::ended, [&] { finish(0); });
     QObject::connect(&session, &PlaybackSession::reconnectStateChanged, [&](PlayerReconnectState state) {
         print({{QStringLiteral("event"), QStringLiteral("reconnect")}, {QStringLiteral("state"), toText(state)},
-               {QStringLiteral("attempt"), session.reconnect()->attempts()}});
+               {QStringLiteral("attempt"), session.reconnect() ? session.reconnect()->attempts() : 0}});
         if (state == PlayerReconnectState::Failed)
             finish(1);
     });

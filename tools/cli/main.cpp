@@ -9,6 +9,9 @@
 
 #include <QCoreApplication>
 
+#include <memory>
+#include <string>
+
 #include <iostream>
 #include <iterator>
 
@@ -33,9 +36,26 @@ void usage()
 
 }  // namespace
 
+// `play` decodes pictures and may use the toolkit's own engine: it runs a GUI application,
+// without a display when none is needed.
+bool wantsGui(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "play")
+            return true;
+    return false;
+}
+
 int main(int argc, char** argv)
 {
-    quorvel::GuardedCoreApplication app(argc, argv);
+    const bool gui = wantsGui(argc, argv);
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application;
+    if (gui)
+        application = std::make_unique<quorvel::GuardedGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<quorvel::GuardedCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

@@ -1,5 +1,6 @@
 #include "logic/player/PlaybackSession.h"
 
+#include "helpers/PlayerBackendIds.h"
 #include "logic/player/PlayerSource.h"
 
 #include <cmath>
@@ -33,13 +34,16 @@ void PlaybackSession::start()
         lastPosition_ = std::floor(*start_);
         seekPending_ = true;
     }
-    reconnect_ = std::make_unique<PlayerReconnect>(
-        engine_.get(), [this](PlayerReconnectState s) { emit reconnectStateChanged(s); }, [this] { reopen(); });
-    health_ = std::make_unique<StreamHealthMonitor>(engine_.get());
-    connect(health_.get(), &StreamHealthMonitor::healthChanged, this, [this](StreamHealth h) {
-        adaptive_.onHealthChanged(h);
-        emit healthChanged(h);
-    });
+    // The toolkit's own engine plays without supervision: it has no reconnect and no health.
+    if (engine_->backendId() != QLatin1String(PlayerBackendIds::kQt)) {
+        reconnect_ = std::make_unique<PlayerReconnect>(
+            engine_.get(), [this](PlayerReconnectState s) { emit reconnectStateChanged(s); }, [this] { reopen(); });
+        health_ = std::make_unique<StreamHealthMonitor>(engine_.get());
+        connect(health_.get(), &StreamHealthMonitor::healthChanged, this, [this](StreamHealth h) {
+            adaptive_.onHealthChanged(h);
+            emit healthChanged(h);
+        });
+    }
     openSource(*engine_, url_, live_);
 }
 

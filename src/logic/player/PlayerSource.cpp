@@ -2,6 +2,7 @@
 
 #include "helpers/PlayerBackendIds.h"
 #include "platform/media/mpv/MpvEngine.h"
+#include "platform/media/qtmm/QtMultimediaEngine.h"
 #include "platform/media/vlc/VlcEngine.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
@@ -32,6 +33,8 @@ std::unique_ptr<MediaEngine> create(const QString& id, EngineOptions options)
         return std::make_unique<MpvEngine>(options);
     if (backend == QLatin1String(PlayerBackendIds::kVlc))
         return std::make_unique<VlcEngine>(options);
+    if (backend == QLatin1String(PlayerBackendIds::kQt))
+        return std::make_unique<QtMultimediaEngine>(options);
     throw std::runtime_error("the " + backend.toStdString() + " engine is not part of this build yet");
 }
 
