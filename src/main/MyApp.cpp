@@ -5,6 +5,7 @@
 #include "logic/blocs/ChannelsBloc.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "logic/cubits/LibraryCubits.h"
+#include "logic/cubits/VideoCubit.h"
 #include "main/StartupLog.h"
 #include "main/shell/Navigator.h"
 #include "main/shell/Shell.h"
@@ -16,6 +17,7 @@
 #include "presentation/components/DialogControllers.h"
 #include "presentation/components/FocusNavigation.h"
 #include "presentation/components/ImageCache.h"
+#include "presentation/player/PlayerController.h"
 #include "presentation/user/ProfileControllers.h"
 #include "platform/window/WindowControl.h"
 #include "repository/locale/DownloadLocale.h"
@@ -55,6 +57,7 @@ LiveCatyBloc& MyApp::liveCatyBloc() { return lazily(liveCatyBloc_); }
 ChannelsBloc& MyApp::channelsBloc() { return lazily(channelsBloc_); }
 MovieCatyBloc& MyApp::movieCatyBloc() { return lazily(movieCatyBloc_); }
 SeriesCatyBloc& MyApp::seriesCatyBloc() { return lazily(seriesCatyBloc_); }
+VideoCubit& MyApp::videoCubit() { return lazily(videoCubit_); }
 WatchingCubit& MyApp::watchingCubit() { return lazily(watchingCubit_, *watchingLocale_); }
 FavoritesCubit& MyApp::favoritesCubit() { return lazily(favoritesCubit_, *favoriteLocale_); }
 DownloadCubit& MyApp::downloadCubit()
@@ -84,6 +87,7 @@ bool MyApp::start(QQuickView& view)
     channelsBloc();
     movieCatyBloc();
     seriesCatyBloc();
+    videoCubit();
     watchingCubit();
     favoritesCubit();
     downloadCubit();
@@ -119,6 +123,7 @@ void registerQmlTypes()
     registerDialogTypes();
     registerSignInTypes();
     registerProfileTypes();
+    registerPlayerTypes();
     qmlRegisterSingletonType<Shell>("Quorvel", 1, 0, "Shell", [](QQmlEngine*, QJSEngine*) -> QObject* {
         QQmlEngine::setObjectOwnership(&Shell::instance(), QQmlEngine::CppOwnership);
         return &Shell::instance();

@@ -15,6 +15,7 @@ class LiveCatyBloc;
 class ChannelsBloc;
 class MovieCatyBloc;
 class SeriesCatyBloc;
+class VideoCubit;
 class WatchingCubit;
 class FavoritesCubit;
 class DownloadCubit;
@@ -38,6 +39,7 @@ public:
     ChannelsBloc& channelsBloc();
     MovieCatyBloc& movieCatyBloc();
     SeriesCatyBloc& seriesCatyBloc();
+    VideoCubit& videoCubit();
     WatchingCubit& watchingCubit();
     FavoritesCubit& favoritesCubit();
     DownloadCubit& downloadCubit();
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<ChannelsBloc> channelsBloc_;
     std::unique_ptr<MovieCatyBloc> movieCatyBloc_;
     std::unique_ptr<SeriesCatyBloc> seriesCatyBloc_;
+    std::unique_ptr<VideoCubit> videoCubit_;
     std::unique_ptr<WatchingCubit> watchingCubit_;
     std::unique_ptr<FavoritesCubit> favoritesCubit_;
     std::unique_ptr<DownloadCubit> downloadCubit_;

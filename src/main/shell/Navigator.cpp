@@ -61,7 +61,7 @@ QVariantList Navigator::entries() const
 {
     QVariantList list;
     for (const auto& entry : stack_)
-        list.append(QVariantMap{{QStringLiteral("screen"), screenFor(entry.route)},
+        list.append(QVariantMap{{QStringLiteral("screen"), entry.screen},
                                 {QStringLiteral("route"), entry.route},
                                 {QStringLiteral("arguments"), entry.arguments}});
     return list;
@@ -70,8 +70,15 @@ QVariantList Navigator::entries() const
 void Navigator::push(const QString& route, const QVariantMap& arguments)
 {
     checkRoute(route);
-    stack_.push_back({route, arguments});
+    stack_.push_back({route, arguments, screenFor(route)});
     emit request(QStringLiteral("push"), screenFor(route), route, arguments);
+    emit changed();
+}
+
+void Navigator::pushScreen(const QString& name, const QUrl& screen, const QVariantMap& arguments)
+{
+    stack_.push_back({name, arguments, screen});
+    emit request(QStringLiteral("push"), screen, name, arguments);
     emit changed();
 }
 
@@ -80,7 +87,7 @@ void Navigator::replace(const QString& route, const QVariantMap& arguments)
     checkRoute(route);
     if (!stack_.empty())
         stack_.pop_back();
-    stack_.push_back({route, arguments});
+    stack_.push_back({route, arguments, screenFor(route)});
     emit request(QStringLiteral("replace"), screenFor(route), route, arguments);
     emit changed();
 }
@@ -89,7 +96,7 @@ void Navigator::replaceAll(const QString& route, const QVariantMap& arguments)
 {
     checkRoute(route);
     stack_.clear();
-    stack_.push_back({route, arguments});
+    stack_.push_back({route, arguments, screenFor(route)});
     emit request(QStringLiteral("replaceAll"), screenFor(route), route, arguments);
     emit changed();
 }
@@ -99,7 +106,7 @@ bool Navigator::pop()
     if (!canPop())
         return false;
     stack_.pop_back();
-    emit request(QStringLiteral("pop"), screenFor(currentRoute()), currentRoute(), currentArguments());
+    emit request(QStringLiteral("pop"), stack_.back().screen, currentRoute(), currentArguments());
     emit changed();
     return true;
 }
@@ -108,7 +115,7 @@ void Navigator::rebuild()
 {
     if (stack_.empty())
         return;
-    emit request(QStringLiteral("rebuild"), screenFor(currentRoute()), currentRoute(), currentArguments());
+    emit request(QStringLiteral("rebuild"), stack_.back().screen, currentRoute(), currentArguments());
 }
 
 void Navigator::reset()

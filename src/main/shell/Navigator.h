@@ -16,6 +16,7 @@ namespace quorvel {
 struct RouteEntry {
     QString route;
     QVariantMap arguments;
+    QUrl screen;
 };
 
 class Navigator : public QObject {
@@ -45,6 +46,8 @@ public:
     Q_INVOKABLE void replace(const QString& route, const QVariantMap& arguments = {});
     // Replaces the whole stack by one route.
     Q_INVOKABLE void replaceAll(const QString& route, const QVariantMap& arguments = {});
+    // Pushes a screen that is not a route (the players): `name` identifies it in the stack.
+    void pushScreen(const QString& name, const QUrl& screen, const QVariantMap& arguments);
     // Pops the top route when one can be popped; false otherwise.
     Q_INVOKABLE bool pop();
     // Builds every screen of the stack again (after a theme or language change).

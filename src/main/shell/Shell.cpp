@@ -11,6 +11,8 @@
 #include "main/shell/Theme.h"
 #include "main/shell/TitleBarState.h"
 #include "main/shell/Toaster.h"
+#include "main/ErrorZone.h"
+#include "presentation/player/PlayerController.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -94,6 +96,16 @@ void Shell::hideKeyboard()
 }
 
 void Shell::log(const QString& line) { debugLine(line); }
+
+void Shell::playVideo(const QString& url, const QString& title, double startSeconds, bool live)
+{
+    std::optional<double> start;
+    if (startSeconds >= 0)
+        start = startSeconds;
+    runDetached([](QString u, QString t, std::optional<double> s, bool l) -> QCoro::Task<void> {
+        co_await quorvel::playVideo(u, t, s, l);
+    }(url, title, start, live));
+}
 
 }  // namespace quorvel
 

@@ -1,0 +1,82 @@
+#pragma once
+
+// The shared state of the player screens: what the engine reports and what the controls show.
+// Reset at every playVideo, so nothing of an earlier player leaks into the next.
+
+#include "platform/media/MediaEngine.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace quorvel {
+
+struct VideoState {
+    bool isPlaying = true;
+    bool isBuffering = false;
+    double position = 0;  // seconds; during a seek the target
+    double duration = 0;
+    double playbackSpeed = 1.0;
+    QString aspectRatio = QStringLiteral("16:9");
+    bool showControls = true;
+    bool showSeekVisual = false;
+    bool isSeekForward = true;
+    int seekAccumulator = 0;
+    bool isSeeking = false;
+    QList<MediaTrack> availableAudioTracks;
+    std::optional<MediaTrack> selectedAudioTrack;
+    QList<MediaTrack> availableSubtitleTracks;
+    std::optional<MediaTrack> selectedSubtitleTrack;
+    bool isInPip = false;
+    bool isCasting = false;
+};
+
+class VideoCubit : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY stateChanged)
+    Q_PROPERTY(bool isBuffering READ isBuffering NOTIFY stateChanged)
+    Q_PROPERTY(double position READ position NOTIFY stateChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY stateChanged)
+    Q_PROPERTY(bool showControls READ showControls NOTIFY stateChanged)
+public:
+    using QObject::QObject;
+    const VideoState& state() const { return state_; }
+    bool isPlaying() const { return state_.isPlaying; }
+    bool isBuffering() const { return state_.isBuffering; }
+    double position() const { return state_.position; }
+    double duration() const { return state_.duration; }
+    bool showControls() const { return state_.showControls; }
+
+    void reset();
+    Q_INVOKABLE void toggleControls(bool show);
+    void updatePlaying(bool playing);
+    void updateBuffering(bool buffering);
+    void updatePosition(double position, double duration);
+    void updateAudioTracks(QList<MediaTrack> list);
+    void updateSubtitleTracks(QList<MediaTrack> list);
+    void selectAudioTrack(MediaTrack track);
+    void selectSubtitleTrack(std::optional<MediaTrack> track);
+    void updateSeeking(bool seeking);
+    void updatePlaybackSpeed(double speed);
+    void updateAspectRatio(QString label);
+    void updateSeekUI(bool show, std::optional<int> accumulator = std::nullopt, std::optional<bool> forward = std::nullopt);
+    void updatePipState(bool pip);
+    void updateCastState(bool casting);
+    void changeUrlVideo();
+
+signals:
+    void stateChanged();
+
+private:
+    template <class F>
+    void publish(F change)
+    {
+        VideoState next = state_;
+        change(next);
+        state_ = std::move(next);
+        emit stateChanged();
+    }
+    VideoState state_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+import "../components"
+
+// The player frame around a video, for every engine, live and on demand. The controls of later
+// screens replace the small title layer; the frame keeps the back rule, the reconnecting pill and
+// the failure panel.
+AppScreen {
+    id: screen
+    handlesBack: true
+    onBackRequested: player.back()
+
+    PlayerController { id: player }
+    readonly property var video: player.video
+    Component.onCompleted: player.start(screen.routeArguments)
+    Component.onDestruction: player.close()
+
+    Rectangle { anchors.fill: parent; color: "black" }
+    VideoSurface {
+        id: surface
+        objectName: "videoSurface"
+        anchors.fill: parent
+        engine: player.engine
+    }
+    // Until the first picture: a progress indicator on black.
+    LoadingWidget { anchors.centerIn: parent; visible: !surface.hasFrame && player.reconnectState !== "failed" }
+
+    // OK shows the controls again; the title layer stands in for them for now.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+            screen.video.toggleControls(true)
+            event.accepted = true
+        }
+    }
+    Rectangle {
+        objectName: "playerTitleBar"
+        visible: screen.video.showControls
+        anchors.top: parent.top
+        width: parent.width
+        height: 64 * Shell.unit
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#cc000000" }
+            GradientStop { position: 1; color: "#00000000" }
+        }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 24 * Shell.unit
+            spacing: 10 * Shell.unit
+            Rectangle {  // stream health
+                objectName: "streamHealthDot"
+                visible: player.supervised
+                width: 9; height: 9; radius: 4.5
+                anchors.verticalCenter: parent.verticalCenter
+                color: player.health === "poor" ? "#E74C3C" : player.health === "fair" ? "#F1C40F" : "#2ECC71"
+                ToolTip.visible: dotHover.hovered
+                ToolTip.text: Shell.tr("stream_health_" + player.health, Shell.language)
+                HoverHandler { id: dotHover }
+            }
+            Text {
+                objectName: "playerTitle"
+                text: player.title
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
+            }
+        }
+    }
+    // Reconnecting: a pill under the top edge.
+    Rectangle {
+        objectName: "reconnectingPill"
+        visible: player.reconnectState === "reconnecting"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 12
+        height: 44; radius: 22
+        width: pillRow.implicitWidth + 32
+        color: "#b3000000"
+        border.color: Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.5)
+        Row {
+            id: pillRow
+            anchors.centerIn: parent
+            spacing: 10
+            BusyIndicator { width: 22; height: 22; running: parent.visible }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Shell.tr("reconnecting", Shell.language)
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.weight: Font.DemiBold
+            }
+        }
+    }
+    // Failed: the whole video covered, with a retry.
+    Rectangle {
+        objectName: "failurePanel"
+        anchors.fill: parent
+        visible: player.reconnectState === "failed"
+        color: "#e0000000"
+        ErrorView {
+            anchors.fill: parent
+            variant: "streamUnavailable"
+            onRetry: player.retry()
+        }
+    }
+}

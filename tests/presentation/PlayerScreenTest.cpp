@@ -1,0 +1,111 @@
+// The player frame in the real shell, for each engine: playVideo opens it, pictures show, Back
+// hides the controls and then closes with the result; a stream that never comes ends in the
+// failure panel with its retry.
+#include "helpers/Timers.h"
+#include "logic/cubits/VideoCubit.h"
+#include "main/MyApp.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "presentation/player/PlayerController.h"
+#include "repository/api/BaseApi.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/DemoPanel.h"
+#include "support/QuickScene.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+class PlayerScreen : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        qputenv("QUORVEL_HEADLESS_MEDIA", "1");
+        data_.openContainers();
+        Translations::instance().init();
+        Translations::instance().setLanguage(QStringLiteral("en"));
+        BaseApi::setDirectoryBase(panel_.base());
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(GetParam()))));
+        scene_ = std::make_unique<test::QuickScene>();
+        ASSERT_TRUE(MyApp::instance().start(scene_->view()));
+        ASSERT_TRUE(scene_->showAndWait());
+    }
+    void TearDown() override
+    {
+        scene_.reset();
+        Navigator::instance().reset();
+    }
+    test::TempDataDir data_;
+    test::DemoPanel panel_;
+    std::unique_ptr<test::QuickScene> scene_;
+};
+
+}  // namespace
+
+TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
+{
+    auto& scene = *scene_;
+    std::optional<QVariant> result;
+    auto play = [&]() -> QCoro::Task<void> {
+        result = co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), 12.0, false);
+    };
+    auto task = play();
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
+    auto& video = MyApp::instance().videoCubit();
+    ASSERT_TRUE(test::waitUntil([&] { return video.position() >= 13; }, 20000)) << video.position();
+    EXPECT_EQ(scene.item("playerTitle")->property("text").toString(), QStringLiteral("Demo movie"));
+    EXPECT_EQ(scene.shown("streamHealthDot"), QLatin1String(GetParam()) != QLatin1String("qt")) << "only supervised engines rate health";
+    scene.shoot(QStringLiteral("player-") + QString::fromLatin1(GetParam()));
+
+    scene.key(Qt::Key_Escape);
+    EXPECT_FALSE(video.showControls()) << "the first Back hides the controls";
+    EXPECT_EQ(Navigator::instance().currentRoute(), QStringLiteral("player"));
+    EXPECT_FALSE(result.has_value());
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    const QVariantList pair = result->toList();
+    ASSERT_EQ(pair.size(), 2);
+    EXPECT_GE(pair[0].toDouble(), 13.0);
+    EXPECT_EQ(pair[0].toDouble(), std::floor(pair[0].toDouble()));
+    EXPECT_GE(pair[1].toDouble(), 60.0);
+    EXPECT_NE(Navigator::instance().currentRoute(), QStringLiteral("player"));
+}
+
+TEST_P(PlayerScreen, AStreamThatNeverComesEndsInTheFailurePanel)
+{
+    if (QLatin1String(GetParam()) == QLatin1String("qt"))
+        GTEST_SKIP() << "the third engine runs without a supervisor";
+    ManualTimers timers;
+    TimerSource::setInstance(&timers);
+    auto& scene = *scene_;
+    std::optional<QVariant> result;
+    auto play = [&]() -> QCoro::Task<void> {
+        result = co_await playVideo(QStringLiteral("http://127.0.0.1:9/live/dead.ts"), QStringLiteral("Dead channel"), std::nullopt, true);
+    };
+    auto task = play();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("reconnectingPill"); }, 15000));
+    scene.shoot(QStringLiteral("player-reconnecting-") + QString::fromLatin1(GetParam()));
+    // Each wait passes, each reopen fails again, until the supervisor gives up.
+    EXPECT_TRUE(test::waitUntil([&] {
+        timers.advance(1000);
+        return scene.shown("failurePanel");
+    }, 30000));
+    scene.shoot(QStringLiteral("player-failed-") + QString::fromLatin1(GetParam()));
+    // Retry from the panel: at once, back to reconnecting.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("retryButton") || (scene.item("retryButton") && (scene.item("retryButton")->forceActiveFocus(), true)); }));
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(test::waitUntil([&] { return scene.shown("reconnectingPill"); }));
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toString(), QStringLiteral("minimize"));
+    TimerSource::setInstance(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PlayerScreen, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });
