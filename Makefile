@@ -27,6 +27,7 @@ bench: build
 	build/bin/decode-bench
 	build/bin/catalogue-bench
 	build/bin/download-bench
+	build/bin/zap-bench
 
 clean:
 	rm -rf $(BUILD_DIR)

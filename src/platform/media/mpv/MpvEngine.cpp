@@ -33,6 +33,8 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "terminal", "no");
     mpv_set_option_string(mpv_, "network-timeout", "15");
     mpv_set_option_string(mpv_, "sub-auto", "no");
+    // Live MPEG-TS arrives at its own pace: probing half a second of it finds its streams.
+    mpv_set_option_string(mpv_, "demuxer-lavf-analyzeduration", "0.5");
     if (mpv_initialize(mpv_) < 0) {
         mpv_terminate_destroy(mpv_);
         throw std::runtime_error("libmpv could not be initialised");

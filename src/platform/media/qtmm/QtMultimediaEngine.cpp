@@ -32,7 +32,8 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
         reportError(QStringLiteral("Qt Multimedia could not play the source"));
     });
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        if (!frame.isValid())
+        // Pictures still on their way from the previous source do not count for this one.
+        if (!frame.isValid() || awaitingLoad_)
             return;
         QImage image = frame.toImage();
         if (image.isNull())
@@ -51,6 +52,7 @@ QList<int> QtMultimediaEngine::qualityPreferences(bool live) { return live ? QLi
 void QtMultimediaEngine::open(const QString& source, const HttpHeaders&, bool live)
 {
     resetForOpen(live);
+    awaitingLoad_ = true;
     const bool local = !source.contains(QLatin1String("://"));
     player_->setLoops(1);
     player_->setSource(local ? QUrl::fromLocalFile(source) : QUrl(source));
@@ -61,6 +63,7 @@ void QtMultimediaEngine::onStatus()
 {
     switch (player_->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
+        awaitingLoad_ = false;
         emit opened();
         break;
     case QMediaPlayer::BufferingMedia:
@@ -69,6 +72,7 @@ void QtMultimediaEngine::onStatus()
             setBuffering(true);
         break;
     case QMediaPlayer::BufferedMedia:
+        awaitingLoad_ = false;
         setBuffering(false);
         break;
     case QMediaPlayer::EndOfMedia:

@@ -42,6 +42,7 @@ private:
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QAudioOutput> audio_;
     bool muted_ = false;
+    bool awaitingLoad_ = false;
 };
 
 }  // namespace quorvel
