@@ -1,3 +1,4 @@
+#include "platform/media/EngineLibraries.h"
 #include "main/AppMain.h"
 
 #include "main/ErrorZone.h"
@@ -60,8 +61,8 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
         {QStringLiteral("window_manager"), sync(initWindowControl)},
         {QStringLiteral("desktop_download_service"), sync([] { DesktopDownloadService::instance().initialize(); })},
         {QStringLiteral("restart_service"), sync([] { notBuiltYet("the restart service"); })},
-        {QStringLiteral("media_engine_mpv"), sync([] { notBuiltYet("the libmpv engine"); })},
-        {QStringLiteral("media_engine_vlc"), sync([] { notBuiltYet("the libVLC engine"); })},
+        {QStringLiteral("media_engine_mpv"), sync(EngineLibraries::initMpv)},
+        {QStringLiteral("media_engine_vlc"), sync(EngineLibraries::initVlc)},
         {QStringLiteral("storage_default"), sync([] { Storage::open(QString::fromLatin1(Storage::kDefault)); })},
         {QStringLiteral("storage_favorites"), sync([] { Storage::open(QString::fromLatin1(Storage::kFavorites)); })},
         {QStringLiteral("storage_downloads"), sync([] {

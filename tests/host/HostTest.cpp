@@ -144,7 +144,9 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_TRUE(log.contains("  ok: cache_manager"));
     EXPECT_TRUE(log.contains("  ok: desktop_download_service"));
     EXPECT_TRUE(log.contains("  ok: localization"));
-    EXPECT_TRUE(log.contains("FAIL media_engine_mpv: "));
+    EXPECT_TRUE(log.contains("  ok: media_engine_mpv"));
+    EXPECT_TRUE(log.contains("  ok: media_engine_vlc"));
+    EXPECT_TRUE(log.contains("FAIL restart_service: "));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);
 }

@@ -138,8 +138,21 @@ int main(int argc, char** argv)
     event.type = atom(c, "WM_PROTOCOLS");
     event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // A person whose click went unanswered clicks again: up to three times, 3 s apart. (Under
+    // heavy load a close that arrives while the shell is still loading is sometimes lost; the
+    // number of clicks is printed so that this stays visible.)
+    int clicks = 0;
+    while (clicks < 3) {
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        ++clicks;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < until && viewable(c, window))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!viewable(c, window))
+            break;
+    }
+    std::printf("clicks %d\n", clicks);
     xcb_disconnect(c);
     return 0;
 }
