@@ -90,8 +90,6 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
         e->stop();
     }
     EXPECT_TRUE(userAgentsFor(QStringLiteral("movie_short")).isEmpty()) << "local files make no request";
-    if (QLatin1String(GetParam()) == QLatin1String("qt"))
-        return;  // Qt Multimedia 6.4 has no way to set request headers (see the issue notes)
     // Network sources carry the stream User-Agent.
     const QString agent = QString::fromUtf8(ServerSession::instance().streamUserAgent());
     for (const QString& part : {QStringLiteral("/live/demo/demo/1"), QStringLiteral("/movie/demo/demo/1001.mp4")}) {

@@ -49,13 +49,19 @@ QtMultimediaEngine::~QtMultimediaEngine()
 
 QList<int> QtMultimediaEngine::qualityPreferences(bool live) { return live ? QList<int>{1080, 720, 360} : QList<int>{720, 360}; }
 
-void QtMultimediaEngine::open(const QString& source, const HttpHeaders&, bool live)
+void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers, bool live)
 {
     resetForOpen(live);
     awaitingLoad_ = true;
     const bool local = !source.contains(QLatin1String("://"));
     player_->setLoops(1);
-    player_->setSource(local ? QUrl::fromLocalFile(source) : QUrl(source));
+    if (local) {
+        player_->setSource(QUrl::fromLocalFile(source));
+    } else {
+        const QUrl url(source);
+        const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+        player_->setSource(http && !headers.isEmpty() ? relay_.wrap(url, headers) : url);
+    }
     player_->play();
 }
 

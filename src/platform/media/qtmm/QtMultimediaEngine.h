@@ -4,6 +4,7 @@
 // QVideoSink, so it needs no window; without an audio output it makes no sound.
 
 #include "platform/media/MediaEngine.h"
+#include "platform/media/qtmm/HeaderRelay.h"
 
 #include <memory>
 
@@ -38,6 +39,7 @@ public:
 private:
     void onStatus();
     EngineOptions options_;
+    HeaderRelay relay_;  // outlives the player, which may still read through it
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QAudioOutput> audio_;

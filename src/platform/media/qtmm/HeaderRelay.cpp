@@ -1,0 +1,155 @@
+#include "platform/media/qtmm/HeaderRelay.h"
+
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace quorvel {
+
+HeaderRelay::HeaderRelay(QObject* parent) : QObject(parent)
+{
+    thread_.setObjectName(QStringLiteral("header-relay"));
+    thread_.start();
+    worker_ = new QObject;
+    worker_->moveToThread(&thread_);
+    QMetaObject::invokeMethod(worker_, [this] { listen(); }, Qt::BlockingQueuedConnection);
+}
+
+HeaderRelay::~HeaderRelay()
+{
+    QMetaObject::invokeMethod(worker_, [this] { delete worker_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+}
+
+void HeaderRelay::listen()
+{
+    network_ = new QNetworkAccessManager(worker_);
+    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    server_ = new QTcpServer(worker_);
+    server_->listen(QHostAddress::LocalHost, 0);
+    port_ = server_->serverPort();
+    QObject::connect(server_, &QTcpServer::newConnection, worker_, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection())
+            serve(socket);
+    });
+}
+
+bool HeaderRelay::route(const QString& id, Route* out) const
+{
+    QMutexLocker lock(&mutex_);
+    auto it = routes_.find(id);
+    if (it == routes_.end())
+        return false;
+    *out = *it;
+    return true;
+}
+
+QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers)
+{
+    QMutexLocker lock(&mutex_);
+    // Unguessable, so that no other local program can borrow a route.
+    const QString id = QString::number(QRandomGenerator::system()->generate64(), 16) + QString::number(++next_);
+    QUrl base = origin;
+    base.setPath(QString());
+    base.setQuery(QString());
+    base.setFragment(QString());
+    routes_.insert(id, {base, headers});
+    QUrl relayed;
+    relayed.setScheme(QStringLiteral("http"));
+    relayed.setHost(QStringLiteral("127.0.0.1"));
+    relayed.setPort(port_);
+    relayed.setPath(QStringLiteral("/r/") + id + origin.path(QUrl::FullyEncoded), QUrl::StrictMode);
+    relayed.setQuery(origin.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return relayed;
+}
+
+void HeaderRelay::serve(QTcpSocket* socket)
+{
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+        if (socket->property("started").toBool())
+            return;
+        QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+        if (!head.contains("\r\n\r\n")) {
+            socket->setProperty("head", head);
+            return;
+        }
+        socket->setProperty("started", true);
+        const QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        const QByteArray method = requestLine.value(0);
+        const QByteArray target = requestLine.value(1);
+        // "/r/<route>/<origin path>?<query>"
+        const int slash = target.indexOf('/', 3);
+        const QString id = QString::fromLatin1(target.mid(3, slash < 0 ? -1 : slash - 3));
+        Route route;
+        if (!target.startsWith("/r/") || slash < 0 || !this->route(id, &route) || (method != "GET" && method != "HEAD")) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        QUrl url = route.base;
+        const QByteArray rest = target.mid(slash);
+        const int question = rest.indexOf('?');
+        url.setPath(QString::fromUtf8(question < 0 ? rest : rest.left(question)), QUrl::StrictMode);
+        if (question >= 0)
+            url.setQuery(QString::fromUtf8(rest.mid(question + 1)), QUrl::StrictMode);
+        QNetworkRequest request(url);
+        for (auto it = route.headers.begin(); it != route.headers.end(); ++it)
+            request.setRawHeader(it.key(), it.value());
+        for (const QByteArray& line : lines.mid(1)) {
+            const int colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "range")
+                request.setRawHeader("Range", line.mid(colon + 1).trimmed());
+        }
+        QNetworkReply* reply = network_->sendCustomRequest(request, method);
+        reply->setReadBufferSize(512 * 1024);
+        QPointer<QTcpSocket> client(socket);
+        auto pump = [reply, client] {
+            if (!client)
+                return;
+            while (reply->bytesAvailable() > 0 && client->bytesToWrite() < 1024 * 1024)
+                client->write(reply->read(64 * 1024));
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [reply, client] {
+            if (!client || client->property("answered").toBool())
+                return;
+            client->setProperty("answered", true);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status ? status : 502) + " " +
+                                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray() + "\r\n";
+            for (const char* name : {"Content-Type", "Content-Length", "Content-Range", "Accept-Ranges"})
+                if (reply->hasRawHeader(name))
+                    answer += QByteArray(name) + ": " + reply->rawHeader(name) + "\r\n";
+            answer += "Connection: close\r\n\r\n";
+            client->write(answer);
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, socket, pump);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, reply, pump);
+        QObject::connect(reply, &QNetworkReply::finished, socket, [reply, client, pump] {
+            if (client && !client->property("answered").toBool()) {
+                client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                client->setProperty("answered", true);
+            }
+            pump();
+            if (client && reply->bytesAvailable() == 0)
+                client->disconnectFromHost();
+            else if (client)
+                QObject::connect(client, &QTcpSocket::bytesWritten, client, [reply, client] {
+                    if (reply->bytesAvailable() == 0 && client->bytesToWrite() == 0)
+                        client->disconnectFromHost();
+                });
+        });
+        QObject::connect(socket, &QTcpSocket::disconnected, reply, [reply] {
+            reply->abort();
+            reply->deleteLater();
+        });
+    });
+}
+
+}  // namespace quorvel
