@@ -1,0 +1,80 @@
+// quorvel-cli play and backends: the session code headless, one JSON event a line.
+#include "support/DemoPanel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<QJsonObject> events(const QByteArray& out)
+{
+    QList<QJsonObject> list;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith('{'))
+            list << QJsonDocument::fromJson(line).object();
+    return list;
+}
+
+QList<QJsonObject> named(const QList<QJsonObject>& all, const char* name)
+{
+    QList<QJsonObject> list;
+    for (const auto& e : all)
+        if (e.value(QStringLiteral("event")).toString() == QLatin1String(name))
+            list << e;
+    return list;
+}
+
+}  // namespace
+
+TEST(PlayCli, BackendsAndHeadlessPlayWithItsEventsAndResults)
+{
+    QTemporaryDir data;
+    QProcess backends;
+    backends.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), {QStringLiteral("backends")});
+    ASSERT_TRUE(backends.waitForFinished(20000));
+    EXPECT_EQ(backends.readAllStandardOutput(), QByteArray("mpv\nvlc\nqt\n"));
+
+    quorvel::test::DemoPanel panel;
+    struct Case {
+        const char* backend;
+        QString path;
+        bool live;
+    } cases[] = {
+        {"mpv", QStringLiteral("/movie/demo/demo/1002.mp4"), false},
+        {"vlc", QStringLiteral("/live/demo/demo/2.m3u8"), true},
+        {"qt", QStringLiteral("/movie/demo/demo/1002.mp4"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backend);
+        QStringList args{QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), panel.base() + c.path,
+                         QStringLiteral("--backend"), QString::fromLatin1(c.backend), QStringLiteral("--seconds"), QStringLiteral("3")};
+        if (c.live)
+            args << QStringLiteral("--live");
+        else
+            args << QStringLiteral("--start") << QStringLiteral("10");
+        QProcess play;
+        play.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), args);
+        ASSERT_TRUE(play.waitForFinished(30000));
+        EXPECT_EQ(play.exitCode(), 0);
+        const auto all = events(play.readAllStandardOutput());
+        ASSERT_EQ(named(all, "opened").size(), 1);
+        ASSERT_EQ(named(all, "first-frame").size(), 1);
+        EXPECT_GE(named(all, "first-frame")[0].value(QStringLiteral("ms")).toInt(), 0);
+        const auto positions = named(all, "position");
+        ASSERT_FALSE(positions.isEmpty());
+        if (!c.live)
+            EXPECT_GE(positions.last().value(QStringLiteral("s")).toDouble(), 10.0) << "started at 10 s";
+        ASSERT_EQ(named(all, "end").size(), 1);
+        const QJsonValue result = named(all, "end")[0].value(QStringLiteral("result"));
+        if (c.live) {
+            EXPECT_EQ(result.toString(), QStringLiteral("minimize"));
+        } else {
+            ASSERT_TRUE(result.isArray());
+            EXPECT_GE(result.toArray()[0].toDouble(), 10.0);
+            EXPECT_GE(result.toArray()[1].toDouble(), 60.0);
+        }
+    }
+}
