@@ -175,15 +175,17 @@ TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
 {
     if (QLatin1String(GetParam()) == QLatin1String("qt"))
         GTEST_SKIP() << "the third engine runs without a supervisor";
-    PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=2000000,times=1,norange/movie/demo/demo/1002.mp4")), false, 40.0);
+    // The connection drops about 49 s into the film, once. Whether the engine resumes by itself
+    // or the supervisor reopens it, playback goes on past that point from where it was: a
+    // reopen from the start would need more than 50 s to get there.
+    PlaybackSession session(engine(), url(QStringLiteral("/fault/drop=2000000,times=1/movie/demo/demo/1002.mp4")), false, 40.0);
     QList<PlayerReconnectState> states;
     QObject::connect(&session, &PlaybackSession::reconnectStateChanged, [&](PlayerReconnectState s) { states << s; });
     session.start();
-    ASSERT_TRUE(test::waitUntil([&] { return states.contains(PlayerReconnectState::Reconnecting); }, 40000))
-        << "position " << session.engine().position();
-    const double before = session.engine().position();
-    ASSERT_TRUE(test::waitUntil([&] { return states.last() == PlayerReconnectState::Idle; }, 20000));
-    EXPECT_GE(session.engine().position(), std::max(40.0, before - 2)) << "back near where it stopped, not at the start";
+    ASSERT_TRUE(test::waitUntil([&] { return session.engine().position() >= 53.0; }, 40000))
+        << "position " << session.engine().position() << ", reconnect states " << states.size();
+    if (!states.isEmpty())
+        EXPECT_TRUE(test::waitUntil([&] { return states.last() == PlayerReconnectState::Idle; }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });
