@@ -1,6 +1,7 @@
 // The player frame in the real shell, for each engine: playVideo opens it, pictures show, Back
 // hides the controls and then closes with the result; a stream that never comes ends in the
 // failure panel with its retry.
+#include "helpers/KidsMode.h"
 #include "helpers/Timers.h"
 #include "logic/cubits/VideoCubit.h"
 #include "main/MyApp.h"
@@ -50,6 +51,8 @@ protected:
 TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
 {
     auto& scene = *scene_;
+    KidsMode::instance().setEnabled(true);  // watching time counts while kids mode is on
+    const qint64 usedBefore = KidsMode::usedTodaySeconds();
     std::optional<QVariant> result;
     auto play = [&]() -> QCoro::Task<void> {
         result = co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), 12.0, false);
@@ -75,6 +78,8 @@ TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
     EXPECT_EQ(pair[0].toDouble(), std::floor(pair[0].toDouble()));
     EXPECT_GE(pair[1].toDouble(), 60.0);
     EXPECT_NE(Navigator::instance().currentRoute(), QStringLiteral("player"));
+    EXPECT_GE(KidsMode::usedTodaySeconds(), usedBefore + 1) << "the seconds watched were counted";
+    KidsMode::instance().setEnabled(false);
 }
 
 TEST_P(PlayerScreen, AStreamThatNeverComesEndsInTheFailurePanel)

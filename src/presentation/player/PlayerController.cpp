@@ -1,5 +1,6 @@
 #include "presentation/player/PlayerController.h"
 
+#include "helpers/Clock.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlayerSource.h"
 #include "main/MyApp.h"
@@ -88,6 +89,14 @@ void PlayerController::start(const QVariantMap& arguments)
     auto& cubit = MyApp::instance().videoCubit();
     MediaEngine& engine = session_->engine();
     connect(&engine, &MediaEngine::playingChanged, &cubit, &VideoCubit::updatePlaying);
+    connect(&engine, &MediaEngine::positionChanged, this, [this, &engine] {
+        if (engine.isPlaying())
+            kidsUsage_.playing(Clock::instance().nowMs());
+    });
+    connect(&engine, &MediaEngine::playingChanged, this, [this](bool playing) {
+        if (!playing)
+            kidsUsage_.stopped(Clock::instance().nowMs());
+    });
     connect(&engine, &MediaEngine::bufferingChanged, &cubit, &VideoCubit::updateBuffering);
     connect(&engine, &MediaEngine::positionChanged, &cubit, [&cubit, &engine](double p) { cubit.updatePosition(p, engine.duration()); });
     connect(&engine, &MediaEngine::tracksChanged, &cubit, [&cubit, &engine] {
@@ -130,6 +139,7 @@ void PlayerController::close()
         return;
     closing_ = true;
     const QVariant result = session_ ? session_->result() : QVariant();
+    kidsUsage_.stopped(Clock::instance().nowMs());
     // Supervisors first, then the engine.
     if (session_)
         session_->close();

@@ -3,6 +3,7 @@
 // The player screen's logic: one playback session, the shared VideoCubit kept up to date, the
 // back rule, the reconnecting pill and the failure panel, and the closing result.
 
+#include "helpers/KidsMode.h"
 #include "logic/player/PlaybackSession.h"
 
 #include <QCoro/QCoroTask>
@@ -46,6 +47,7 @@ private:
     QString title_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
     bool live_ = false;
     bool closing_ = false;
+    KidsUsageCounter kidsUsage_;  // counts watching time while kids mode is on
     int token_ = 0;
 
 signals:
