@@ -101,9 +101,10 @@ private:
             finish();
             return;
         }
-        qint64 budget = chunk_ > 0 ? chunk_ : 64 * 1024;
-        if (chunk_ > 0 && sender() != &timer_)
-            return;  // paced bodies only move on the timer
+        const bool inBurst = sent_ < body_.burstBytes;
+        qint64 budget = inBurst ? std::min<qint64>(64 * 1024, body_.burstBytes - sent_) : chunk_ > 0 ? chunk_ : 64 * 1024;
+        if (chunk_ > 0 && !inBurst && sender() != &timer_)
+            return;  // paced bodies only move on the timer, after their burst
         if (fault_.dropAfter >= 0)
             budget = std::min(budget, fault_.dropAfter - sent_);
         if (budget <= 0) {

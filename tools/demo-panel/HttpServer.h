@@ -34,6 +34,7 @@ struct Body {
     // Endless bodies produce the next chunk each time they are asked; an empty chunk ends them.
     std::function<QByteArray()> next;
     qint64 bytesPerSecond = 0;  // pacing of an endless body (0: as fast as the link allows)
+    qint64 burstBytes = 0;      // sent unpaced first, as servers that keep the last picture group do
     // Generated bodies of a known size: the bytes from an offset, at most `max` of them.
     std::function<QByteArray(qint64 offset, qint64 max)> generate;
     qint64 generatedSize = 0;

@@ -9,6 +9,7 @@ namespace {
 constexpr int kSegmentCount = 6;
 constexpr int kSegmentSeconds = 2;
 constexpr int kLiveLoopSeconds = kSegmentCount * kSegmentSeconds;
+constexpr int kKeyframeSeconds = 2;  // make-media.sh forces a keyframe every 2 s
 
 QString decoded(const QByteArray& part) { return QString::fromUtf8(QByteArray::fromPercentEncoding(part)); }
 }  // namespace
@@ -279,6 +280,9 @@ Response Panel::stream(const QStringList& segments) const
         r.contentType = "video/mp2t";
         r.body.next = [loop] { return loop; };
         r.body.bytesPerSecond = loop.size() / kLiveLoopSeconds + 1;
+        // Like many IPTV servers, the newest picture group goes out at once (one keyframe
+        // interval), then the stream runs at its own pace.
+        r.body.burstBytes = r.body.bytesPerSecond * kKeyframeSeconds;
         return r;
     }
     bool ok = false;
