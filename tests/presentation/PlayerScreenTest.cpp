@@ -65,6 +65,17 @@ TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
     EXPECT_EQ(scene.item("playerTitle")->property("text").toString(), QStringLiteral("Demo movie"));
     EXPECT_EQ(scene.shown("streamHealthDot"), QLatin1String(GetParam()) != QLatin1String("qt")) << "only supervised engines rate health";
     scene.shoot(QStringLiteral("player-") + QString::fromLatin1(GetParam()));
+    // The picture fills a 16:9 box by default and follows the chosen ratio, black around it.
+    auto ratioOf = [&] {
+        const QRectF r = scene.item("videoSurface")->property("pictureRect").toRectF();
+        return r.height() > 0 ? r.width() / r.height() : 0.0;
+    };
+    EXPECT_NEAR(ratioOf(), 16.0 / 9.0, 0.01);
+    video.updateAspectRatio(QStringLiteral("4:3"));
+    EXPECT_NEAR(ratioOf(), 4.0 / 3.0, 0.01);
+    video.updateAspectRatio(QStringLiteral("21:9"));
+    EXPECT_NEAR(ratioOf(), 7.0 / 3.0, 0.01);
+    video.updateAspectRatio(QStringLiteral("16:9"));
 
     scene.key(Qt::Key_Escape);
     EXPECT_FALSE(video.showControls()) << "the first Back hides the controls";

@@ -38,6 +38,9 @@ class VideoCubit : public QObject {
     Q_PROPERTY(double position READ position NOTIFY stateChanged)
     Q_PROPERTY(double duration READ duration NOTIFY stateChanged)
     Q_PROPERTY(bool showControls READ showControls NOTIFY stateChanged)
+    Q_PROPERTY(QString aspectRatio READ aspectRatio NOTIFY stateChanged)
+    // The selected ratio as width over height: "16:9", "4:3", "1:1", "21:9".
+    Q_PROPERTY(double aspectValue READ aspectValue NOTIFY stateChanged)
 public:
     using QObject::QObject;
     const VideoState& state() const { return state_; }
@@ -46,6 +49,8 @@ public:
     double position() const { return state_.position; }
     double duration() const { return state_.duration; }
     bool showControls() const { return state_.showControls; }
+    QString aspectRatio() const { return state_.aspectRatio; }
+    double aspectValue() const;
 
     void reset();
     Q_INVOKABLE void toggleControls(bool show);

@@ -32,6 +32,26 @@ void VideoSurface::setEngine(QObject* engine)
 
 bool VideoSurface::hasFrame() const { return engine_ && !engine_->lastFrame().isNull(); }
 
+void VideoSurface::setAspectRatio(double ratio)
+{
+    if (ratio == aspectRatio_)
+        return;
+    aspectRatio_ = ratio;
+    emit aspectRatioChanged();
+    emit frameChanged();
+    update();
+}
+
+QRectF VideoSurface::pictureRect() const
+{
+    if (!engine_ || engine_->lastFrame().isNull())
+        return {};
+    const QSize frame = engine_->lastFrame().size();
+    QSizeF size = aspectRatio_ > 0 ? QSizeF(aspectRatio_ * 1000.0, 1000.0) : QSizeF(frame);
+    size.scale(boundingRect().size(), Qt::KeepAspectRatio);  // "contain", black around
+    return QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+}
+
 void VideoSurface::paint(QPainter* painter)
 {
     if (!engine_)
@@ -39,10 +59,7 @@ void VideoSurface::paint(QPainter* painter)
     const QImage frame = engine_->lastFrame();
     if (frame.isNull())
         return;
-    QSizeF size = frame.size();
-    size.scale(boundingRect().size(), Qt::KeepAspectRatio);
-    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
-    painter->drawImage(target, frame);  // low filter quality: no smoothing
+    painter->drawImage(pictureRect(), frame);  // low filter quality: no smoothing
 }
 
 }  // namespace quorvel

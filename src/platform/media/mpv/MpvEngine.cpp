@@ -33,6 +33,11 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "terminal", "no");
     mpv_set_option_string(mpv_, "network-timeout", "15");
     mpv_set_option_string(mpv_, "sub-auto", "no");
+    // Subtitles centred near the bottom, 16 px in from the sides and 24 px up.
+    mpv_set_option_string(mpv_, "sub-align-x", "center");
+    mpv_set_option_string(mpv_, "sub-align-y", "bottom");
+    mpv_set_option_string(mpv_, "sub-margin-x", "16");
+    mpv_set_option_string(mpv_, "sub-margin-y", "24");
     // Live MPEG-TS arrives at its own pace: probing half a second of it finds its streams.
     mpv_set_option_string(mpv_, "demuxer-lavf-analyzeduration", "0.5");
     if (mpv_initialize(mpv_) < 0) {

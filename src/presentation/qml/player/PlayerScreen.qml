@@ -22,6 +22,7 @@ AppScreen {
         objectName: "videoSurface"
         anchors.fill: parent
         engine: player.engine
+        aspectRatio: screen.video.aspectValue
     }
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !surface.hasFrame && player.reconnectState !== "failed" }
