@@ -1,14 +1,11 @@
 #include "logic/blocs/AuthBloc.h"
 
 #include "helpers/DebugLog.h"
+#include "helpers/Timers.h"
+#include "main/shell/Theme.h"
 #include "repository/api/AuthApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
-
-#include "main/shell/Theme.h"
-
-#include <QTimer>
-#include <QCoro/QCoroTimer>
 
 namespace quorvel {
 
@@ -71,10 +68,7 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
         emitState({AuthStatus::Failed, std::nullopt});
         co_return;
     }
-    QTimer delay;
-    delay.setSingleShot(true);
-    delay.start(300);
-    co_await delay;
+    co_await delay(300);
     co_await LocaleApi::addUserToList(*user);
     emitState({AuthStatus::Success, user});
 }

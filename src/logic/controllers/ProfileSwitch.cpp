@@ -1,6 +1,7 @@
 #include "logic/controllers/ProfileSwitch.h"
 
 #include "helpers/DebugLog.h"
+#include "logic/controllers/ServerChoice.h"
 #include "repository/api/AuthApi.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
@@ -27,10 +28,7 @@ QCoro::Task<UserModel> followServer(UserModel profile, SwitchFrom from)
     auto record = co_await BaseApi::getServerDetails(serverId);
     if (!record)
         co_return profile;
-    session.setServer(*record);
-    session.setServerNumber(serverId);
-    co_await LocaleApi::saveServerID(serverId);
-    co_await LocaleApi::saveServer(*record);
+    co_await makeServerCurrent(*record, serverId);
     if (profileOnKnownHost(profile, *record) || !record->hosts.is_object())
         co_return profile;
 

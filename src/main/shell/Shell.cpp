@@ -1,6 +1,5 @@
 #include "main/shell/Shell.h"
 
-#include "helpers/DebugLog.h"
 #include "helpers/Formatters.h"
 #include "helpers/SettingsStore.h"
 #include "main/DemoMode.h"
@@ -94,8 +93,6 @@ void Shell::hideKeyboard()
     if (auto* input = QGuiApplication::inputMethod())
         input->hide();
 }
-
-void Shell::log(const QString& line) { debugLine(line); }
 
 void Shell::playVideo(const QString& url, const QString& title, double startSeconds, bool live)
 {

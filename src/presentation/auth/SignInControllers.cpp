@@ -4,6 +4,7 @@
 #include "helpers/RateApp.h"
 #include "helpers/Timers.h"
 #include "logic/blocs/AuthBloc.h"
+#include "logic/controllers/ServerChoice.h"
 #include "main/ErrorZone.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
@@ -30,15 +31,11 @@ void showServerNumberError() { Toaster::instance().showSnackbar(QStringLiteral("
 QCoro::Task<bool> chooseServer(QString number)
 {
     auto record = co_await BaseApi::getServerDetails(number, true);
-    auto& session = ServerSession::instance();
     if (!record) {
-        session.clear();
+        ServerSession::instance().clear();
         co_return false;
     }
-    session.setServer(*record);
-    session.setServerNumber(number);
-    co_await LocaleApi::saveServerID(number);
-    co_await LocaleApi::saveServer(*record);
+    co_await makeServerCurrent(*record, number);
     AppTheme::instance().reapply();
     co_return true;
 }
@@ -177,6 +174,15 @@ QStringList RegisterController::hostKeys() const
 bool RegisterController::hostPickerVisible() const
 {
     return ServerSession::instance().hostChoiceAllowed() && !hostKeys().isEmpty();
+}
+
+QVariantList RegisterController::hostChoices() const
+{
+    QVariantList choices{QVariantMap{{QStringLiteral("value"), QStringLiteral("auto")},
+                                     {QStringLiteral("label"), Translations::instance().tr(QStringLiteral("host_auto"))}}};
+    for (const QString& key : hostKeys())
+        choices.append(QVariantMap{{QStringLiteral("value"), key}, {QStringLiteral("label"), key}});
+    return choices;
 }
 
 QString RegisterController::chosenHostLabel() const

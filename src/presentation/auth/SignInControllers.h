@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
@@ -37,6 +38,8 @@ class RegisterController : public QObject {
     Q_PROPERTY(bool hostPickerVisible READ hostPickerVisible NOTIFY changed)
     Q_PROPERTY(QStringList hostKeys READ hostKeys NOTIFY changed)
     Q_PROPERTY(QString chosenHost READ chosenHost NOTIFY changed)
+    // The host sheet's entries: "auto" first, then one per host key (keys, never addresses).
+    Q_PROPERTY(QVariantList hostChoices READ hostChoices NOTIFY changed)
     Q_PROPERTY(QString chosenHostLabel READ chosenHostLabel NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
 public:
@@ -46,6 +49,7 @@ public:
     bool hostPickerVisible() const;
     QStringList hostKeys() const;
     QString chosenHost() const { return chosenHost_; }
+    QVariantList hostChoices() const;
     QString chosenHostLabel() const;
     bool loading() const;
 

@@ -95,20 +95,27 @@ ProfilesController::ProfilesController(QObject* parent) : QObject(parent) {}
 
 QVariantList ProfilesController::profiles() const
 {
+    const auto current = currentUsername();
     QVariantList list;
     for (size_t i = 0; i < profiles_.size(); ++i) {
         QVariantMap entry = profileEntry(profiles_[i], QStringLiteral("Unknown"));
         entry.insert(QStringLiteral("index"), int(i));
-        entry.insert(QStringLiteral("active"), dialog_ && isActive(profiles_[i]));
+        entry.insert(QStringLiteral("active"), dialog_ && current && profiles_[i].username() == current);
         list.append(entry);
     }
     return list;
 }
 
-bool ProfilesController::isActive(const UserModel& profile) const
+std::optional<std::string> ProfilesController::currentUsername()
 {
     const auto current = LocaleApi::getUser();
-    return current && current->username() && profile.username() == current->username();
+    return current ? current->username() : std::nullopt;
+}
+
+bool ProfilesController::isActive(const UserModel& profile) const
+{
+    const auto current = currentUsername();
+    return current && profile.username() == current;
 }
 
 void ProfilesController::load()

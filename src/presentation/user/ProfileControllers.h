@@ -46,6 +46,7 @@ private:
     QCoro::Task<void> runSwitch(UserModel profile);
     QCoro::Task<void> runRemove(UserModel profile);
     bool isActive(const UserModel& profile) const;
+    static std::optional<std::string> currentUsername();
 
     std::vector<UserModel> profiles_;
     bool loaded_ = false;

@@ -172,11 +172,8 @@ void MpvEngine::drainEvents()
 void MpvEngine::handlePropertyChange(const char* name, int format, void* data)
 {
     const QByteArray key(name);
-    if (format == MPV_FORMAT_NONE) {
-        if (key == "time-pos" || key == "duration")
-            return;
-        return;
-    }
+    if (format == MPV_FORMAT_NONE)
+        return;  // unavailable (nothing loaded): keep the last value
     if (key == "time-pos")
         setPosition(*static_cast<double*>(data));
     else if (key == "duration")

@@ -15,10 +15,7 @@ FocusScope {
     implicitHeight: 64 * Shell.unit
 
     function open() {
-        const choices = [{ value: "auto", label: Shell.tr("host_auto", Shell.language) }]
-        for (const key of picker.controller.hostKeys)
-            choices.push({ value: key, label: key })
-        sheet.choices = choices
+        sheet.choices = picker.controller.hostChoices
         sheet.current = picker.controller.chosenHost
         sheet.open()
     }
