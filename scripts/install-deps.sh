@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
-  qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev
+  qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev libqt6opengl6-dev
   # async, JSON, crypto, secrets
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
   # demo panel media, made at build time

@@ -71,8 +71,21 @@ TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
         return r.height() > 0 ? r.width() / r.height() : 0.0;
     };
     EXPECT_NEAR(ratioOf(), 16.0 / 9.0, 0.01);
+    if (QLatin1String(GetParam()) == QLatin1String("mpv"))
+        EXPECT_EQ(scene.item("videoSurface")->property("renderPath").toString().toStdString(), qEnvironmentVariable("QUORVEL_EXPECT_VIDEO_RENDER", QStringLiteral("software")).toStdString());
+    // What is on screen: the picture reaches the left edge at 16:9; at 4:3 black bars fill the
+    // sides (whoever draws them: mpv itself or the view) and the picture stays in the middle.
+    const auto pixel = [&](double fx, double fy) {
+        const QImage shot = scene.view().grabWindow();
+        return shot.pixelColor(int(fx * shot.width()), int(fy * shot.height()));
+    };
+    const auto isBlack = [](const QColor& c) { return c.red() < 24 && c.green() < 24 && c.blue() < 24; };
+    EXPECT_FALSE(isBlack(pixel(0.03, 0.5))) << "the 16:9 picture fills the 16:9 view";
     video.updateAspectRatio(QStringLiteral("4:3"));
     EXPECT_NEAR(ratioOf(), 4.0 / 3.0, 0.01);
+    EXPECT_TRUE(test::waitUntil([&] { return isBlack(pixel(0.03, 0.5)) && isBlack(pixel(0.97, 0.5)); }, 5000)) << "black bars at the sides";
+    EXPECT_FALSE(isBlack(pixel(0.2, 0.5))) << "the picture keeps the middle";
+    scene.shoot(QStringLiteral("player-4x3-") + QString::fromLatin1(GetParam()));
     video.updateAspectRatio(QStringLiteral("21:9"));
     EXPECT_NEAR(ratioOf(), 7.0 / 3.0, 0.01);
     video.updateAspectRatio(QStringLiteral("16:9"));

@@ -70,6 +70,31 @@ void MediaEngine::reportFrame(QImage frame)
     emit frameReady();
 }
 
+void MediaEngine::reportShownFrame()
+{
+    if (!sawFrame_) {
+        sawFrame_ = true;
+        emit firstFrame();
+    }
+    emit frameReady();
+}
+
+void MediaEngine::setVideoSize(QSize size)
+{
+    if (size == videoSize_)
+        return;
+    videoSize_ = size;
+    emit videoSizeChanged();
+}
+
+void MediaEngine::setSubtitleText(const QString& text)
+{
+    if (text == subtitleText_)
+        return;
+    subtitleText_ = text;
+    emit subtitleTextChanged();
+}
+
 void MediaEngine::resetForOpen(bool live)
 {
     live_ = live;
@@ -79,6 +104,7 @@ void MediaEngine::resetForOpen(bool live)
     setDuration(0);
     setBuffering(false);
     setTracks({}, {}, {}, {});
+    setSubtitleText({});
 }
 
 void MediaEngine::reportEnd()

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 
 namespace quorvel {
@@ -19,6 +20,15 @@ struct MediaTrack {
 };
 
 using HttpHeaders = QHash<QByteArray, QByteArray>;
+
+// How subtitles look: text colour, a black box behind them at some opacity, the font size in
+// logical pixels. Engines take it when they are made; a change applies to the next player.
+struct SubtitleStyle {
+    quint32 colorArgb = 0xFFFFFFFF;
+    double backgroundOpacity = 0.66;
+    int fontPixels = 28;
+    friend bool operator==(const SubtitleStyle&, const SubtitleStyle&) = default;
+};
 
 class MediaEngine : public QObject {
     Q_OBJECT
@@ -43,6 +53,14 @@ public:
     // Stops all playback and network activity; the engine may be opened again afterwards.
     virtual void stop() = 0;
 
+    // Engines that fit and letterbox their pictures to the view themselves: their pictures are
+    // rendered at the view's size and shown as they are.
+    virtual bool rendersAtViewSize() const { return false; }
+    // The view the pictures are shown in: its logical size and device pixel ratio.
+    virtual void setView(QSizeF logicalSize, qreal devicePixelRatio) { Q_UNUSED(logicalSize) Q_UNUSED(devicePixelRatio) }
+    // The shape the picture is shown at (width over height); 0 keeps the picture's own.
+    virtual void setAspectOverride(double ratio) { Q_UNUSED(ratio) }
+
     double position() const { return position_; }
     double duration() const { return duration_; }
     bool isPlaying() const { return playing_; }
@@ -53,8 +71,15 @@ public:
     QString currentAudioTrack() const { return currentAudio_; }
     QString currentSubtitleTrack() const { return currentSubtitle_; }
     QString errorDescription() const { return error_; }
-    // The last decoded picture (null before the first frame).
+    // The last decoded picture (null before the first frame, and while a view renders the
+    // engine's pictures itself).
     QImage lastFrame() const { return frame_; }
+    // A picture has been shown since the source was opened.
+    bool hasShownFrame() const { return sawFrame_; }
+    // The picture's display size in pixels (empty until known).
+    QSize videoSize() const { return videoSize_; }
+    // The subtitle line for the view to draw, for engines that do not draw their own.
+    QString subtitleText() const { return subtitleText_; }
 
 signals:
     void opened();
@@ -68,6 +93,8 @@ signals:
     void firstFrame();
     void frameReady();
     void ended();
+    void videoSizeChanged();
+    void subtitleTextChanged();
 
 protected:
     // Setters for the engines: each emits only on change.
@@ -79,6 +106,10 @@ protected:
     void setVolumeValue(double v);
     void reportError(const QString& description);
     void reportFrame(QImage frame);
+    // A picture was shown by a view that renders the engine's pictures itself.
+    void reportShownFrame();
+    void setVideoSize(QSize size);
+    void setSubtitleText(const QString& text);
     // A new source resets what was known about the previous one.
     void resetForOpen(bool live);
     // End of the source: an error for live sources and for items cut off early, the end otherwise.
@@ -91,12 +122,15 @@ private:
     QList<MediaTrack> audioTracks_, subtitleTracks_;
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
+    QSize videoSize_;
+    QString subtitleText_;
 };
 
 // Options every engine honours.
 struct EngineOptions {
     bool headless = false;  // no window, no audio device: for tests and the CLI
-    QSize frameSize = QSize(640, 360);  // size of the decoded pictures handed out
+    QSize frameSize = QSize(640, 360);  // largest size of the decoded pictures handed out
+    SubtitleStyle subtitles;
 };
 
 }  // namespace quorvel

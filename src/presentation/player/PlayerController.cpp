@@ -5,6 +5,8 @@
 #include "logic/player/PlayerSource.h"
 #include "main/MyApp.h"
 #include "main/shell/Navigator.h"
+#include "logic/player/SubtitleStylePrefs.h"
+#include "presentation/player/MpvVideoSurface.h"
 #include "presentation/player/VideoSurface.h"
 
 #include <QCoro/QCoroSignal>
@@ -85,6 +87,7 @@ void PlayerController::start(const QVariantMap& arguments)
     EngineOptions options;
     options.headless = qEnvironmentVariableIsSet("QUORVEL_HEADLESS_MEDIA");
     options.frameSize = QSize(1280, 720);
+    options.subtitles = SubtitleStylePrefs::textStyle();
     session_ = std::make_unique<PlaybackSession>(PlayerBackends::create(backend_, options), url, live_, startAt);
     auto& cubit = MyApp::instance().videoCubit();
     MediaEngine& engine = session_->engine();
@@ -113,6 +116,11 @@ void PlayerController::start(const QVariantMap& arguments)
     });
     session_->start();
     emit sessionChanged();
+}
+
+bool PlayerController::openGlVideo(QQuickItem* view) const
+{
+    return backend_ == QLatin1String(MpvEngine::kId) && view && MpvVideoSurface::usableIn(view->window());
 }
 
 void PlayerController::back()
@@ -173,6 +181,7 @@ void registerPlayerTypes()
 {
     qmlRegisterType<PlayerController>("Quorvel", 1, 0, "PlayerController");
     qmlRegisterType<VideoSurface>("Quorvel", 1, 0, "VideoSurface");
+    qmlRegisterType<MpvVideoSurface>("Quorvel", 1, 0, "MpvVideoSurface");
     qmlRegisterUncreatableType<VideoCubit>("Quorvel", 1, 0, "VideoCubit", QStringLiteral("the shell's video state"));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQuickItem>
 #include <QVariant>
 
 namespace quorvel {
@@ -40,6 +41,8 @@ public:
     // The back rule: hide the controls first; the second back closes with the result.
     Q_INVOKABLE void back();
     Q_INVOKABLE void retry();
+    // The video is drawn by mpv with OpenGL in `view` (else it comes as images).
+    Q_INVOKABLE bool openGlVideo(QQuickItem* view) const;
     Q_INVOKABLE void close();
 
 private:

@@ -1,12 +1,14 @@
 #include "presentation/player/VideoSurface.h"
 
-#include "platform/media/MediaEngine.h"
+#include "logic/player/SubtitleStylePrefs.h"
+#include "presentation/player/VideoGeometry.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 namespace quorvel {
 
-VideoSurface::VideoSurface(QQuickItem* parent) : QQuickPaintedItem(parent)
+VideoSurface::VideoSurface(QQuickItem* parent) : QQuickPaintedItem(parent), style_(SubtitleStylePrefs::textStyle())
 {
     setFillColor(Qt::black);
     setOpaquePainting(true);
@@ -19,14 +21,21 @@ void VideoSurface::setEngine(QObject* engine)
     auto* e = qobject_cast<MediaEngine*>(engine);
     if (e == engine_)
         return;
-    disconnect(connection_);
+    for (const auto& c : std::as_const(connections_))
+        disconnect(c);
+    connections_.clear();
     engine_ = e;
-    if (e)
-        connection_ = connect(e, &MediaEngine::frameReady, this, [this] {
+    if (e) {
+        const auto changed = [this] {
             update();
             emit frameChanged();
-        });
+        };
+        connections_ << connect(e, &MediaEngine::frameReady, this, changed) << connect(e, &MediaEngine::videoSizeChanged, this, changed)
+                     << connect(e, &MediaEngine::subtitleTextChanged, this, [this] { update(); });
+        tellEngineTheView();
+    }
     emit engineChanged();
+    emit frameChanged();
     update();
 }
 
@@ -37,19 +46,34 @@ void VideoSurface::setAspectRatio(double ratio)
     if (ratio == aspectRatio_)
         return;
     aspectRatio_ = ratio;
+    if (engine_)
+        engine_->setAspectOverride(ratio);
     emit aspectRatioChanged();
     emit frameChanged();
     update();
 }
 
+void VideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        tellEngineTheView();
+}
+
+void VideoSurface::tellEngineTheView()
+{
+    if (!engine_)
+        return;
+    engine_->setView(size(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
+    engine_->setAspectOverride(aspectRatio_);
+}
+
 QRectF VideoSurface::pictureRect() const
 {
-    if (!engine_ || engine_->lastFrame().isNull())
+    if (!hasFrame())
         return {};
-    const QSize frame = engine_->lastFrame().size();
-    QSizeF size = aspectRatio_ > 0 ? QSizeF(aspectRatio_ * 1000.0, 1000.0) : QSizeF(frame);
-    size.scale(boundingRect().size(), Qt::KeepAspectRatio);  // "contain", black around
-    return QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    const QSize own = engine_->videoSize().isEmpty() ? engine_->lastFrame().size() : engine_->videoSize();
+    return containedPicture(QSizeF(own), aspectRatio_, size());
 }
 
 void VideoSurface::paint(QPainter* painter)
@@ -57,9 +81,30 @@ void VideoSurface::paint(QPainter* painter)
     if (!engine_)
         return;
     const QImage frame = engine_->lastFrame();
-    if (frame.isNull())
-        return;
-    painter->drawImage(pictureRect(), frame);  // low filter quality: no smoothing
+    if (!frame.isNull())
+        // Low filter quality: no smoothing. An engine that renders at the view's size has
+        // already fitted the picture and drawn its black bars.
+        painter->drawImage(engine_->rendersAtViewSize() ? boundingRect() : pictureRect(), frame);
+    if (const QString text = engine_->subtitleText(); !text.isEmpty())
+        paintSubtitle(painter, text);
+}
+
+void VideoSurface::paintSubtitle(QPainter* painter, const QString& text)
+{
+    // Centred at the bottom of the view, 16 px in from the sides and 24 px up; semibold text in
+    // the chosen colour over a black box at the chosen opacity, with a soft shadow.
+    QFont font = painter->font();
+    font.setPixelSize(style_.fontPixels);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    const QRectF area = boundingRect().adjusted(16, 0, -16, -24);
+    const int flags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
+    const QRectF textBox = painter->boundingRect(area, flags, text);
+    painter->fillRect(textBox.adjusted(-8, -4, 8, 4), QColor(0, 0, 0, int(std::lround(style_.backgroundOpacity * 255))));
+    painter->setPen(QColor::fromRgba(0xCC000000));
+    painter->drawText(area.translated(0, 1), flags, text);
+    painter->setPen(QColor::fromRgba(style_.colorArgb));
+    painter->drawText(area, flags, text);
 }
 
 }  // namespace quorvel

@@ -1,13 +1,15 @@
 #pragma once
 
-// Shows an engine's pictures: fitted inside the item ("contain"), black around them.
+// Shows an engine's pictures as images: fitted inside the item ("contain"), black around them,
+// at the chosen shape. Engines that render at the view's size (mpv) are drawn as they come.
+// Subtitle lines handed out by the engine are drawn here in the stored subtitle style.
+
+#include "platform/media/MediaEngine.h"
 
 #include <QPointer>
 #include <QQuickPaintedItem>
 
 namespace quorvel {
-
-class MediaEngine;
 
 class VideoSurface : public QQuickPaintedItem {
     Q_OBJECT
@@ -17,6 +19,7 @@ class VideoSurface : public QQuickPaintedItem {
     Q_PROPERTY(double aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged)
     // Where the picture lands inside the item (for tests and overlays).
     Q_PROPERTY(QRectF pictureRect READ pictureRect NOTIFY frameChanged)
+    Q_PROPERTY(QString renderPath READ renderPath CONSTANT)
 public:
     explicit VideoSurface(QQuickItem* parent = nullptr);
     QObject* engine() const;
@@ -25,6 +28,7 @@ public:
     double aspectRatio() const { return aspectRatio_; }
     void setAspectRatio(double ratio);
     QRectF pictureRect() const;
+    QString renderPath() const { return QStringLiteral("software"); }
     void paint(QPainter* painter) override;
 
 signals:
@@ -32,10 +36,17 @@ signals:
     void frameChanged();
     void aspectRatioChanged();
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
+    void tellEngineTheView();
+    void paintSubtitle(QPainter* painter, const QString& text);
+
     QPointer<MediaEngine> engine_;
-    QMetaObject::Connection connection_;
+    QList<QMetaObject::Connection> connections_;
     double aspectRatio_ = 0;
+    SubtitleStyle style_;
 };
 
 }  // namespace quorvel

@@ -4,13 +4,17 @@
 #include <mpv/render.h>
 
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 
 namespace quorvel {
 
 namespace {
 
-enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kAid, kSid };
+enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kAid, kSid, kDWidth, kDHeight };
+
+// mpv's colours are "#AARRGGBB".
+QByteArray mpvColor(quint32 argb) { return '#' + QByteArray::number(argb, 16).rightJustified(8, '0').toUpper(); }
 
 QString nodeText(const mpv_node& node)
 {
@@ -21,9 +25,11 @@ QString nodeText(const mpv_node& node)
 
 MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(parent), options_(options)
 {
-    mpv_ = mpv_create();
-    if (!mpv_)
+    mpv_handle* handle = mpv_create();
+    if (!handle)
         throw std::runtime_error("libmpv could not create a player");
+    core_ = MpvCore(handle, [](mpv_handle* h) { mpv_terminate_destroy(h); });
+    mpv_ = handle;
     mpv_set_option_string(mpv_, "vo", "libmpv");
     mpv_set_option_string(mpv_, "hwdec", "no");
     mpv_set_option_string(mpv_, "ao", options_.headless ? "null" : "pulse,alsa,null");
@@ -33,17 +39,24 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "terminal", "no");
     mpv_set_option_string(mpv_, "network-timeout", "15");
     mpv_set_option_string(mpv_, "sub-auto", "no");
-    // Subtitles centred near the bottom, 16 px in from the sides and 24 px up.
+    // Subtitles: centred near the bottom of the view (not of the picture), in the chosen style:
+    // semibold text in its colour on a black box, with a soft dark shadow.
     mpv_set_option_string(mpv_, "sub-align-x", "center");
     mpv_set_option_string(mpv_, "sub-align-y", "bottom");
-    mpv_set_option_string(mpv_, "sub-margin-x", "16");
-    mpv_set_option_string(mpv_, "sub-margin-y", "24");
+    mpv_set_option_string(mpv_, "sub-use-margins", "yes");
+    const SubtitleStyle& style = options_.subtitles;
+    mpv_set_option_string(mpv_, "sub-color", mpvColor(style.colorArgb).constData());
+    const quint32 boxAlpha = quint32(std::lround(std::clamp(style.backgroundOpacity, 0.0, 1.0) * 255.0));
+    mpv_set_option_string(mpv_, "sub-back-color", mpvColor(boxAlpha << 24).constData());
+    mpv_set_option_string(mpv_, "sub-bold", "yes");
+    mpv_set_option_string(mpv_, "sub-border-size", "0");
+    mpv_set_option_string(mpv_, "sub-shadow-color", "#CC000000");
+    mpv_set_option_string(mpv_, "sub-shadow-offset", "1");
     // Live MPEG-TS arrives at its own pace: probing half a second of it finds its streams.
     mpv_set_option_string(mpv_, "demuxer-lavf-analyzeduration", "0.5");
-    if (mpv_initialize(mpv_) < 0) {
-        mpv_terminate_destroy(mpv_);
+    if (mpv_initialize(mpv_) < 0)
         throw std::runtime_error("libmpv could not be initialised");
-    }
+    applySubtitleLayout();
     mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
@@ -52,14 +65,34 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_observe_property(mpv_, kVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kAid, "aid", MPV_FORMAT_STRING);
     mpv_observe_property(mpv_, kSid, "sid", MPV_FORMAT_STRING);
+    mpv_observe_property(mpv_, kDWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, kDHeight, "dheight", MPV_FORMAT_INT64);
 
+    if (!createSoftwareRenderer())
+        throw std::runtime_error("libmpv could not create its software renderer");
+    mpv_set_wakeup_callback(
+        mpv_, [](void* self) { QMetaObject::invokeMethod(static_cast<MpvEngine*>(self), "drainEvents", Qt::QueuedConnection); },
+        this);
+}
+
+MpvEngine::~MpvEngine()
+{
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    // The renderer goes before the player, as libmpv requires. An OpenGL view that still holds
+    // the player frees its renderer on its own thread and then lets the player go.
+    freeSoftwareRenderer();
+    mpv_command_string(mpv_, "stop");
+}
+
+bool MpvEngine::createSoftwareRenderer()
+{
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_create(&render_, mpv_, params) < 0) {
-        mpv_terminate_destroy(mpv_);
-        throw std::runtime_error("libmpv could not create its software renderer");
+        render_ = nullptr;
+        return false;
     }
     mpv_render_context_set_update_callback(
         render_,
@@ -69,18 +102,63 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
                 QMetaObject::invokeMethod(engine, "renderFrame", Qt::QueuedConnection);
         },
         this);
-    mpv_set_wakeup_callback(
-        mpv_, [](void* self) { QMetaObject::invokeMethod(static_cast<MpvEngine*>(self), "drainEvents", Qt::QueuedConnection); },
-        this);
+    return true;
 }
 
-MpvEngine::~MpvEngine()
+void MpvEngine::freeSoftwareRenderer()
 {
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    // The renderer goes before the player, as libmpv requires.
+    if (!render_)
+        return;
     mpv_render_context_set_update_callback(render_, nullptr, nullptr);
     mpv_render_context_free(render_);
-    mpv_terminate_destroy(mpv_);
+    render_ = nullptr;
+}
+
+MpvCore MpvEngine::handOverRendering()
+{
+    freeSoftwareRenderer();
+    return core_;
+}
+
+void MpvEngine::takeRenderingBack()
+{
+    if (!render_)
+        createSoftwareRenderer();
+}
+
+void MpvEngine::noteShownFrame()
+{
+    if (fileLoaded_)
+        reportShownFrame();
+}
+
+void MpvEngine::setView(QSizeF logicalSize, qreal devicePixelRatio)
+{
+    if (logicalSize.width() < 1 || logicalSize.height() < 1)
+        return;
+    viewSize_ = logicalSize;
+    const QSizeF pixels = logicalSize * std::max<qreal>(devicePixelRatio, 1.0);
+    options_.frameSize = QSize(std::clamp(int(pixels.width()), 16, 3840), std::clamp(int(pixels.height()), 16, 2160));
+    applySubtitleLayout();
+    if (render_ && fileLoaded_ && !renderPending_.exchange(true))
+        QMetaObject::invokeMethod(this, "renderFrame", Qt::QueuedConnection);
+}
+
+void MpvEngine::applySubtitleLayout()
+{
+    // mpv sizes subtitle text and margins in pixels of a 720 pixel high view and scales them to
+    // the real one: convert our logical pixels to that scale.
+    const double scale = 720.0 / viewSize_.height();
+    const auto set = [this](const char* name, double value) { mpv_set_property_string(mpv_, name, QByteArray::number(value, 'f', 2).constData()); };
+    set("sub-font-size", options_.subtitles.fontPixels * scale);
+    set("sub-margin-x", 16 * scale);
+    set("sub-margin-y", 24 * scale);
+}
+
+void MpvEngine::setAspectOverride(double ratio)
+{
+    const QByteArray value = ratio > 0 ? QByteArray::number(ratio, 'f', 6) : QByteArray("-1");
+    mpv_set_property_string(mpv_, "video-aspect-override", value.constData());
 }
 
 void MpvEngine::command(std::initializer_list<QByteArray> args)
@@ -186,6 +264,12 @@ void MpvEngine::handlePropertyChange(const char* name, int format, void* data)
         setVolumeValue(*static_cast<double*>(data));
     else if (key == "track-list/count" || key == "aid" || key == "sid")
         readTracks();
+    else if (key == "dwidth" || key == "dheight") {
+        const int value = int(*static_cast<int64_t*>(data));
+        (key == "dwidth" ? displaySize_.rwidth() : displaySize_.rheight()) = value;
+        if (displaySize_.width() > 0 && displaySize_.height() > 0)
+            setVideoSize(displaySize_);
+    }
 }
 
 void MpvEngine::readTracks()
@@ -236,7 +320,11 @@ void MpvEngine::readTracks()
 void MpvEngine::renderFrame()
 {
     renderPending_ = false;
-    if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
+    if (!render_)
+        return;  // an OpenGL view renders the pictures
+    const bool newFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
+    // Without a new picture, render again only to follow a resized view.
+    if (!newFrame && (lastFrame().isNull() || lastFrame().size() == options_.frameSize))
         return;
     QImage image(options_.frameSize, QImage::Format_RGBX8888);
     int size[2] = {image.width(), image.height()};

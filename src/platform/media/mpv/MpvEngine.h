@@ -2,16 +2,22 @@
 
 // The default engine: libmpv. mpv decodes and fetches on its own threads; its wakeup callback
 // only posts to the interface thread, which drains the events without waiting. Pictures come
-// from mpv's software render API, so the engine also works without a GPU or a window.
+// from mpv's software render API until an OpenGL view takes the rendering over (see
+// MpvGlRender), so the engine also works without a GPU or a window.
 
 #include "platform/media/MediaEngine.h"
 
 #include <atomic>
+#include <memory>
 
 struct mpv_handle;
 struct mpv_render_context;
 
 namespace quorvel {
+
+// The mpv player, shared by the engine and an OpenGL view: whichever lets go last destroys it,
+// after its renderer is gone, as libmpv requires.
+using MpvCore = std::shared_ptr<mpv_handle>;
 
 class MpvEngine : public MediaEngine {
     Q_OBJECT
@@ -32,21 +38,38 @@ public:
     void setSubtitleTrack(const QString& id) override;
     void stop() override;
 
-    // Size of the pictures rendered from now on.
-    void setFrameSize(QSize size) { options_.frameSize = size; }
+    // mpv fits the picture into the view with black bars and draws the subtitles over the whole
+    // view, so its pictures are rendered at the view's size.
+    bool rendersAtViewSize() const override { return true; }
+    void setView(QSizeF logicalSize, qreal devicePixelRatio) override;
+    void setAspectOverride(double ratio) override;
+
+    // An OpenGL view renders the pictures from now on: the software renderer steps aside (mpv
+    // allows one renderer per player). Returns the player for the view's renderer.
+    MpvCore handOverRendering();
+    // The OpenGL view could not start: pictures come from the software renderer again.
+    void takeRenderingBack();
+    // The OpenGL view showed a new picture.
+    void noteShownFrame();
 
 private:
     Q_INVOKABLE void drainEvents();
     Q_INVOKABLE void renderFrame();
+    bool createSoftwareRenderer();
+    void freeSoftwareRenderer();
+    void applySubtitleLayout();
     void handlePropertyChange(const char* name, int format, void* data);
     void readTracks();
     void command(std::initializer_list<QByteArray> args);
 
     EngineOptions options_;
-    mpv_handle* mpv_ = nullptr;
-    mpv_render_context* render_ = nullptr;
+    MpvCore core_;
+    mpv_handle* mpv_ = nullptr;  // core_.get()
+    mpv_render_context* render_ = nullptr;  // the software renderer, while it renders
     std::atomic<bool> renderPending_{false};
     bool fileLoaded_ = false;
+    QSizeF viewSize_{1280, 720};
+    QSize displaySize_;  // dwidth × dheight as mpv reports them
 };
 
 }  // namespace quorvel

@@ -17,15 +17,36 @@ AppScreen {
     Component.onDestruction: player.close()
 
     Rectangle { anchors.fill: parent; color: "black" }
-    VideoSurface {
-        id: surface
-        objectName: "videoSurface"
+    // mpv draws straight into the scene when Qt Quick uses OpenGL; otherwise pictures come as
+    // images. A view that cannot start OpenGL falls back to images.
+    Loader {
+        id: videoView
         anchors.fill: parent
-        engine: player.engine
-        aspectRatio: screen.video.aspectValue
+        // One decision once the engine is known, so no view is made only to be replaced.
+        sourceComponent: player.backend === "" ? null
+                       : player.backend === "mpv" && player.openGlVideo(screen) && !glFailed ? glSurface : imageSurface
+        property bool glFailed: false
+    }
+    readonly property Item surface: videoView.item
+    Component {
+        id: glSurface
+        MpvVideoSurface {
+            objectName: "videoSurface"
+            engine: player.engine
+            aspectRatio: screen.video.aspectValue
+            onFailedChanged: if (failed) videoView.glFailed = true
+        }
+    }
+    Component {
+        id: imageSurface
+        VideoSurface {
+            objectName: "videoSurface"
+            engine: player.engine
+            aspectRatio: screen.video.aspectValue
+        }
     }
     // Until the first picture: a progress indicator on black.
-    LoadingWidget { anchors.centerIn: parent; visible: !surface.hasFrame && player.reconnectState !== "failed" }
+    LoadingWidget { anchors.centerIn: parent; visible: !(screen.surface && screen.surface.hasFrame) && player.reconnectState !== "failed" }
 
     // OK shows the controls again; the title layer stands in for them for now.
     Keys.onPressed: (event) => {
