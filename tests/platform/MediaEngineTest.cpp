@@ -87,6 +87,8 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
         // A real picture: not a single flat colour.
         const QImage frame = e->lastFrame();
         EXPECT_NE(frame.pixel(10, 10), frame.pixel(frame.width() / 2, frame.height() / 2));
+        // The picture's own size is known (the demo media are 320 x 180).
+        EXPECT_EQ(e->videoSize(), QSize(320, 180));
         e->stop();
     }
     EXPECT_TRUE(userAgentsFor(QStringLiteral("movie_short")).isEmpty()) << "local files make no request";

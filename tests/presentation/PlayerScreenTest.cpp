@@ -4,6 +4,8 @@
 #include "helpers/KidsMode.h"
 #include "helpers/Timers.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/player/SubtitleStylePrefs.h"
+#include "platform/media/MediaEngine.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
 #include "main/shell/Navigator.h"
@@ -135,6 +137,69 @@ TEST_P(PlayerScreen, AStreamThatNeverComesEndsInTheFailurePanel)
     ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(result->toString(), QStringLiteral("minimize"));
     TimerSource::setInstance(nullptr);
+}
+
+TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
+{
+    if (QLatin1String(GetParam()) == QLatin1String("qt"))
+        GTEST_SKIP() << "the third engine offers no subtitle choice";
+    auto& scene = *scene_;
+    // A light cyan that the test pattern does not contain, on a solid box, in the largest size.
+    const QColor textColour = QColor::fromRgba(0xFF80DEEA);
+    SubtitleStylePrefs::setColorArgb(textColour.rgba());
+    SubtitleStylePrefs::setSize(QStringLiteral("xlarge"));
+    SubtitleStylePrefs::setBgOpacity(1.0);
+    auto play = [&]() -> QCoro::Task<void> {
+        co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"), std::nullopt, false);
+    };
+    auto task = play();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
+    auto* engine = qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    ASSERT_TRUE(engine);
+    const auto realSubtitle = [&]() -> QString {
+        for (const MediaTrack& t : engine->subtitleTracks())
+            if (t.id != QLatin1String("auto") && t.id != QLatin1String("no"))
+                return t.id;
+        return {};
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !realSubtitle().isEmpty(); }, 10000));
+    engine->setSubtitleTrack(realSubtitle());
+    // The first line shows from 1 s to 5 s: stop on it.
+    ASSERT_TRUE(test::waitUntil([&] { return engine->position() >= 1.6; }, 20000));
+    engine->pause();
+    MyApp::instance().videoCubit().toggleControls(false);
+
+    // The text: rows with several pixels of its colour (a stray pixel of the pattern does not
+    // make a row of text).
+    QRect text;
+    const auto findText = [&] {
+        const QImage shot = scene.view().grabWindow().convertToFormat(QImage::Format_RGB32);
+        text = {};
+        for (int y = 0; y < shot.height(); ++y) {
+            QRect row;
+            int count = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - textColour.red()) < 16 && std::abs(c.green() - textColour.green()) < 16 && std::abs(c.blue() - textColour.blue()) < 16) {
+                    row |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+            if (count >= 6)
+                text |= row;
+        }
+        return text.height() >= 4;
+    };
+    const bool found = test::waitUntil(findText, 10000);
+    scene.shoot(QStringLiteral("player-subtitles-") + QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(found) << "no subtitle text in the chosen colour";
+    const QSize view = scene.view().size();
+    EXPECT_NEAR(text.center().x(), view.width() / 2.0, view.width() * 0.08) << "centred";
+    EXPECT_GT(text.top(), view.height() * 0.6) << "near the bottom";
+    EXPECT_LE(text.bottom(), view.height() - 12) << "inset from the bottom edge";
+    EXPECT_GE(text.height(), 14) << "large text";
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PlayerScreen, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

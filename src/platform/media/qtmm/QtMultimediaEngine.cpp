@@ -38,8 +38,12 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
         QImage image = frame.toImage();
         if (image.isNull())
             return;
-        reportFrame(image.scaled(options_.frameSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        setVideoSize(frame.size());
+        if (image.width() > options_.frameSize.width() || image.height() > options_.frameSize.height())
+            image = image.scaled(options_.frameSize, Qt::KeepAspectRatio, Qt::FastTransformation);
+        reportFrame(std::move(image));
     });
+    connect(sink_.get(), &QVideoSink::subtitleTextChanged, this, [this](const QString& text) { setSubtitleText(text); });
 }
 
 QtMultimediaEngine::~QtMultimediaEngine()

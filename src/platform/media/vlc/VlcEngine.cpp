@@ -2,10 +2,14 @@
 
 #include <vlc/vlc.h>
 
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QScreen>
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -18,14 +22,16 @@ struct VlcController {
     int generation = 0;
     libvlc_media_player_t* player = nullptr;
     libvlc_media_t* media = nullptr;
-    QSize size;
+    QSize bound;  // libVLC scales the pictures to fit this size, keeping their shape
+    QSize size;   // the pictures' size, set when libVLC knows the video's format
+    bool visibleSizeKnown = false;
     std::mutex bufferMutex;
     std::vector<uchar> buffer;
 };
 
 namespace {
 
-enum EventType { kPlaying, kPaused, kStopped, kEnd, kError, kTime, kLength, kBuffering, kTracks };
+enum EventType { kPlaying, kPaused, kStopped, kEnd, kError, kTime, kLength, kBuffering, kTracks, kVideoSize };
 
 void post(VlcController* c, int type, double value)
 {
@@ -58,6 +64,38 @@ void onEvent(const libvlc_event_t* event, void* opaque)
     }
 }
 
+// libVLC tells the video's size: pictures keep that shape at the bound's size.
+unsigned setupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches, unsigned* lines)
+{
+    auto* c = static_cast<VlcController*>(*opaque);
+    // libVLC offers the decoder's padded size; the visible picture is what we ask for, and it
+    // scales that into the size we return.
+    unsigned visibleWidth = 0, visibleHeight = 0;
+    if (libvlc_video_get_size(c->player, 0, &visibleWidth, &visibleHeight) != 0 || !visibleWidth || !visibleHeight) {
+        visibleWidth = *width;
+        visibleHeight = *height;
+    }
+    const QSize own{int(visibleWidth), int(visibleHeight)};
+    // Scaled to fill the bound (up as well as down), so subtitles drawn into the picture stay
+    // sharp on a small video.
+    QSize size = own.scaled(c->bound, Qt::KeepAspectRatio);
+    size = size.expandedTo(QSize(2, 2));
+    std::memcpy(chroma, "RV32", 4);
+    *width = unsigned(size.width());
+    *height = unsigned(size.height());
+    pitches[0] = *width * 4;
+    lines[0] = *height;
+    {
+        std::lock_guard lock(c->bufferMutex);
+        c->size = size;
+        c->buffer.assign(size_t(size.width()) * size_t(size.height()) * 4, 0);
+    }
+    post(c, kVideoSize, double(own.width()) * 65536.0 + own.height());
+    return 1;
+}
+
+void cleanupFormat(void*) {}
+
 void* lockFrame(void* opaque, void** planes)
 {
     auto* c = static_cast<VlcController*>(opaque);
@@ -87,15 +125,39 @@ void displayFrame(void* opaque, void*)
     }, Qt::QueuedConnection);
 }
 
+// libVLC draws subtitles into the pictures: semibold text in the chosen colour over a black box,
+// with a dark shadow. Its text size is a share of the picture's height (6.25 % at scale 100);
+// the view fills the screen, so the scale gives the chosen size on the screen.
+QList<QByteArray> subtitleArguments(const SubtitleStyle& style)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double viewHeight = screen ? screen->size().height() : 720.0;
+    const int scale = std::clamp(int(std::lround(style.fontPixels / viewHeight / 0.0625 * 100.0)), 10, 500);
+    const int boxAlpha = int(std::lround(std::clamp(style.backgroundOpacity, 0.0, 1.0) * 255.0));
+    return {"--freetype-color=" + QByteArray::number(style.colorArgb & 0xFFFFFF),
+            "--freetype-opacity=" + QByteArray::number(style.colorArgb >> 24),
+            "--freetype-bold",
+            "--freetype-background-color=0",
+            "--freetype-background-opacity=" + QByteArray::number(boxAlpha),
+            "--freetype-outline-thickness=0",
+            "--freetype-shadow-color=0",
+            "--freetype-shadow-opacity=204",
+            "--sub-text-scale=" + QByteArray::number(scale)};
+}
+
 }  // namespace
 
 VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(parent), options_(options)
 {
-    std::vector<const char*> args = {"--quiet", "--no-video-title-show", "--no-osd", "--no-snapshot-preview",
-                                     "--no-stats", "--no-xlib", "--ignore-config", "--network-caching=1000"};
+    QList<QByteArray> args = {"--quiet", "--no-video-title-show", "--avcodec-hw=none", "--no-osd", "--no-snapshot-preview",
+                              "--no-stats", "--no-xlib", "--ignore-config", "--network-caching=1000"};
     if (options_.headless)
-        args.push_back("--aout=adummy");
-    vlc_ = libvlc_new(int(args.size()), args.data());
+        args << "--aout=adummy";
+    args << subtitleArguments(options_.subtitles);
+    std::vector<const char*> argv;
+    for (const QByteArray& a : std::as_const(args))
+        argv.push_back(a.constData());
+    vlc_ = libvlc_new(int(argv.size()), argv.data());
     if (!vlc_)
         throw std::runtime_error("libVLC could not be started (are its plugins installed?)");
 }
@@ -129,8 +191,7 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
     auto* c = new VlcController;
     c->engine = this;
     c->generation = ++generation_;
-    c->size = options_.frameSize;
-    c->buffer.resize(size_t(c->size.width()) * size_t(c->size.height()) * 4);
+    c->bound = options_.frameSize;
     const bool local = !source.contains(QLatin1String("://"));
     c->media = local ? libvlc_media_new_path(vlc_, source.toUtf8().constData())
                      : libvlc_media_new_location(vlc_, source.toUtf8().constData());
@@ -144,7 +205,7 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
         libvlc_media_add_option(c->media, (":http-user-agent=" + agent).constData());
     c->player = libvlc_media_player_new_from_media(c->media);
     libvlc_video_set_callbacks(c->player, lockFrame, unlockFrame, displayFrame, c);
-    libvlc_video_set_format(c->player, "RV32", unsigned(c->size.width()), unsigned(c->size.height()), unsigned(c->size.width() * 4));
+    libvlc_video_set_format_callbacks(c->player, setupFormat, cleanupFormat);
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(c->player);
     for (libvlc_event_e type : {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused, libvlc_MediaPlayerStopped,
                                 libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged,
@@ -197,13 +258,26 @@ void VlcEngine::deliver(int generation, int type, double value)
     case kTracks:
         readTracks();
         break;
+    case kVideoSize:
+        setVideoSize(QSize(int(value / 65536.0), int(std::fmod(value, 65536.0))));
+        break;
     }
 }
 
 void VlcEngine::deliverFrame(int generation, QImage frame)
 {
-    if (current_ && generation == current_->generation)
-        reportFrame(std::move(frame));
+    if (!current_ || generation != current_->generation)
+        return;
+    // When the format was set up the visible size may not have been known yet; the shown
+    // picture's shape comes from it.
+    if (!current_->visibleSizeKnown) {
+        unsigned width = 0, height = 0;
+        if (libvlc_video_get_size(current_->player, 0, &width, &height) == 0 && width && height) {
+            current_->visibleSizeKnown = true;
+            setVideoSize(QSize(int(width), int(height)));
+        }
+    }
+    reportFrame(std::move(frame));
 }
 
 void VlcEngine::readTracks()
@@ -278,6 +352,10 @@ void VlcEngine::setSubtitleTrack(const QString& id)
     if (!current_)
         return;
     libvlc_video_set_spu(current_->player, id == QLatin1String("no") ? -1 : id.toInt());
+    // libVLC reads ahead and drops the lines of a track nobody had chosen: going back to where
+    // the picture is reads them again, so the line due now shows at once.
+    if (id != QLatin1String("no") && !live())
+        libvlc_media_player_set_time(current_->player, libvlc_media_player_get_time(current_->player));
     readTracks();
 }
 
