@@ -102,6 +102,18 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
     }
 }
 
+TEST_P(MediaEngineTest, TheQtEngineKeepsToItsQualityPreferenceList)
+{
+    if (QLatin1String(GetParam()) != QLatin1String("qt"))
+        GTEST_SKIP() << "the other engines choose their variant themselves";
+    // The demo master playlist offers 180 and 360 lines; on demand the list is 720, 360.
+    auto e = engine();
+    openSource(*e, url(QStringLiteral("/hls/master.m3u8")), false);
+    ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull() && e->position() >= 1.0; }, 20000)) << e->errorDescription().toStdString();
+    EXPECT_FALSE(userAgentsFor(QStringLiteral("/hls/vod/5.m3u8")).isEmpty()) << "the 360-line variant is played";
+    EXPECT_TRUE(userAgentsFor(QStringLiteral("/hls/vod/3.m3u8")).isEmpty()) << "the 180-line variant is never fetched";
+}
+
 TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)
 {
     PlaybackSession session(engine(), url(QStringLiteral("/movie/demo/demo/1002.mp4")), false, 30.7);

@@ -1,5 +1,7 @@
 #include "platform/media/qtmm/HeaderRelay.h"
 
+#include "platform/media/qtmm/HlsVariantChoice.h"
+
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,6 +11,10 @@
 #include <QTcpSocket>
 
 namespace quorvel {
+
+namespace {
+constexpr qint64 kPlaylistLimit = 2 * 1024 * 1024;  // larger answers are not read whole
+}  // namespace
 
 HeaderRelay::HeaderRelay(QObject* parent) : QObject(parent)
 {
@@ -49,7 +55,7 @@ bool HeaderRelay::route(const QString& id, Route* out) const
     return true;
 }
 
-QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers)
+QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights)
 {
     QMutexLocker lock(&mutex_);
     // Unguessable, so that no other local program can borrow a route.
@@ -58,7 +64,7 @@ QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers)
     base.setPath(QString());
     base.setQuery(QString());
     base.setFragment(QString());
-    routes_.insert(id, {base, headers});
+    routes_.insert(id, {base, headers, preferredHeights});
     QUrl relayed;
     relayed.setScheme(QStringLiteral("http"));
     relayed.setHost(QStringLiteral("127.0.0.1"));
@@ -110,24 +116,57 @@ void HeaderRelay::serve(QTcpSocket* socket)
         QNetworkReply* reply = network_->sendCustomRequest(request, method);
         reply->setReadBufferSize(512 * 1024);
         QPointer<QTcpSocket> client(socket);
-        auto pump = [reply, client] {
-            if (!client)
-                return;
-            while (reply->bytesAvailable() > 0 && client->bytesToWrite() < 1024 * 1024)
-                client->write(reply->read(64 * 1024));
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [reply, client] {
-            if (!client || client->property("answered").toBool())
-                return;
-            client->setProperty("answered", true);
+        const auto statusLine = [reply] {
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            QByteArray answer = "HTTP/1.1 " + QByteArray::number(status ? status : 502) + " " +
-                                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray() + "\r\n";
+            return "HTTP/1.1 " + QByteArray::number(status ? status : 502) + " " +
+                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray() + "\r\n";
+        };
+        // The origin's status and headers, as they came.
+        const auto answerAsIs = [reply, client, statusLine] {
+            client->setProperty("answered", true);
+            QByteArray answer = statusLine();
             for (const char* name : {"Content-Type", "Content-Length", "Content-Range", "Accept-Ranges"})
                 if (reply->hasRawHeader(name))
                     answer += QByteArray(name) + ": " + reply->rawHeader(name) + "\r\n";
             answer += "Connection: close\r\n\r\n";
             client->write(answer);
+        };
+        auto pump = [reply, client, answerAsIs] {
+            if (!client)
+                return;
+            if (client->property("playlist").toBool() && !client->property("answered").toBool()) {
+                if (reply->bytesAvailable() <= kPlaylistLimit)
+                    return;  // still reading the playlist whole
+                answerAsIs();  // too large to be a playlist worth choosing in: pass it on
+            }
+            while (reply->bytesAvailable() > 0 && client->bytesToWrite() < 1024 * 1024)
+                client->write(reply->read(64 * 1024));
+        };
+        // Playlists are small: they are read whole, the variants chosen, then answered.
+        const bool isPlaylistPath = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+        const QList<int> heights = route.preferredHeights;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [reply, client, answerAsIs, isPlaylistPath, heights] {
+            if (!client || client->property("answered").toBool() || client->property("playlist").toBool())
+                return;
+            const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (!heights.isEmpty() && (isPlaylistPath || type.contains("mpegurl")) && length <= kPlaylistLimit) {
+                client->setProperty("playlist", true);
+                reply->setReadBufferSize(kPlaylistLimit + 64 * 1024);
+                return;
+            }
+            answerAsIs();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, socket, [reply, client, statusLine, heights] {
+            if (!client || !client->property("playlist").toBool() || client->property("answered").toBool())
+                return;
+            client->setProperty("answered", true);
+            const QByteArray body = reply->error() == QNetworkReply::NoError ? keepPreferredVariants(reply->readAll(), heights) : reply->readAll();
+            QByteArray answer = statusLine();
+            if (reply->hasRawHeader("Content-Type"))
+                answer += "Content-Type: " + reply->rawHeader("Content-Type") + "\r\n";
+            answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+            client->write(answer + body);
         });
         QObject::connect(reply, &QNetworkReply::readyRead, socket, pump);
         QObject::connect(socket, &QTcpSocket::bytesWritten, reply, pump);

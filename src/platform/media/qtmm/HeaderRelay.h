@@ -3,7 +3,8 @@
 // Qt Multimedia 6.4 cannot add request headers, yet streams must carry the provider's
 // User-Agent. The engine therefore opens network sources through this relay on the loopback
 // interface, which forwards each request (range included) with the headers and streams the
-// answer back. Relative addresses inside playlists resolve through the relay as well.
+// answer back. Relative addresses inside playlists resolve through the relay as well. HLS
+// playlists are read whole on the way and keep only the variants of the preferred height.
 
 #include "platform/media/MediaEngine.h"
 
@@ -25,13 +26,15 @@ class HeaderRelay : public QObject {
 public:
     explicit HeaderRelay(QObject* parent = nullptr);
     ~HeaderRelay() override;
-    // The relay address that fetches `origin` with `headers`.
-    QUrl wrap(const QUrl& origin, const HttpHeaders& headers);
+    // The relay address that fetches `origin` with `headers`; master playlists keep only the
+    // variants of the first of `preferredHeights` they offer.
+    QUrl wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights = {});
 
 private:
     struct Route {
         QUrl base;  // scheme, host and port of the origin
         HttpHeaders headers;
+        QList<int> preferredHeights;
     };
     void listen();  // on the relay thread
     void serve(QTcpSocket* socket);

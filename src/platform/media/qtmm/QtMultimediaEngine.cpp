@@ -64,7 +64,8 @@ void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers,
     } else {
         const QUrl url(source);
         const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-        player_->setSource(http && !headers.isEmpty() ? relay_.wrap(url, headers) : url);
+        // Through the relay: it adds the headers and applies the quality preference list.
+        player_->setSource(http ? relay_.wrap(url, headers, qualityPreferences(live)) : url);
     }
     player_->play();
 }

@@ -1,0 +1,68 @@
+#include "platform/media/qtmm/HlsVariantChoice.h"
+
+#include <QRegularExpression>
+
+namespace quorvel {
+
+namespace {
+
+struct Variant {
+    int firstLine = 0;  // the #EXT-X-STREAM-INF line
+    int lastLine = 0;   // its address line
+    int height = 0;     // 0 when the variant names no resolution
+};
+
+int heightOf(const QByteArray& streamInf)
+{
+    static const QRegularExpression resolution(QStringLiteral("RESOLUTION=(\\d+)x(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    const auto match = resolution.match(QString::fromLatin1(streamInf));
+    return match.hasMatch() ? match.captured(2).toInt() : 0;
+}
+
+}  // namespace
+
+QByteArray keepPreferredVariants(const QByteArray& playlist, const QList<int>& preferredHeights)
+{
+    if (!playlist.contains("#EXT-X-STREAM-INF") || preferredHeights.isEmpty())
+        return playlist;
+    const QList<QByteArray> lines = playlist.split('\n');
+    QList<Variant> variants;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].trimmed().startsWith("#EXT-X-STREAM-INF"))
+            continue;
+        Variant v{i, i, heightOf(lines[i])};
+        // The address is the next line that is neither blank nor a tag.
+        for (int j = i + 1; j < lines.size(); ++j) {
+            const QByteArray t = lines[j].trimmed();
+            if (!t.isEmpty() && !t.startsWith('#')) {
+                v.lastLine = j;
+                break;
+            }
+        }
+        if (v.lastLine > v.firstLine) {
+            variants.append(v);
+            i = v.lastLine;
+        }
+    }
+    int chosen = 0;
+    for (int height : preferredHeights) {
+        if (std::any_of(variants.begin(), variants.end(), [height](const Variant& v) { return v.height == height; })) {
+            chosen = height;
+            break;
+        }
+    }
+    if (!chosen)
+        return playlist;
+    QList<bool> dropped(lines.size(), false);
+    for (const Variant& v : std::as_const(variants))
+        if (v.height != chosen)
+            for (int i = v.firstLine; i <= v.lastLine; ++i)
+                dropped[i] = true;
+    QList<QByteArray> kept;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!dropped[i])
+            kept.append(lines[i]);
+    return kept.join('\n');
+}
+
+}  // namespace quorvel
