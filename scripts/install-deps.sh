@@ -20,7 +20,7 @@ PACKAGES=(
   # fonts bundled into the program; Arabic and Devanagari fall back to the system fonts
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
 )
 
 SUDO=""

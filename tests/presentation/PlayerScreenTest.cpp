@@ -202,4 +202,30 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
     scene.key(Qt::Key_Escape);
 }
 
+TEST_P(PlayerScreen, MinimisingPausesTheDefaultEngineAndItStaysPaused)
+{
+    auto& scene = *scene_;
+    auto play = [&]() -> QCoro::Task<void> {
+        co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), std::nullopt, false);
+    };
+    auto task = play();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
+    auto* engine = qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(test::waitUntil([&] { return engine->isPlaying(); }));
+    scene.view().showMinimized();
+    const bool paused = test::waitUntil([&] { return !engine->isPlaying(); }, 3000);
+    scene.view().showNormal();
+    scene.view().requestActivate();
+    if (QLatin1String(GetParam()) == QLatin1String("mpv")) {
+        EXPECT_TRUE(paused) << "the default engine pauses in the background";
+        test::waitUntil([] { return false; }, 500);
+        EXPECT_FALSE(engine->isPlaying()) << "and is not resumed on return";
+    } else {
+        EXPECT_FALSE(paused) << "the other engines play on";
+    }
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PlayerScreen, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

@@ -3,9 +3,9 @@
 #include "helpers/Clock.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlayerSource.h"
+#include "logic/player/SubtitleStylePrefs.h"
 #include "main/MyApp.h"
 #include "main/shell/Navigator.h"
-#include "logic/player/SubtitleStylePrefs.h"
 #include "presentation/player/MpvVideoSurface.h"
 #include "presentation/player/VideoSurface.h"
 
@@ -115,6 +115,13 @@ void PlayerController::start(const QVariantMap& arguments)
         emit supervisionChanged();
     });
     session_->start();
+    keepAwake_ = std::make_unique<DisplayKeepAwake>(QStringLiteral("Playing video"));
+    // The default engine's player pauses when the application goes to the background, and
+    // stays paused on return.
+    if (backend_ == QLatin1String(MpvEngine::kId)) {
+        background_ = std::make_unique<BackgroundWatcher>();
+        connect(background_.get(), &BackgroundWatcher::wentToBackground, &engine, &MediaEngine::pause);
+    }
     emit sessionChanged();
 }
 
@@ -148,6 +155,8 @@ void PlayerController::close()
     closing_ = true;
     const QVariant result = session_ ? session_->result() : QVariant();
     kidsUsage_.stopped(Clock::instance().nowMs());
+    background_.reset();
+    keepAwake_.reset();
     // Supervisors first, then the engine.
     if (session_)
         session_->close();

@@ -4,6 +4,8 @@
 // back rule, the reconnecting pill and the failure panel, and the closing result.
 
 #include "helpers/KidsMode.h"
+#include "platform/window/DisplayKeepAwake.h"
+#include "presentation/player/BackgroundWatcher.h"
 #include "logic/player/PlaybackSession.h"
 
 #include <QCoro/QCoroTask>
@@ -51,6 +53,8 @@ private:
     bool live_ = false;
     bool closing_ = false;
     KidsUsageCounter kidsUsage_;  // counts watching time while kids mode is on
+    std::unique_ptr<DisplayKeepAwake> keepAwake_;  // while the player is open
+    std::unique_ptr<BackgroundWatcher> background_;
     int token_ = 0;
 
 signals:
