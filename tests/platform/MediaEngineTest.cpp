@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -100,6 +101,25 @@ TEST_P(MediaEngineTest, PlaysEveryKindOfSourceAndShowsFrames)
         for (const QString& a : agents)
             EXPECT_EQ(a, agent) << part.toStdString();
     }
+}
+
+TEST_P(MediaEngineTest, OpeningASlowSourceNeverHoldsUpTheInterfaceThread)
+{
+    // The server waits 3 s before it answers. Opening returns at once and the interface thread
+    // goes on with its work meanwhile; the source opens later.
+    auto e = engine();
+    QSignalSpy opened(e.get(), &MediaEngine::opened);
+    bool timerRan = false;
+    int openedWhenTimerRan = -1;
+    QTimer::singleShot(200, [&] {
+        timerRan = true;
+        openedWhenTimerRan = int(opened.size());
+    });
+    openSource(*e, url(QStringLiteral("/fault/stall=3/movie/demo/demo/1001.mp4")), false);
+    EXPECT_EQ(opened.size(), 0) << "opening returned before the server answered";
+    ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull(); }, 20000)) << e->errorDescription().toStdString();
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(openedWhenTimerRan, 0) << "the interface thread ran while the server was silent";
 }
 
 TEST_P(MediaEngineTest, TheQtEngineKeepsToItsQualityPreferenceList)

@@ -1,10 +1,10 @@
 #include "platform/media/qtmm/QtMultimediaEngine.h"
 
-#include <QAudioOutput>
+#include "platform/media/qtmm/QtPlayerWorker.h"
+
+#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace quorvel {
 
@@ -14,41 +14,47 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
     // further plugins. It is chosen before the first media object exists.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    player_ = std::make_unique<QMediaPlayer>();
-    sink_ = std::make_unique<QVideoSink>();
-    player_->setVideoSink(sink_.get());
-    if (!options_.headless) {
-        audio_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audio_.get());
-    }
-    connect(player_.get(), &QMediaPlayer::positionChanged, this, [this](qint64 ms) { setPosition(double(ms) / 1000.0); });
-    connect(player_.get(), &QMediaPlayer::durationChanged, this, [this](qint64 ms) { setDuration(live() ? 0.0 : double(ms) / 1000.0); });
-    connect(player_.get(), &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState s) { setPlaying(s == QMediaPlayer::PlayingState); });
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this] { onStatus(); });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-        // Qt's texts may quote the address; name the failure without it.
-        Q_UNUSED(text);
-        reportError(QStringLiteral("Qt Multimedia could not play the source"));
+    static const bool waitsAtExit = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QtPlayerWorker::waitForAll(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit)
+    worker_ = QtPlayerWorker::start(!options_.headless);
+    connect(worker_, &QtPlayerWorker::positionChanged, this, [this](int g, qint64 ms) {
+        if (current(g))
+            setPosition(double(ms) / 1000.0);
     });
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        // Pictures still on their way from the previous source do not count for this one.
-        if (!frame.isValid() || awaitingLoad_)
+    connect(worker_, &QtPlayerWorker::durationChanged, this, [this](int g, qint64 ms) {
+        if (current(g))
+            setDuration(live() ? 0.0 : double(ms) / 1000.0);
+    });
+    connect(worker_, &QtPlayerWorker::playingChanged, this, [this](int g, bool playing) {
+        if (current(g))
+            setPlaying(playing);
+    });
+    connect(worker_, &QtPlayerWorker::statusChanged, this, &QtMultimediaEngine::onStatus);
+    connect(worker_, &QtPlayerWorker::failed, this, [this](int g) {
+        if (current(g))
+            reportError(QStringLiteral("Qt Multimedia could not play the source"));
+    });
+    connect(worker_, &QtPlayerWorker::frameReady, this, [this](int g, QImage image, QSize size) {
+        if (!current(g))
             return;
-        QImage image = frame.toImage();
-        if (image.isNull())
-            return;
-        setVideoSize(frame.size());
+        setVideoSize(size);
         if (image.width() > options_.frameSize.width() || image.height() > options_.frameSize.height())
             image = image.scaled(options_.frameSize, Qt::KeepAspectRatio, Qt::FastTransformation);
         reportFrame(std::move(image));
     });
-    connect(sink_.get(), &QVideoSink::subtitleTextChanged, this, [this](const QString& text) { setSubtitleText(text); });
+    connect(worker_, &QtPlayerWorker::subtitleChanged, this, [this](int g, const QString& text) {
+        if (current(g))
+            setSubtitleText(text);
+    });
 }
 
 QtMultimediaEngine::~QtMultimediaEngine()
 {
-    player_->stop();
+    // The player may still be opening a slow source: its thread winds down on its own.
+    worker_->finish();
 }
 
 QList<int> QtMultimediaEngine::qualityPreferences(bool live) { return live ? QList<int>{1080, 720, 360} : QList<int>{720, 360}; }
@@ -56,25 +62,25 @@ QList<int> QtMultimediaEngine::qualityPreferences(bool live) { return live ? QLi
 void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers, bool live)
 {
     resetForOpen(live);
-    awaitingLoad_ = true;
-    const bool local = !source.contains(QLatin1String("://"));
-    player_->setLoops(1);
-    if (local) {
-        player_->setSource(QUrl::fromLocalFile(source));
+    const int generation = ++generation_;
+    QUrl target;
+    if (!source.contains(QLatin1String("://"))) {
+        target = QUrl::fromLocalFile(source);
     } else {
         const QUrl url(source);
         const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
         // Through the relay: it adds the headers and applies the quality preference list.
-        player_->setSource(http ? relay_.wrap(url, headers, qualityPreferences(live)) : url);
+        target = http ? relay_.wrap(url, headers, qualityPreferences(live)) : url;
     }
-    player_->play();
+    QMetaObject::invokeMethod(worker_, [w = worker_, generation, target] { w->open(generation, target); }, Qt::QueuedConnection);
 }
 
-void QtMultimediaEngine::onStatus()
+void QtMultimediaEngine::onStatus(int generation, int status)
 {
-    switch (player_->mediaStatus()) {
+    if (!current(generation))
+        return;
+    switch (QMediaPlayer::MediaStatus(status)) {
     case QMediaPlayer::LoadedMedia:
-        awaitingLoad_ = false;
         emit opened();
         break;
     case QMediaPlayer::BufferingMedia:
@@ -83,7 +89,6 @@ void QtMultimediaEngine::onStatus()
             setBuffering(true);
         break;
     case QMediaPlayer::BufferedMedia:
-        awaitingLoad_ = false;
         setBuffering(false);
         break;
     case QMediaPlayer::EndOfMedia:
@@ -97,33 +102,33 @@ void QtMultimediaEngine::onStatus()
     }
 }
 
-void QtMultimediaEngine::play() { player_->play(); }
-void QtMultimediaEngine::pause() { player_->pause(); }
+void QtMultimediaEngine::play() { QMetaObject::invokeMethod(worker_, &QtPlayerWorker::play, Qt::QueuedConnection); }
+void QtMultimediaEngine::pause() { QMetaObject::invokeMethod(worker_, &QtPlayerWorker::pause, Qt::QueuedConnection); }
+void QtMultimediaEngine::playOrPause() { QMetaObject::invokeMethod(worker_, &QtPlayerWorker::playOrPause, Qt::QueuedConnection); }
 
-void QtMultimediaEngine::playOrPause()
+void QtMultimediaEngine::seek(double seconds)
 {
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else
-        player_->play();
+    QMetaObject::invokeMethod(worker_, [w = worker_, ms = qint64(seconds * 1000)] { w->seek(ms); }, Qt::QueuedConnection);
 }
 
-void QtMultimediaEngine::seek(double seconds) { player_->setPosition(qint64(seconds * 1000)); }
-void QtMultimediaEngine::setRate(double rate) { player_->setPlaybackRate(rate); }
+void QtMultimediaEngine::setRate(double rate)
+{
+    QMetaObject::invokeMethod(worker_, [w = worker_, rate] { w->setRate(rate); }, Qt::QueuedConnection);
+}
 
 void QtMultimediaEngine::setVolume(double percent)
 {
     // This engine only mutes and unmutes.
-    muted_ = percent <= 0;
-    if (audio_)
-        audio_->setMuted(muted_);
-    setVolumeValue(muted_ ? 0 : 100);
+    const bool muted = percent <= 0;
+    QMetaObject::invokeMethod(worker_, [w = worker_, muted] { w->setMuted(muted); }, Qt::QueuedConnection);
+    setVolumeValue(muted ? 0 : 100);
 }
 
 void QtMultimediaEngine::stop()
 {
-    player_->stop();
-    player_->setSource(QUrl());
+    ++generation_;  // whatever the old source still reports is not news
+    QMetaObject::invokeMethod(worker_, &QtPlayerWorker::stop, Qt::QueuedConnection);
+    setPlaying(false);
 }
 
 }  // namespace quorvel

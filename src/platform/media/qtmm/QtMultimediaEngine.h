@@ -1,18 +1,15 @@
 #pragma once
 
-// The third engine: Qt Multimedia's QMediaPlayer (its FFmpeg backend). Pictures arrive through a
-// QVideoSink, so it needs no window; without an audio output it makes no sound.
+// The third engine: Qt Multimedia's QMediaPlayer (its FFmpeg backend), run on a thread of its
+// own (see QtPlayerWorker). Pictures arrive through a QVideoSink, so it needs no window;
+// without an audio output it makes no sound.
 
 #include "platform/media/MediaEngine.h"
 #include "platform/media/qtmm/HeaderRelay.h"
 
-#include <memory>
-
-class QMediaPlayer;
-class QAudioOutput;
-class QVideoSink;
-
 namespace quorvel {
+
+class QtPlayerWorker;
 
 class QtMultimediaEngine : public MediaEngine {
     Q_OBJECT
@@ -37,14 +34,13 @@ public:
     static QList<int> qualityPreferences(bool live);
 
 private:
-    void onStatus();
+    void onStatus(int generation, int status);
+    bool current(int generation) const { return generation == generation_; }
+
     EngineOptions options_;
-    HeaderRelay relay_;  // outlives the player, which may still read through it
-    std::unique_ptr<QMediaPlayer> player_;
-    std::unique_ptr<QVideoSink> sink_;
-    std::unique_ptr<QAudioOutput> audio_;
-    bool muted_ = false;
-    bool awaitingLoad_ = false;
+    HeaderRelay relay_;
+    QtPlayerWorker* worker_ = nullptr;  // on its own thread; finished, not deleted, here
+    int generation_ = 0;
 };
 
 }  // namespace quorvel
