@@ -78,13 +78,16 @@ void QtPlayerWorker::build()
     });
     // Qt's error texts may quote the address: the engine names the failure without them.
     connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this] { emit failed(generation_); });
+    // Taken where the backend hands the picture over (its rendering thread), so that a picture
+    // is judged by the open it was made for, not by when a queue delivered it.
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         if (!frame.isValid() || awaitingLoad_)
             return;
+        const int generation = generation_;
         QImage image = frame.toImage();  // the conversion stays off the interface thread
         if (!image.isNull())
-            emit frameReady(generation_, image, frame.size());
-    });
+            emit frameReady(generation, image, frame.size());
+    }, Qt::DirectConnection);
     connect(sink_.get(), &QVideoSink::subtitleTextChanged, this, [this](const QString& text) { emit subtitleChanged(generation_, text); });
 }
 

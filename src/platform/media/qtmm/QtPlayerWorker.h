@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 
 class QMediaPlayer;
@@ -52,8 +53,9 @@ signals:
 private:
     void build();  // on the worker thread
     bool withAudio_;
-    int generation_ = 0;
-    bool awaitingLoad_ = false;  // pictures of the previous source may still arrive
+    // Read where the pictures arrive, on the backend's rendering thread.
+    std::atomic<int> generation_{0};
+    std::atomic<bool> awaitingLoad_{false};  // pictures of the previous source may still arrive
     // The player goes first, before the outputs it renders to.
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QAudioOutput> audio_;
