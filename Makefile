@@ -28,6 +28,7 @@ bench: build
 	build/bin/catalogue-bench
 	build/bin/download-bench
 	build/bin/zap-bench
+	sh tests/support/with-xvfb.sh build/bin/render-bench
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,6 +3,7 @@
 #include "platform/media/mpv/MpvGlRender.h"
 #include "presentation/player/VideoGeometry.h"
 
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -100,10 +101,34 @@ MpvVideoSurface::~MpvVideoSurface()
 
 bool MpvVideoSurface::usableIn(QQuickWindow* window)
 {
-    if (!window || qEnvironmentVariable("QUORVEL_VIDEO_RENDER") == QLatin1String("software"))
+    const QString asked = qEnvironmentVariable("QUORVEL_VIDEO_RENDER");
+    if (!window || asked == QLatin1String("software"))
         return false;
     const QSGRendererInterface* renderer = window->rendererInterface();
-    return renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL;
+    if (!renderer || renderer->graphicsApi() != QSGRendererInterface::OpenGL)
+        return false;
+    // OpenGL emulated on the processor (Mesa's llvmpipe and the like) draws mpv's full-size
+    // pictures slower than mpv's own software renderer (render-bench: 182 % of a core at
+    // 14 pictures/s against 57 % at 25): there, images are the better path.
+    return asked == QLatin1String("opengl") || !openGlRunsOnProcessor();
+}
+
+bool MpvVideoSurface::openGlRunsOnProcessor()
+{
+    static const bool onProcessor = [] {
+        QOpenGLContext context;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface))
+            return false;
+        const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+        const QByteArray renderer = QByteArray(name ? name : "").toLower();
+        context.doneCurrent();
+        return renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swrast") ||
+               renderer.contains("software rasterizer") || renderer.contains("swiftshader");
+    }();
+    return onProcessor;
 }
 
 QObject* MpvVideoSurface::engine() const { return engine_; }

@@ -26,9 +26,12 @@ public:
     explicit MpvVideoSurface(QQuickItem* parent = nullptr);
     ~MpvVideoSurface() override;
 
-    // Whether views in `window` can use this item: Qt Quick draws with OpenGL there (and the
-    // software path was not asked for with QUORVEL_VIDEO_RENDER=software).
+    // Whether views in `window` use this item: Qt Quick draws with OpenGL there, on a graphics
+    // processor. QUORVEL_VIDEO_RENDER=software or =opengl overrides the choice (where OpenGL is
+    // there at all).
     static bool usableIn(QQuickWindow* window);
+    // The OpenGL implementation is emulated on the processor.
+    static bool openGlRunsOnProcessor();
 
     QObject* engine() const;
     void setEngine(QObject* engine);
