@@ -52,6 +52,14 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "sub-border-size", "0");
     mpv_set_option_string(mpv_, "sub-shadow-color", "#CC000000");
     mpv_set_option_string(mpv_, "sub-shadow-offset", "1");
+    // Low filter quality: plain bilinear scaling, no dithering or other extra passes.
+    for (const char* scaler : {"scale", "cscale", "dscale"})
+        mpv_set_option_string(mpv_, scaler, "bilinear");
+    mpv_set_option_string(mpv_, "dither-depth", "no");
+    mpv_set_option_string(mpv_, "correct-downscaling", "no");
+    mpv_set_option_string(mpv_, "linear-downscaling", "no");
+    mpv_set_option_string(mpv_, "sigmoid-upscaling", "no");
+    mpv_set_option_string(mpv_, "hdr-compute-peak", "no");
     // Live MPEG-TS arrives at its own pace: probing half a second of it finds its streams.
     mpv_set_option_string(mpv_, "demuxer-lavf-analyzeduration", "0.5");
     if (mpv_initialize(mpv_) < 0)
