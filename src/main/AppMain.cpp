@@ -6,6 +6,7 @@
 #include "main/DemoMode.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
+#include "main/shell/RestartService.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
 #include "repository/api/BaseApi.h"
@@ -18,13 +19,6 @@
 namespace quorvel {
 
 namespace {
-
-// A facility this build does not have yet. Its step fails visibly in the start-up log instead of
-// pretending to be ready.
-[[noreturn]] void notBuiltYet(const char* facility)
-{
-    throw std::runtime_error(std::string(facility) + " is not part of this build yet");
-}
 
 InitStep sync(std::function<void()> body)
 {
@@ -60,7 +54,7 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
         {QStringLiteral("platform_state"), sync([arguments] { PlatformState::initPlatformState(arguments); })},
         {QStringLiteral("window_manager"), sync(initWindowControl)},
         {QStringLiteral("desktop_download_service"), sync([] { DesktopDownloadService::instance().initialize(); })},
-        {QStringLiteral("restart_service"), sync([] { notBuiltYet("the restart service"); })},
+        {QStringLiteral("restart_service"), sync([] { RestartService::instance().initialize(); })},
         {QStringLiteral("media_engine_mpv"), sync(EngineLibraries::initMpv)},
         {QStringLiteral("media_engine_vlc"), sync(EngineLibraries::initVlc)},
         {QStringLiteral("storage_default"), sync([] { Storage::open(QString::fromLatin1(Storage::kDefault)); })},

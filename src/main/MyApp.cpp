@@ -8,6 +8,7 @@
 #include "logic/cubits/VideoCubit.h"
 #include "main/StartupLog.h"
 #include "main/shell/Navigator.h"
+#include "main/shell/RestartService.h"
 #include "main/shell/Shell.h"
 #include "main/shell/FocusMemory.h"
 #include "main/shell/Theme.h"
@@ -104,6 +105,11 @@ bool MyApp::start(QQuickView& view)
         return false;
     }
     TitleBarState::instance().listenTo(&view);
+    // Restarting the interface: every screen goes and the stack starts again from "/".
+    RestartService::instance().setRestarter([] {
+        Toaster::instance().hide();
+        Navigator::instance().replaceAll(QStringLiteral("/"));
+    });
     Navigator::instance().reset();
     Navigator::instance().push(QStringLiteral("/"));
     WindowControl::instance().markReadyToShow();

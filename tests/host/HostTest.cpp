@@ -133,7 +133,7 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_TRUE(view.flags().testFlag(Qt::WindowMaximizeButtonHint));
 
     const QByteArray log = test::readFile(QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log")));
-    // Every step is tried in order; facilities not in this build fail visibly and the rest go on.
+    // Every step is tried in order and each reports how it went.
     QStringList order;
     for (const QByteArray& line : log.split('\n'))
         if (line.size() > 27 && line.mid(27).startsWith("init: "))
@@ -146,7 +146,7 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_TRUE(log.contains("  ok: localization"));
     EXPECT_TRUE(log.contains("  ok: media_engine_mpv"));
     EXPECT_TRUE(log.contains("  ok: media_engine_vlc"));
-    EXPECT_TRUE(log.contains("FAIL restart_service: "));
+    EXPECT_TRUE(log.contains("  ok: restart_service"));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);
 }

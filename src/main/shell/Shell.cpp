@@ -1,5 +1,7 @@
 #include "main/shell/Shell.h"
 
+#include "main/shell/RestartService.h"
+
 #include "helpers/Formatters.h"
 #include "helpers/SettingsStore.h"
 #include "main/DemoMode.h"
@@ -82,11 +84,7 @@ void Shell::setLanguage(const QString& code)
     restart();
 }
 
-void Shell::restart()
-{
-    Toaster::instance().hide();
-    Navigator::instance().replaceAll(QStringLiteral("/"));
-}
+void Shell::restart() { RestartService::instance().restartApp(); }
 
 void Shell::hideKeyboard()
 {
