@@ -218,8 +218,9 @@ TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
     session.start();
     ASSERT_TRUE(test::waitUntil([&] { return session.engine().position() >= 53.0; }, 40000))
         << "position " << session.engine().position() << ", reconnect states " << states.size();
-    if (!states.isEmpty())
+    if (!states.isEmpty()) {
         EXPECT_TRUE(test::waitUntil([&] { return states.last() == PlayerReconnectState::Idle; }, 10000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

@@ -73,8 +73,10 @@ TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
         return r.height() > 0 ? r.width() / r.height() : 0.0;
     };
     EXPECT_NEAR(ratioOf(), 16.0 / 9.0, 0.01);
-    if (QLatin1String(GetParam()) == QLatin1String("mpv"))
-        EXPECT_EQ(scene.item("videoSurface")->property("renderPath").toString().toStdString(), qEnvironmentVariable("QUORVEL_EXPECT_VIDEO_RENDER", QStringLiteral("software")).toStdString());
+    if (QLatin1String(GetParam()) == QLatin1String("mpv")) {
+        EXPECT_EQ(scene.item("videoSurface")->property("renderPath").toString().toStdString(),
+                  qEnvironmentVariable("QUORVEL_EXPECT_VIDEO_RENDER", QStringLiteral("software")).toStdString());
+    }
     // What is on screen: the picture reaches the left edge at 16:9; at 4:3 black bars fill the
     // sides (whoever draws them: mpv itself or the view) and the picture stays in the middle.
     const auto pixel = [&](double fx, double fy) {

@@ -87,14 +87,6 @@ void MediaEngine::setVideoSize(QSize size)
     emit videoSizeChanged();
 }
 
-void MediaEngine::setSubtitleText(const QString& text)
-{
-    if (text == subtitleText_)
-        return;
-    subtitleText_ = text;
-    emit subtitleTextChanged();
-}
-
 void MediaEngine::resetForOpen(bool live)
 {
     live_ = live;
@@ -104,7 +96,6 @@ void MediaEngine::resetForOpen(bool live)
     setDuration(0);
     setBuffering(false);
     setTracks({}, {}, {}, {});
-    setSubtitleText({});
 }
 
 void MediaEngine::reportEnd()

@@ -78,8 +78,6 @@ public:
     bool hasShownFrame() const { return sawFrame_; }
     // The picture's display size in pixels (empty until known).
     QSize videoSize() const { return videoSize_; }
-    // The subtitle line for the view to draw, for engines that do not draw their own.
-    QString subtitleText() const { return subtitleText_; }
 
 signals:
     void opened();
@@ -94,7 +92,6 @@ signals:
     void frameReady();
     void ended();
     void videoSizeChanged();
-    void subtitleTextChanged();
 
 protected:
     // Setters for the engines: each emits only on change.
@@ -109,7 +106,6 @@ protected:
     // A picture was shown by a view that renders the engine's pictures itself.
     void reportShownFrame();
     void setVideoSize(QSize size);
-    void setSubtitleText(const QString& text);
     // A new source resets what was known about the previous one.
     void resetForOpen(bool live);
     // End of the source: an error for live sources and for items cut off early, the end otherwise.
@@ -123,7 +119,6 @@ private:
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
     QSize videoSize_;
-    QString subtitleText_;
 };
 
 // Options every engine honours.

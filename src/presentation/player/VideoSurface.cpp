@@ -1,6 +1,5 @@
 #include "presentation/player/VideoSurface.h"
 
-#include "logic/player/SubtitleStylePrefs.h"
 #include "presentation/player/VideoGeometry.h"
 
 #include <QPainter>
@@ -8,7 +7,7 @@
 
 namespace quorvel {
 
-VideoSurface::VideoSurface(QQuickItem* parent) : QQuickPaintedItem(parent), style_(SubtitleStylePrefs::textStyle())
+VideoSurface::VideoSurface(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::black);
     setOpaquePainting(true);
@@ -30,8 +29,7 @@ void VideoSurface::setEngine(QObject* engine)
             update();
             emit frameChanged();
         };
-        connections_ << connect(e, &MediaEngine::frameReady, this, changed) << connect(e, &MediaEngine::videoSizeChanged, this, changed)
-                     << connect(e, &MediaEngine::subtitleTextChanged, this, [this] { update(); });
+        connections_ << connect(e, &MediaEngine::frameReady, this, changed) << connect(e, &MediaEngine::videoSizeChanged, this, changed);
         tellEngineTheView();
     }
     emit engineChanged();
@@ -85,26 +83,6 @@ void VideoSurface::paint(QPainter* painter)
         // Low filter quality: no smoothing. An engine that renders at the view's size has
         // already fitted the picture and drawn its black bars.
         painter->drawImage(engine_->rendersAtViewSize() ? boundingRect() : pictureRect(), frame);
-    if (const QString text = engine_->subtitleText(); !text.isEmpty())
-        paintSubtitle(painter, text);
-}
-
-void VideoSurface::paintSubtitle(QPainter* painter, const QString& text)
-{
-    // Centred at the bottom of the view, 16 px in from the sides and 24 px up; semibold text in
-    // the chosen colour over a black box at the chosen opacity, with a soft shadow.
-    QFont font = painter->font();
-    font.setPixelSize(style_.fontPixels);
-    font.setWeight(QFont::DemiBold);
-    painter->setFont(font);
-    const QRectF area = boundingRect().adjusted(16, 0, -16, -24);
-    const int flags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
-    const QRectF textBox = painter->boundingRect(area, flags, text);
-    painter->fillRect(textBox.adjusted(-8, -4, 8, 4), QColor(0, 0, 0, int(std::lround(style_.backgroundOpacity * 255))));
-    painter->setPen(QColor::fromRgba(0xCC000000));
-    painter->drawText(area.translated(0, 1), flags, text);
-    painter->setPen(QColor::fromRgba(style_.colorArgb));
-    painter->drawText(area, flags, text);
 }
 
 }  // namespace quorvel

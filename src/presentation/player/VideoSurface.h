@@ -2,7 +2,6 @@
 
 // Shows an engine's pictures as images: fitted inside the item ("contain"), black around them,
 // at the chosen shape. Engines that render at the view's size (mpv) are drawn as they come.
-// Subtitle lines handed out by the engine are drawn here in the stored subtitle style.
 
 #include "platform/media/MediaEngine.h"
 
@@ -41,12 +40,10 @@ protected:
 
 private:
     void tellEngineTheView();
-    void paintSubtitle(QPainter* painter, const QString& text);
 
     QPointer<MediaEngine> engine_;
     QList<QMetaObject::Connection> connections_;
     double aspectRatio_ = 0;
-    SubtitleStyle style_;
 };
 
 }  // namespace quorvel

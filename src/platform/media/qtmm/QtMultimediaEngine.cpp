@@ -45,10 +45,6 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
             image = image.scaled(options_.frameSize, Qt::KeepAspectRatio, Qt::FastTransformation);
         reportFrame(std::move(image));
     });
-    connect(worker_, &QtPlayerWorker::subtitleChanged, this, [this](int g, const QString& text) {
-        if (current(g))
-            setSubtitleText(text);
-    });
 }
 
 QtMultimediaEngine::~QtMultimediaEngine()

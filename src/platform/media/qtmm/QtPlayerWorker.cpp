@@ -88,7 +88,6 @@ void QtPlayerWorker::build()
         if (!image.isNull())
             emit frameReady(generation, image, frame.size());
     }, Qt::DirectConnection);
-    connect(sink_.get(), &QVideoSink::subtitleTextChanged, this, [this](const QString& text) { emit subtitleChanged(generation_, text); });
 }
 
 void QtPlayerWorker::open(int generation, const QUrl& url)

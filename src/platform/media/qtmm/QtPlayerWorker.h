@@ -48,7 +48,6 @@ signals:
     void statusChanged(int generation, int status);  // QMediaPlayer::MediaStatus
     void failed(int generation);
     void frameReady(int generation, const QImage& image, QSize videoSize);
-    void subtitleChanged(int generation, const QString& text);
 
 private:
     void build();  // on the worker thread
