@@ -122,6 +122,27 @@ TEST_P(MediaEngineTest, OpeningASlowSourceNeverHoldsUpTheInterfaceThread)
     EXPECT_EQ(openedWhenTimerRan, 0) << "the interface thread ran while the server was silent";
 }
 
+TEST_P(MediaEngineTest, ASlowLinkThatRunsDryIsReportedAsAStallAndAGoodOneIsNot)
+{
+    {
+        SCOPED_TRACE("a good link");
+        auto e = engine();
+        QSignalSpy buffering(e.get(), &MediaEngine::bufferingChanged);
+        openSource(*e, url(QStringLiteral("/movie/demo/demo/1001.mp4")), false);
+        ASSERT_TRUE(test::waitUntil([&] { return e->position() >= 5.0; }, 30000)) << e->errorDescription().toStdString();
+        EXPECT_EQ(buffering.count(), 0) << "no stall while the data keeps up";
+        e->stop();
+    }
+    {
+        SCOPED_TRACE("a slow link: about a third of the movie's bit rate");
+        auto e = engine();
+        openSource(*e, url(QStringLiteral("/fault/rate=12000/movie/demo/demo/1001.mp4")), false);
+        ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull(); }, 30000)) << e->errorDescription().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return e->isBuffering(); }, 30000)) << "no stall reported";
+        e->stop();
+    }
+}
+
 TEST_P(MediaEngineTest, TheQtEngineKeepsToItsQualityPreferenceList)
 {
     if (QLatin1String(GetParam()) != QLatin1String("qt"))
@@ -137,8 +158,11 @@ TEST_P(MediaEngineTest, TheQtEngineKeepsToItsQualityPreferenceList)
 TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)
 {
     PlaybackSession session(engine(), url(QStringLiteral("/movie/demo/demo/1002.mp4")), false, 30.7);
+    QSignalSpy buffering(&session.engine(), &MediaEngine::bufferingChanged);
     session.start();
     ASSERT_TRUE(test::waitUntil([&] { return session.engine().position() >= 31.0; }, 20000)) << session.engine().position();
+    // Going to the start position on a fast local link is no stall for the health rating.
+    EXPECT_EQ(buffering.count(), 0) << "buffering reported around the start seek";
     ASSERT_TRUE(test::waitUntil([&] { return session.engine().duration() > 60; }, 5000));
     const QVariantList result = session.result().toList();
     ASSERT_EQ(result.size(), 2);

@@ -1,5 +1,6 @@
 #include "platform/media/qtmm/QtMultimediaEngine.h"
 
+#include "helpers/Clock.h"
 #include "platform/media/qtmm/QtPlayerWorker.h"
 
 #include <QCoreApplication>
@@ -21,16 +22,35 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
     Q_UNUSED(waitsAtExit)
     worker_ = QtPlayerWorker::start(!options_.headless);
     connect(worker_, &QtPlayerWorker::positionChanged, this, [this](int g, qint64 ms) {
-        if (current(g))
-            setPosition(double(ms) / 1000.0);
+        if (!current(g))
+            return;
+        setPosition(double(ms) / 1000.0);
+        if (isPlaying() && !stallWatch_.isActive())
+            stallWatch_.start(kStallCheckMs);
+    });
+    // This backend never says it runs dry: on a slow link it plays on in slow motion as the data
+    // trickles in. Playing at less than half the speed asked for, over the last check, is a stall.
+    stallWatch_.setAction([this] {
+        const qint64 now = Clock::instance().nowMs();
+        const double played = position() - watchedPosition_;
+        const double elapsed = double(now - watchedAtMs_) / 1000.0;
+        if (isPlaying() && watchedAtMs_ > 0 && elapsed > 0)
+            setBuffering(played < 0.5 * elapsed * rate_);
+        watchedAtMs_ = now;
+        watchedPosition_ = position();
+        if (isPlaying())
+            stallWatch_.start(kStallCheckMs);
     });
     connect(worker_, &QtPlayerWorker::durationChanged, this, [this](int g, qint64 ms) {
         if (current(g))
             setDuration(live() ? 0.0 : double(ms) / 1000.0);
     });
     connect(worker_, &QtPlayerWorker::playingChanged, this, [this](int g, bool playing) {
-        if (current(g))
-            setPlaying(playing);
+        if (!current(g))
+            return;
+        setPlaying(playing);
+        if (!playing)
+            stopWatchingForStalls();
     });
     connect(worker_, &QtPlayerWorker::statusChanged, this, &QtMultimediaEngine::onStatus);
     connect(worker_, &QtPlayerWorker::failed, this, [this](int g) {
@@ -58,6 +78,7 @@ QList<int> QtMultimediaEngine::qualityPreferences(bool live) { return live ? QLi
 void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers, bool live)
 {
     resetForOpen(live);
+    stopWatchingForStalls();
     const int generation = ++generation_;
     QUrl target;
     if (!source.contains(QLatin1String("://"))) {
@@ -107,8 +128,16 @@ void QtMultimediaEngine::seek(double seconds)
     QMetaObject::invokeMethod(worker_, [w = worker_, ms = qint64(seconds * 1000)] { w->seek(ms); }, Qt::QueuedConnection);
 }
 
+void QtMultimediaEngine::stopWatchingForStalls()
+{
+    stallWatch_.cancel();
+    watchedAtMs_ = 0;
+    setBuffering(false);
+}
+
 void QtMultimediaEngine::setRate(double rate)
 {
+    rate_ = rate > 0 ? rate : 1.0;
     QMetaObject::invokeMethod(worker_, [w = worker_, rate] { w->setRate(rate); }, Qt::QueuedConnection);
 }
 
@@ -123,6 +152,7 @@ void QtMultimediaEngine::setVolume(double percent)
 void QtMultimediaEngine::stop()
 {
     ++generation_;  // whatever the old source still reports is not news
+    stopWatchingForStalls();
     QMetaObject::invokeMethod(worker_, &QtPlayerWorker::stop, Qt::QueuedConnection);
     setPlaying(false);
 }

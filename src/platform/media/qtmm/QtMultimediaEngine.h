@@ -5,6 +5,7 @@
 // without an audio output it makes no sound.
 
 #include "platform/media/MediaEngine.h"
+#include "helpers/Timers.h"
 #include "platform/media/qtmm/HeaderRelay.h"
 
 namespace quorvel {
@@ -41,6 +42,12 @@ private:
     HeaderRelay relay_;
     QtPlayerWorker* worker_ = nullptr;  // on its own thread; finished, not deleted, here
     int generation_ = 0;
+    void stopWatchingForStalls();
+    static constexpr int kStallCheckMs = 2000;
+    OneShot stallWatch_;  // compares the position with the clock while playing
+    qint64 watchedAtMs_ = 0;
+    double watchedPosition_ = 0;
+    double rate_ = 1.0;
 };
 
 }  // namespace quorvel

@@ -188,6 +188,8 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
 {
     resetForOpen(live);
     startedPlaying_ = false;
+    shownFrame_ = false;
+    seekTarget_ = -1;
     auto* c = new VlcController;
     c->engine = this;
     c->generation = ++generation_;
@@ -243,6 +245,8 @@ void VlcEngine::deliver(int generation, int type, double value)
         reportError(QStringLiteral("libVLC could not play the source"));
         break;
     case kTime:
+        if (seekTarget_ >= 0 && value >= seekTarget_ - 0.5)
+            seekReached_ = true;
         setPosition(value);
         if (isBuffering() && value > 0)
             setBuffering(false);
@@ -251,8 +255,14 @@ void VlcEngine::deliver(int generation, int type, double value)
         setDuration(live() ? 0.0 : value);
         break;
     case kBuffering:
-        // Filling the buffer before playback starts is not a stall.
-        if (startedPlaying_)
+        // Filling the buffer before the first picture, or again after a seek until the picture
+        // plays on from the new place, is not a stall.
+        if (seekTarget_ >= 0) {
+            if (seekReached_ && value >= 100.0)
+                seekTarget_ = -1;
+            break;
+        }
+        if (shownFrame_)
             setBuffering(value < 100.0);
         break;
     case kTracks:
@@ -277,6 +287,7 @@ void VlcEngine::deliverFrame(int generation, QImage frame)
             setVideoSize(QSize(int(width), int(height)));
         }
     }
+    shownFrame_ = true;
     reportFrame(std::move(frame));
 }
 
@@ -324,8 +335,11 @@ void VlcEngine::playOrPause()
 
 void VlcEngine::seek(double seconds)
 {
-    if (current_)
-        libvlc_media_player_set_time(current_->player, libvlc_time_t(seconds * 1000));
+    if (!current_)
+        return;
+    seekTarget_ = seconds;
+    seekReached_ = false;
+    libvlc_media_player_set_time(current_->player, libvlc_time_t(seconds * 1000));
 }
 
 void VlcEngine::setRate(double rate)
@@ -355,7 +369,7 @@ void VlcEngine::setSubtitleTrack(const QString& id)
     // libVLC reads ahead and drops the lines of a track nobody had chosen: going back to where
     // the picture is reads them again, so the line due now shows at once.
     if (id != QLatin1String("no") && !live())
-        libvlc_media_player_set_time(current_->player, libvlc_media_player_get_time(current_->player));
+        seek(double(libvlc_media_player_get_time(current_->player)) / 1000.0);
     readTracks();
 }
 

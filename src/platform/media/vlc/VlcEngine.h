@@ -47,6 +47,9 @@ private:
     VlcController* current_ = nullptr;
     int generation_ = 0;
     bool startedPlaying_ = false;
+    bool shownFrame_ = false;
+    double seekTarget_ = -1;  // a seek's refill is under way until the picture plays on from here
+    bool seekReached_ = false;
 };
 
 }  // namespace quorvel
