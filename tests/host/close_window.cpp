@@ -57,10 +57,6 @@ bool viewable(xcb_connection_t* c, xcb_window_t window)
 
 long area(xcb_connection_t* c, xcb_window_t window)
 {
-    // A person clicks the close button some time after the window appears. A close sent within
-    // about half a second of the first map on a loaded machine is lost inside the toolkit (seen
-    // with Qt 6.4 on X11 without a window manager), so the button is "clicked" later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     auto geometry = own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return geometry ? long(geometry->width) * long(geometry->height) : 0;
 }
