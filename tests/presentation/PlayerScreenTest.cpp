@@ -43,6 +43,19 @@ protected:
         scene_.reset();
         Navigator::instance().reset();
     }
+    // Opens a movie of the demo panel in the player (its result is not looked at).
+    QCoro::Task<void> openMovie(QString path, QString title)
+    {
+        co_await playVideo(panel_.base() + path, title, std::nullopt, false);
+    }
+    // The engine of the player on screen, once it shows a picture (null if none comes).
+    MediaEngine* engineShowingAPicture()
+    {
+        auto& scene = *scene_;
+        if (!test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000))
+            return nullptr;
+        return qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    }
     test::TempDataDir data_;
     test::DemoPanel panel_;
     std::unique_ptr<test::QuickScene> scene_;
@@ -151,12 +164,8 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
     SubtitleStylePrefs::setColorArgb(textColour.rgba());
     SubtitleStylePrefs::setSize(QStringLiteral("xlarge"));
     SubtitleStylePrefs::setBgOpacity(1.0);
-    auto play = [&]() -> QCoro::Task<void> {
-        co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"), std::nullopt, false);
-    };
-    auto task = play();
-    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
-    auto* engine = qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
+    MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     const auto realSubtitle = [&]() -> QString {
         for (const MediaTrack& t : engine->subtitleTracks())
@@ -207,12 +216,8 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
 TEST_P(PlayerScreen, MinimisingPausesTheDefaultEngineAndItStaysPaused)
 {
     auto& scene = *scene_;
-    auto play = [&]() -> QCoro::Task<void> {
-        co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), std::nullopt, false);
-    };
-    auto task = play();
-    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
-    auto* engine = qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     ASSERT_TRUE(test::waitUntil([&] { return engine->isPlaying(); }));
     scene.view().showMinimized();

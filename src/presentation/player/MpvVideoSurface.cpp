@@ -143,7 +143,7 @@ void MpvVideoSurface::setEngine(QObject* engine)
     core_ = e && !failed_ ? e->handOverRendering() : nullptr;
     if (e) {
         sizeConnection_ = connect(e, &MediaEngine::videoSizeChanged, this, &MpvVideoSurface::frameChanged);
-        tellEngineTheView();
+        tellEngineTheView(engine_, *this, aspectRatio_);
     }
     emit engineChanged();
     emit frameChanged();
@@ -157,8 +157,7 @@ void MpvVideoSurface::setAspectRatio(double ratio)
     if (ratio == aspectRatio_)
         return;
     aspectRatio_ = ratio;
-    if (engine_)
-        engine_->setAspectOverride(ratio);
+    tellEngineTheView(engine_, *this, ratio);
     emit aspectRatioChanged();
     emit frameChanged();
     update();
@@ -175,15 +174,7 @@ void MpvVideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& ol
 {
     QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        tellEngineTheView();
-}
-
-void MpvVideoSurface::tellEngineTheView()
-{
-    if (!engine_)
-        return;
-    engine_->setView(size(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
-    engine_->setAspectOverride(aspectRatio_);
+        tellEngineTheView(engine_, *this, aspectRatio_);
 }
 
 QQuickFramebufferObject::Renderer* MpvVideoSurface::createRenderer() const { return new MpvVideoRenderer(relay_); }

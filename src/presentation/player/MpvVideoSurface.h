@@ -60,7 +60,6 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    void tellEngineTheView();
 
     QPointer<MpvEngine> engine_;
     MpvCore core_;

@@ -1,7 +1,12 @@
 #pragma once
 
-// Where a picture lands in a video view: fitted inside ("contain"), centred, black around it.
+// Where a picture lands in a video view: fitted inside ("contain"), centred, black around it;
+// and what an engine is told about the view it is shown in.
 
+#include "platform/media/MediaEngine.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRectF>
 #include <QSize>
 
@@ -15,6 +20,15 @@ inline QRectF containedPicture(QSizeF picture, double aspect, QSizeF box)
         return {};
     size.scale(box, Qt::KeepAspectRatio);
     return QRectF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2, size.width(), size.height());
+}
+
+// The view's size and pixel density, and the shape chosen for the picture.
+inline void tellEngineTheView(MediaEngine* engine, const QQuickItem& view, double aspect)
+{
+    if (!engine)
+        return;
+    engine->setView(view.size(), view.window() ? view.window()->effectiveDevicePixelRatio() : 1.0);
+    engine->setAspectOverride(aspect);
 }
 
 }  // namespace quorvel

@@ -30,7 +30,7 @@ void VideoSurface::setEngine(QObject* engine)
             emit frameChanged();
         };
         connections_ << connect(e, &MediaEngine::frameReady, this, changed) << connect(e, &MediaEngine::videoSizeChanged, this, changed);
-        tellEngineTheView();
+        tellEngineTheView(engine_, *this, aspectRatio_);
     }
     emit engineChanged();
     emit frameChanged();
@@ -44,8 +44,7 @@ void VideoSurface::setAspectRatio(double ratio)
     if (ratio == aspectRatio_)
         return;
     aspectRatio_ = ratio;
-    if (engine_)
-        engine_->setAspectOverride(ratio);
+    tellEngineTheView(engine_, *this, ratio);
     emit aspectRatioChanged();
     emit frameChanged();
     update();
@@ -55,15 +54,7 @@ void VideoSurface::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        tellEngineTheView();
-}
-
-void VideoSurface::tellEngineTheView()
-{
-    if (!engine_)
-        return;
-    engine_->setView(size(), window() ? window()->effectiveDevicePixelRatio() : 1.0);
-    engine_->setAspectOverride(aspectRatio_);
+        tellEngineTheView(engine_, *this, aspectRatio_);
 }
 
 QRectF VideoSurface::pictureRect() const

@@ -39,7 +39,6 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
-    void tellEngineTheView();
 
     QPointer<MediaEngine> engine_;
     QList<QMetaObject::Connection> connections_;

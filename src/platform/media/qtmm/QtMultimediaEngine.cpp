@@ -3,7 +3,6 @@
 #include "helpers/Clock.h"
 #include "platform/media/qtmm/QtPlayerWorker.h"
 
-#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -15,11 +14,6 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
     // further plugins. It is chosen before the first media object exists.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    static const bool waitsAtExit = [] {
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { QtPlayerWorker::waitForAll(); });
-        return true;
-    }();
-    Q_UNUSED(waitsAtExit)
     worker_ = QtPlayerWorker::start(!options_.headless);
     connect(worker_, &QtPlayerWorker::positionChanged, this, [this](int g, qint64 ms) {
         if (!current(g))

@@ -1,6 +1,7 @@
 #include "platform/media/qtmm/QtPlayerWorker.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QMutex>
 #include <QPointer>
@@ -24,6 +25,12 @@ QtPlayerWorker::~QtPlayerWorker() = default;
 
 QtPlayerWorker* QtPlayerWorker::start(bool withAudio)
 {
+    // Threads still winding down when the program ends are waited for.
+    static const bool waitsAtExit = [] {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { waitForAll(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit)
     auto* thread = new QThread;
     thread->setObjectName(QStringLiteral("qt-media-player"));
     auto* worker = new QtPlayerWorker(withAudio);

@@ -28,7 +28,7 @@ public:
     // goes away once the player has let go of its source.
     static QtPlayerWorker* start(bool withAudio);
     void finish();
-    // Waits for every worker thread still winding down (at exit).
+    // Waits for every worker thread still winding down (done at exit).
     static void waitForAll();
 
 public slots:
