@@ -3,6 +3,7 @@
 // filtering the 100,000 names by typed queries.
 
 #include "BenchSupport.h"
+#include "main/ErrorZone.h"
 
 #include "helpers/NameIndex.h"
 #include "repository/api/IpTvApi.h"
@@ -19,7 +20,7 @@ using namespace quorvel;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    quorvel::GuardedCoreApplication app(argc, argv);
     QByteArray answer;
     {
         bench::LargePanel panel;

@@ -2,6 +2,7 @@
 // core) against curl -o on the same file in the same run, and the CLI's peak memory.
 
 #include "BenchSupport.h"
+#include "main/ErrorZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,7 +15,7 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    quorvel::GuardedCoreApplication app(argc, argv);
     QProcess panel;
     panel.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-demo-panel"), {QStringLiteral("--port"), QStringLiteral("0")});
     panel.waitForStarted();

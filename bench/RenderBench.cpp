@@ -4,6 +4,7 @@
 // Needs an X server (make bench runs it on Xvfb of its own); Mesa's llvmpipe does the GL work
 // on the CPU there, so the OpenGL figure is an upper bound for a real GPU.
 #include "BenchSupport.h"
+#include "main/ErrorZone.h"
 
 #include "platform/media/mpv/MpvEngine.h"
 #include "presentation/player/MpvVideoSurface.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QUORVEL_VIDEO_RENDER", "opengl");  // measure it even where it is not the default
-    QGuiApplication app(argc, argv);
+    quorvel::GuardedGuiApplication app(argc, argv);
     const QString file = QStringLiteral(QUORVEL_DEMO_MEDIA_DIR "/movie_long.mp4");
     std::printf("drawing a 25 fps movie in a 1920x1080 window for 10 s, default engine\n");
     QQuickView probe;

@@ -2,6 +2,7 @@
 // in one running process, for each engine, beside a bare libmpv program that does `loadfile` on
 // the same streams in the same run. Also the memory while playing.
 #include "BenchSupport.h"
+#include "main/ErrorZone.h"
 
 #include "logic/player/PlayerSource.h"
 #include "repository/locale/DataDirectory.h"
@@ -135,7 +136,7 @@ std::pair<double, double> spread(const std::vector<double>& v)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    quorvel::GuardedGuiApplication app(argc, argv);
     QTemporaryDir data;
     DataDirectory::set(data.path());
     Storage::open(QString::fromLatin1(Storage::kDefault));

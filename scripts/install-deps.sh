@@ -21,6 +21,8 @@ PACKAGES=(
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
+  # desktop languages the tests run under, and test certificates for the TLS tests
+  locales openssl time
 )
 
 SUDO=""
@@ -38,4 +40,20 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 else
   echo "install-deps: all packages present"
+fi
+
+# The suite also runs under ordinary desktop languages: make sure their locale data exists.
+wanted_locales=(en_US.UTF-8 de_DE.UTF-8)
+generate=0
+for l in "${wanted_locales[@]}"; do
+  short="$(echo "$l" | sed 's/UTF-8/utf8/')"
+  locale -a 2>/dev/null | grep -qx "$short" && continue
+  generate=1
+  if ! grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$l UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+done
+if [ "$generate" = 1 ]; then
+  echo "install-deps: generating locales ${wanted_locales[*]}"
+  $SUDO locale-gen
 fi

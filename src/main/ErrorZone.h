@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QCoro/QCoroTask>
 
+#include <clocale>
 #include <exception>
+#include <utility>
 
 namespace quorvel {
 
@@ -19,11 +21,21 @@ void installErrorZone();
 // Starts a coroutine nobody awaits; an exception escaping it is reported instead of lost.
 void runDetached(QCoro::Task<void> task);
 
-// Applications whose event dispatch reports exceptions escaping an event handler or slot.
+// The C library reads and writes numbers in the C locale whatever the user's language: the
+// application object takes LC_NUMERIC from the environment, and libmpv refuses to start when the
+// decimal separator is not a point. Text is shown through Qt's own locale, so nothing is lost.
+inline void useCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+// Applications whose event dispatch reports exceptions escaping an event handler or slot, and
+// whose C library numbers stay in the C locale.
 template <class Base>
 class Guarded : public Base {
 public:
-    using Base::Base;
+    template <class... Args>
+    Guarded(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        useCNumericLocale();
+    }
     bool notify(QObject* receiver, QEvent* event) override
     {
         try {

@@ -16,7 +16,7 @@ HttpResponse fetch(const QString& url, QList<QPair<QByteArray, QByteArray>> head
     request.url = QUrl(url);
     request.noCache = true;
     request.headers = std::move(headers);
-    request.maxBodyBytes = maxBody;
+    request.limits.maxBodyBytes = maxBody;
     return QCoro::waitFor(HttpClient::instance().send(request));
 }
 }  // namespace

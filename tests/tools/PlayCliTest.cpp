@@ -4,8 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 namespace {
 
@@ -76,5 +80,33 @@ TEST(PlayCli, BackendsAndHeadlessPlayWithItsEventsAndResults)
             EXPECT_GE(result.toArray()[0].toDouble(), 10.0);
             EXPECT_GE(result.toArray()[1].toDouble(), 60.0);
         }
+    }
+}
+
+// Most desktops run under their own language; the default engine must play there too.
+TEST(PlayCli, DefaultEnginePlaysUnderTheUsersLanguageSetting)
+{
+    QTemporaryDir data;
+    quorvel::test::DemoPanel panel;
+    for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        // The locale must exist here, or the child would quietly run under "C" and prove nothing.
+        const std::string saved = std::setlocale(LC_ALL, nullptr);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "locale data missing: scripts/install-deps.sh generates it";
+        std::setlocale(LC_ALL, saved.c_str());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        QProcess play;
+        play.setProcessEnvironment(env);
+        play.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"),
+                   {QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4"),
+                    QStringLiteral("--backend"), QStringLiteral("mpv"), QStringLiteral("--seconds"), QStringLiteral("2")});
+        ASSERT_TRUE(play.waitForFinished(30000));
+        const QByteArray err = play.readAllStandardError();
+        EXPECT_EQ(play.exitCode(), 0) << err.constData();
+        EXPECT_FALSE(err.contains("Non-C locale")) << err.constData();
+        EXPECT_EQ(named(events(play.readAllStandardOutput()), "first-frame").size(), 1);
     }
 }

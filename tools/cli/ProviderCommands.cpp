@@ -53,6 +53,21 @@ int runLookup(const QStringList& arguments)
     return 0;
 }
 
+namespace {
+const char* failureName(SignInFailure failure)
+{
+    switch (failure) {
+    case SignInFailure::Unreachable: return "unreachable";
+    case SignInFailure::Certificate: return "certificate";
+    case SignInFailure::Unreadable: return "unreadable";
+    case SignInFailure::WrongCredentials: return "wrong-credentials";
+    case SignInFailure::AccountInactive: return "account-inactive";
+    case SignInFailure::None: break;
+    }
+    return "unknown";
+}
+}  // namespace
+
 int runSignIn(const QStringList& arguments)
 {
     QStringList rest = arguments;
@@ -85,7 +100,7 @@ int runSignIn(const QStringList& arguments)
     }());
     Storage::flushAll();
     if (auth.state().status != AuthStatus::Success) {
-        std::cout << "AuthFailed\n";
+        std::cout << "AuthFailed (" << failureName(auth.state().failure) << ")\n";
         return 1;
     }
     ordered_json stored = auth.state().user->toJson();

@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QUrl>
 
 namespace demo {
@@ -214,12 +217,43 @@ Fault Fault::parse(const QString& spec, bool* ok)
     return fault;
 }
 
-HttpServer::HttpServer(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler))
+bool loadTlsIdentity(const QString& certificateFile, const QString& keyFile, QSslConfiguration& out)
 {
-    connect(&server_, &QTcpServer::newConnection, this, &HttpServer::onConnection);
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+    QFile keyIn(keyFile);
+    if (chain.isEmpty() || !keyIn.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray keyBytes = keyIn.readAll();
+    QSslKey key(keyBytes, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyBytes, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        return false;
+    out = QSslConfiguration::defaultConfiguration();
+    out.setLocalCertificateChain(chain);
+    out.setPrivateKey(key);
+    out.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients are not asked for certificates
+    return true;
 }
 
-bool HttpServer::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
+HttpServer::HttpServer(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+
+bool HttpServer::listen(quint16 port)
+{
+    server_ = std::make_unique<QTcpServer>();
+    connect(server_.get(), &QTcpServer::newConnection, this, &HttpServer::onConnection);
+    return server_->listen(QHostAddress::LocalHost, port);
+}
+
+bool HttpServer::listenTls(quint16 port, const QSslConfiguration& tls)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    // A connection is handed over once its handshake is done; failed handshakes never reach us.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpServer::onConnection);
+    server_ = std::move(server);
+    return server_->listen(QHostAddress::LocalHost, port);
+}
 
 QByteArray HttpServer::requestLog() const
 {
@@ -231,7 +265,7 @@ QByteArray HttpServer::requestLog() const
 
 void HttpServer::onConnection()
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {

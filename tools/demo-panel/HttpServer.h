@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -65,6 +66,9 @@ struct Fault {
     static Fault parse(const QString& spec, bool* ok);
 };
 
+// A server identity from PEM files; false when either cannot be read.
+bool loadTlsIdentity(const QString& certificateFile, const QString& keyFile, QSslConfiguration& out);
+
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -72,7 +76,9 @@ public:
 
     explicit HttpServer(Handler handler, QObject* parent = nullptr);
     bool listen(quint16 port);
-    quint16 port() const { return server_.serverPort(); }
+    // HTTPS: every connection is a TLS one with this certificate and key.
+    bool listenTls(quint16 port, const QSslConfiguration& tls);
+    quint16 port() const { return server_ ? server_->serverPort() : 0; }
 
     // A short record of recent requests (password values masked), for tests to look at.
     QByteArray requestLog() const;
@@ -82,7 +88,7 @@ private:
     void serve(QTcpSocket* socket, QByteArray head);
 
     Handler handler_;
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
     QHash<QString, int> faultCounts_;
     QList<QByteArray> log_;
 };

@@ -45,7 +45,7 @@ bool Panel::addAccountSpec(const QString& spec)
     return true;
 }
 
-QString Panel::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString Panel::base() const { return QStringLiteral("%1://127.0.0.1:%2").arg(secure_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_); }
 
 bool Panel::authorised(const QString& user, const QString& password) const
 {
@@ -176,6 +176,19 @@ Response Panel::directory(const QString& number) const
 QByteArray Panel::signInAnswer(const QString& user, const Account& account) const
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (numericAnswers_) {
+        const std::string text =
+            "{\"user_info\":{\"username\":" + quoted(user.toStdString()) + ",\"password\":" + quoted(account.password.toStdString()) +
+            ",\"message\":\"\",\"auth\":1,\"status\":" + quoted(account.status.toStdString()) +
+            ",\"exp_date\":4102444800,\"is_trial\":0,\"active_cons\":0,\"created_at\":1700000000,\"max_connections\":2,"
+            "\"allowed_output_formats\":[\"m3u8\",\"ts\",\"rtmp\"]},"
+            "\"server_info\":{\"xui\":true,\"version\":\"1.5.12\",\"revision\":2,\"url\":\"127.0.0.1\",\"port\":" + std::to_string(port_) +
+            ",\"https_port\":443,\"server_protocol\":" + quoted(secure_ ? "https" : "http") + ",\"rtmp_port\":8880,\"timestamp_now\":" +
+            std::to_string(now) + ",\"time_now\":" +
+            quoted(QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
+            ",\"timezone\":\"UTC\"}}";
+        return QByteArray::fromStdString(text);
+    }
     const std::string text =
         "{\"user_info\":{\"username\":" + quoted(user.toStdString()) + ",\"password\":" + quoted(account.password.toStdString()) +
         ",\"message\":\"Welcome to the demo panel\",\"auth\":1,\"status\":" + quoted(account.status.toStdString()) +

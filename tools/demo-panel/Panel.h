@@ -23,6 +23,9 @@ public:
     bool addAccountSpec(const QString& spec);
 
     void setPort(quint16 port) { port_ = port; }
+    void setSecure(bool secure) { secure_ = secure; }
+    // Answers shaped like widespread third-party panels: numbers where this panel sends text.
+    void setNumericAnswers(bool numeric) { numericAnswers_ = numeric; }
     Response handle(const Request& request);
 
 private:
@@ -40,6 +43,8 @@ private:
     QDir mediaDir_;
     QMap<QString, Account> accounts_;
     quint16 port_ = 0;
+    bool secure_ = false;
+    bool numericAnswers_ = false;
 };
 
 }  // namespace demo

@@ -26,7 +26,12 @@ int main(int argc, char** argv)
     QCommandLineOption account(QStringLiteral("account"), QStringLiteral("Extra account USER:PASSWORD[:STATUS]."), QStringLiteral("SPEC"));
     QCommandLineOption media(QStringLiteral("media"), QStringLiteral("Folder of the demo media."), QStringLiteral("DIR"),
                              QStringLiteral(QUORVEL_DEMO_MEDIA_DIR));
-    parser.addOptions({port, live, movies, series, seed, account, media});
+    QCommandLineOption tlsCert(QStringLiteral("tls-cert"), QStringLiteral("Serve HTTPS with this PEM certificate (needs --tls-key)."),
+                               QStringLiteral("FILE"));
+    QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
+    QCommandLineOption numeric(QStringLiteral("numeric-answers"),
+                               QStringLiteral("Answer sign-in as widespread third-party panels do: numbers where text is expected."));
+    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric});
     parser.process(app);
 
     demo::CatalogueSize size;
@@ -41,13 +46,28 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    panel.setNumericAnswers(parser.isSet(numeric));
     demo::HttpServer server([&panel](const demo::Request& request) { return panel.handle(request); });
-    if (!server.listen(quint16(parser.value(port).toUInt()))) {
+    const bool secure = parser.isSet(tlsCert);
+    bool listening = false;
+    if (secure) {
+        QSslConfiguration tls;
+        if (!demo::loadTlsIdentity(parser.value(tlsCert), parser.value(tlsKey), tls)) {
+            std::fprintf(stderr, "quorvel-demo-panel: cannot read the certificate %s and key %s\n",
+                         parser.value(tlsCert).toLocal8Bit().constData(), parser.value(tlsKey).toLocal8Bit().constData());
+            return 2;
+        }
+        listening = server.listenTls(quint16(parser.value(port).toUInt()), tls);
+    } else {
+        listening = server.listen(quint16(parser.value(port).toUInt()));
+    }
+    if (!listening) {
         std::fprintf(stderr, "quorvel-demo-panel: cannot listen on 127.0.0.1:%s\n", parser.value(port).toLocal8Bit().constData());
         return 1;
     }
     panel.setPort(server.port());
-    std::printf("listening http://127.0.0.1:%u\n", unsigned(server.port()));
+    panel.setSecure(secure);
+    std::printf("listening %s://127.0.0.1:%u\n", secure ? "https" : "http", unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();
 }

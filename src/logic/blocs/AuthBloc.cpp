@@ -9,6 +9,19 @@
 
 namespace quorvel {
 
+QString signInFailureHintKey(SignInFailure failure)
+{
+    switch (failure) {
+    case SignInFailure::WrongCredentials: return QStringLiteral("sign_in_error_credentials");
+    case SignInFailure::AccountInactive: return QStringLiteral("sign_in_error_account");
+    case SignInFailure::Unreachable: return QStringLiteral("sign_in_error_unreachable");
+    case SignInFailure::Certificate: return QStringLiteral("sign_in_error_certificate");
+    case SignInFailure::Unreadable: return QStringLiteral("sign_in_error_unreadable");
+    case SignInFailure::None: break;
+    }
+    return QStringLiteral("sign_in_error_hint");
+}
+
 AuthBloc::AuthBloc(QObject* parent) : QObject(parent) {}
 
 void AuthBloc::emitState(AuthState state)
@@ -50,13 +63,17 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
 {
     emitState({AuthStatus::Loading, std::nullopt});
     std::optional<UserModel> user;
+    // No host to try is a server that cannot be reached; any host's answer says more.
+    SignInFailure failure = SignInFailure::Unreachable;
     for (const QString& key : candidateHosts(host)) {
         try {
             const auto& hosts = ServerSession::instance().server()->hosts;
             const auto& value = hosts.at(key.toStdString());
             if (!value.is_string())
                 throw std::runtime_error("the host address is not a text");
-            user = co_await AuthApi::registerUser(username, password, QString::fromStdString(value.get<std::string>()), serverId);
+            SignInResult result = co_await AuthApi::signIn(username, password, QString::fromStdString(value.get<std::string>()), serverId);
+            user = std::move(result.user);
+            failure = moreTelling(failure, result.failure);
         } catch (const std::exception& e) {
             debugLine(QStringLiteral("AuthRegister host=") + key + QStringLiteral(" failed: "), e.what());
             user.reset();
@@ -65,7 +82,7 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
             break;
     }
     if (!user) {
-        emitState({AuthStatus::Failed, std::nullopt});
+        emitState({AuthStatus::Failed, std::nullopt, failure});
         co_return;
     }
     co_await delay(300);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/EventQueue.h"
+#include "repository/api/AuthApi.h"
 #include "repository/models/UserModel.h"
 
 #include <QObject>
@@ -15,7 +16,11 @@ enum class AuthStatus { Initial, Loading, Success, Failed };
 struct AuthState {
     AuthStatus status = AuthStatus::Initial;
     std::optional<UserModel> user;  // with Success
+    SignInFailure failure = SignInFailure::None;  // with Failed after a sign-in attempt
 };
+
+// The translation key that tells the user why a sign-in failed.
+QString signInFailureHintKey(SignInFailure failure);
 
 // The signed-in state. Events: AuthRegister (sign in against the current provider's hosts),
 // AuthGetUser (read the stored profile), AuthLogOut.

@@ -250,7 +250,7 @@ void RegisterController::onAuthState()
     const auto status = auth().state().status;
     if (status == AuthStatus::Failed) {
         awaitingResult_ = false;
-        Toaster::instance().showWarningToast(QStringLiteral("sign_in_error"), QStringLiteral("sign_in_error_hint"));
+        Toaster::instance().showWarningToast(QStringLiteral("sign_in_error"), signInFailureHintKey(auth().state().failure));
     } else if (status == AuthStatus::Success) {
         awaitingResult_ = false;
         Navigator::instance().replace(QStringLiteral("/welcome"), {{QStringLiteral("refresh"), true}});

@@ -1,12 +1,13 @@
 #include "repository/api/AuthApi.h"
 
 #include "helpers/DebugLog.h"
+#include "repository/api/BodyForLog.h"
 #include "repository/api/CacheKey.h"
 #include "repository/api/HttpClient.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/models/json/BoundedJson.h"
 
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
 
 namespace quorvel {
 
@@ -18,50 +19,70 @@ bool looksLikeHtml(const QByteArray& body)
     return start.startsWith("<!DOCTYPE") || start.startsWith("<html");
 }
 
-// The answer for the debug console, without the password the panel echoes back.
-QString answerForLog(const QByteArray& body, const QString& password)
-{
-    try {
-        auto value = nlohmann::json::parse(body.toStdString());
-        if (value.is_object() && value.contains("user_info") && value["user_info"].is_object() && value["user_info"].contains("password"))
-            value["user_info"]["password"] = "";
-        return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    } catch (const std::exception&) {
-        QString text = QString::fromUtf8(body);
-        if (!password.isEmpty())
-            text.replace(password, QString());
-        return text;
-    }
-}
-
-bool accepted(const nlohmann::json& answer)
+SignInFailure judge(const nlohmann::json& answer)
 {
     if (!answer.is_object())
-        return false;
+        return SignInFailure::Unreadable;
     const auto info = answer.find("user_info");
-    const auto server = answer.find("server_info");
-    if (info == answer.end() || !info->is_object() || server == answer.end() || !server->is_object())
-        return false;
+    if (info == answer.end() || !info->is_object())
+        return SignInFailure::Unreadable;
     const auto auth = info->find("auth");
     if (auth == info->end() || !auth->is_number() || auth->get<double>() != 1.0)
-        return false;
+        return SignInFailure::WrongCredentials;
     std::string status;
     if (const auto s = info->find("status"); s != info->end() && !s->is_null())
         status = s->is_string() ? s->get<std::string>() : s->dump();
     std::transform(status.begin(), status.end(), status.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return status != "expired" && status != "disabled" && status != "banned";
+    if (status == "expired" || status == "disabled" || status == "banned")
+        return SignInFailure::AccountInactive;
+    const auto server = answer.find("server_info");
+    if (server == answer.end() || !server->is_object())
+        return SignInFailure::Unreadable;
+    return SignInFailure::None;
+}
+
+SignInFailure fromTransport(const HttpResponse& response)
+{
+    switch (response.failure) {
+    case HttpFailure::Certificate: return SignInFailure::Certificate;
+    case HttpFailure::TooLarge:
+    case HttpFailure::CutShort: return SignInFailure::Unreadable;
+    case HttpFailure::Status:
+        return response.status == 401 || response.status == 403 ? SignInFailure::WrongCredentials : SignInFailure::Unreachable;
+    default: return SignInFailure::Unreachable;
+    }
+}
+
+HttpRequest signInRequest(const QUrl& address)
+{
+    HttpRequest request;
+    request.url = address;
+    request.noCache = true;
+    request.limits = TransferLimits::smallAnswer();
+    return request;
+}
+
+// The details come from the client and the checks here, whose texts never quote a body or an address.
+SignInResult failed(SignInFailure failure, QString detail)
+{
+    debugLine(QStringLiteral("Error: "), detail);
+    return {std::nullopt, failure, detail};
 }
 
 }  // namespace
 
-bool AuthApi::acceptsAnswer(const std::string& body)
+SignInFailure moreTelling(SignInFailure a, SignInFailure b) { return int(a) >= int(b) ? a : b; }
+
+SignInFailure AuthApi::judgeAnswer(const std::string& body)
 {
     try {
-        return accepted(nlohmann::json::parse(body));
+        return judge(json::parseBounded(body));
     } catch (const std::exception&) {
-        return false;
+        return SignInFailure::Unreadable;
     }
 }
+
+bool AuthApi::acceptsAnswer(const std::string& body) { return judgeAnswer(body) == SignInFailure::None; }
 
 QUrl AuthApi::signInAddress(const QString& base, const QString& username, const QString& password)
 {
@@ -74,39 +95,57 @@ QUrl AuthApi::signInAddress(const QString& base, const QString& username, const 
 
 QCoro::Task<std::optional<UserModel>> AuthApi::registerUser(QString username, QString password, QString url, QString serverId)
 {
+    co_return (co_await signIn(std::move(username), std::move(password), std::move(url), std::move(serverId))).user;
+}
+
+QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QString url, QString serverId)
+{
     try {
         if (!url.contains(QLatin1String("http://")) && !url.contains(QLatin1String("https://")))
             url = QStringLiteral("http://") + url;
         QUrl address = signInAddress(url, username, password);
         debugLine(QStringLiteral("Sign-in request: ") + maskedAddress(address));
-        HttpResponse response = co_await HttpClient::instance().get(address, true);
+        HttpResponse response = co_await HttpClient::instance().send(signInRequest(address));
 
         if (looksLikeHtml(response.body) && url.startsWith(QLatin1String("http://"))) {
-            url = QStringLiteral("https://") + url.mid(7);
-            address = signInAddress(url, username, password);
-            debugLine(QStringLiteral("Retrying with HTTPS: ") + maskedAddress(address));
-            response = co_await HttpClient::instance().get(address, true);
+            const QString httpsUrl = QStringLiteral("https://") + url.mid(7);
+            const QUrl httpsAddress = signInAddress(httpsUrl, username, password);
+            debugLine(QStringLiteral("Retrying with HTTPS: ") + maskedAddress(httpsAddress));
+            HttpResponse retried = co_await HttpClient::instance().send(signInRequest(httpsAddress));
+            if (!retried.ok()) {
+                // The page over http:// is the real reason; the failed retry only adds to it.
+                co_return failed(response.ok() ? SignInFailure::Unreadable : fromTransport(response),
+                                 QStringLiteral("the panel answered with an HTML page instead of its JSON, and over HTTPS: ") + retried.error);
+            }
+            url = httpsUrl;
+            response = std::move(retried);
         }
-        if (response.status != 200) {
-            if (!response.error.isEmpty())
-                debugLine(QStringLiteral("Error: "), response.error);
-            co_return std::nullopt;
-        }
-        debugLine(QStringLiteral("Sign-in answer: ") + answerForLog(response.body, password));
+        if (!response.ok())
+            co_return failed(fromTransport(response), response.error);
+        if (looksLikeHtml(response.body))
+            co_return failed(SignInFailure::Unreadable, QStringLiteral("the panel answered with an HTML page instead of its JSON"));
+        debugLine(QStringLiteral("Sign-in answer: ") + bodyForLog(response.body, {password}));
+
         const std::string body = response.body.toStdString();
-        const auto answer = nlohmann::json::parse(body);
-        if (!accepted(answer))
-            co_return std::nullopt;
+        const SignInFailure verdict = judge(json::parseBounded(body));
+        if (verdict == SignInFailure::WrongCredentials)
+            co_return failed(verdict, QStringLiteral("the panel refused the user name or password"));
+        if (verdict == SignInFailure::AccountInactive)
+            co_return failed(verdict, QStringLiteral("the panel says the account is expired, disabled or banned"));
+        if (verdict != SignInFailure::None)
+            co_return failed(verdict, QStringLiteral("the panel's answer lacks its account or server part"));
         UserModel user = UserModel::parse(body, url.toStdString(), serverId.toStdString());
         if (!co_await LocaleApi::saveUser(user))
             debugLine(QStringLiteral("Error: the signed-in profile could not be stored"));
-        co_return user;
+        co_return SignInResult{std::move(user), SignInFailure::None, {}};
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own text quotes the input, which may echo the password: give the place only.
+        co_return failed(SignInFailure::Unreadable, QStringLiteral("malformed JSON at byte %1").arg(e.byte));
     } catch (const std::exception& e) {
         QString error = QString::fromUtf8(e.what());
         if (!password.isEmpty())
-            error.replace(password, QString());
-        debugLine(QStringLiteral("Error: "), error);
-        co_return std::nullopt;
+            error.replace(password, QStringLiteral("***"));
+        co_return failed(SignInFailure::Unreadable, error);
     }
 }
 

@@ -4,8 +4,10 @@
 #include "repository/api/HttpClient.h"
 #include "repository/locale/LocaleApi.h"
 
+#include "repository/models/json/BoundedJson.h"
+#include "repository/models/json/JsonText.h"
+
 #include <QUrl>
-#include <nlohmann/json.hpp>
 
 #include <mutex>
 
@@ -18,6 +20,16 @@ namespace quorvel {
 namespace {
 std::mutex baseMutex;
 std::optional<QString> configuredBase;
+
+// A debug line shows the start of a long value, not all of it.
+QString shortened(QString text, qsizetype max = 2000)
+{
+    if (text.size() > max) {
+        text.truncate(max);
+        text += QStringLiteral("\u2026");
+    }
+    return text;
+}
 }  // namespace
 
 QString BaseApi::directoryBase()
@@ -54,18 +66,26 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
     }
     const QUrl url(base + QStringLiteral("/Master/Servers/") + QString::fromUtf8(QUrl::toPercentEncoding(serverNumber.trimmed())) +
                    QStringLiteral(".json"));
-    const HttpResponse response = co_await HttpClient::instance().get(url, forceRefresh);
-    if (response.status != 200 || !response.error.isEmpty() || response.body.trimmed().isEmpty())
+    HttpRequest request;
+    request.url = url;
+    request.noCache = forceRefresh;
+    request.limits = TransferLimits::smallAnswer();
+    const HttpResponse response = co_await HttpClient::instance().send(request);
+    if (!response.error.isEmpty()) {
+        debugLine(QStringLiteral("Server directory lookup failed: "), response.error);
+        co_return std::nullopt;
+    }
+    if (response.status != 200 || response.body.trimmed().isEmpty())
         co_return std::nullopt;
     try {
         const std::string text = response.body.toStdString();
-        const auto raw = nlohmann::json::parse(text);
+        const auto raw = json::parseBounded<json::ordered_json>(text);
         if (!raw.is_object())
             co_return std::nullopt;
         const auto offers = raw.find("Offers");
         const auto notifications = raw.find("notifications");
         debugLine(QStringLiteral("ServerModel raw \u2014 Offers: ") +
-                  (offers == raw.end() ? QStringLiteral("null") : QString::fromStdString(offers->dump())) +
+                  (offers == raw.end() ? QStringLiteral("null") : shortened(QString::fromStdString(json::dump(*offers)))) +
                   QStringLiteral(", notifications: ") +
                   (notifications != raw.end() && notifications->is_array() ? QString::number(notifications->size()) : QStringLiteral("null")));
         ServerModel server = ServerModel::parse(text);
@@ -77,7 +97,8 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
         server = server.copyWith(server.iWindows);
         co_await LocaleApi::saveServer(server);
         co_return server;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        debugLine(QStringLiteral("Server directory record unreadable: "), e.what());
         co_return std::nullopt;
     }
 }

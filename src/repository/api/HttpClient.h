@@ -1,5 +1,7 @@
 #pragma once
 
+#include "repository/api/TransferLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -10,17 +12,24 @@
 
 namespace quorvel {
 
-// How long a request may go without receiving a byte (30 s unless changed).
-int defaultTimeoutMs();
-void setDefaultTimeoutMs(int ms);
-
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     bool noCache = false;  // neither answered from nor stored in the response cache
     QList<QPair<QByteArray, QByteArray>> headers;
-    int timeoutMs = defaultTimeoutMs();          // no byte for this long ends the request
-    qint64 maxBodyBytes = 512LL * 1024 * 1024;  // a bigger answer is refused, not buffered
+    TransferLimits limits;
+};
+
+// Why a request failed, for callers that tell the user different things.
+enum class HttpFailure {
+    None,
+    Unreachable,  // no connection: refused, unknown host, reset before an answer
+    Certificate,  // the TLS handshake failed: an untrusted or wrong certificate, or no TLS at all
+    TimedOut,     // silent for too long, or the whole request took too long
+    TooSlow,      // bytes trickled in below the low-speed limit
+    TooLarge,     // the body or the headers passed their bounds
+    CutShort,     // the connection ended before the whole body arrived
+    Status,       // an answer with a status outside 200..299
 };
 
 struct HttpResponse {
@@ -28,13 +37,16 @@ struct HttpResponse {
     QByteArray body;
     bool fromCache = false;
     QString error;  // set for network failures and for a status outside 200..299
+    HttpFailure failure = HttpFailure::None;
     QUrl finalUrl;
     bool ok() const { return error.isEmpty() && status >= 200 && status <= 299; }
 };
 
 // The one HTTP client of the program, with the response cache as its only interceptor: a GET
 // whose key is cached is answered from memory (unless noCache or the bypass flag says otherwise),
-// and every 200 answer to a GET is stored. Redirects are followed.
+// and every 200 answer to a GET is stored. Redirects are followed. Every request is bounded in
+// time, speed and size (TransferLimits): a hostile or broken server can make a request fail, never
+// hang it or fill the memory.
 class HttpClient {
 public:
     static HttpClient& instance();
@@ -42,11 +54,9 @@ public:
     QCoro::Task<HttpResponse> send(HttpRequest request);
     QCoro::Task<HttpResponse> get(QUrl url, bool noCache = false);
 
-    QNetworkAccessManager& network() { return network_; }
-
 private:
     HttpClient();
-    QNetworkAccessManager network_;
+    QNetworkAccessManager* network_;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "helpers/DebugLog.h"
 #include "helpers/WorkerDecode.h"
+#include "repository/api/BodyForLog.h"
 #include "repository/api/CacheKey.h"
 #include "repository/api/HttpClient.h"
 #include "repository/locale/LocaleApi.h"
@@ -78,6 +79,53 @@ LiveList IpTvApi::decodeLive(const QByteArray& body) { return decodeList<LiveLis
 MovieList IpTvApi::decodeMovies(const QByteArray& body) { return decodeList<MovieList>(body); }
 SerieList IpTvApi::decodeSeries(const QByteArray& body) { return decodeList<SerieList>(body); }
 
+namespace {
+
+HttpRequest panelRequest(std::optional<QUrl> url, bool noCache, TransferLimits limits)
+{
+    if (!url)
+        throw std::runtime_error("the stored profile lacks its server or account data");
+    HttpRequest request;
+    request.url = *url;
+    request.noCache = noCache;
+    request.limits = limits;
+    return request;
+}
+
+// Details of one title: at most a few MB, even for a long series.
+TransferLimits detailLimits()
+{
+    TransferLimits limits;
+    limits.maxBodyBytes = 64LL * 1024 * 1024;
+    return limits;
+}
+
+// The body of a good answer; none for another status or an HTML page (logged with `rejected`).
+// A transport failure or an error status reported by the client throws.
+std::optional<QByteArray> acceptedBody(const HttpResponse& response, const QStringList& rejected)
+{
+    if (!response.error.isEmpty())
+        throw std::runtime_error(response.error.toStdString());
+    if (response.status != 200)
+        return std::nullopt;
+    if (isHtml(response.body)) {
+        for (const QString& line : rejected)
+            debugLine(line);
+        return std::nullopt;
+    }
+    return response.body;
+}
+
+QCoro::Task<std::optional<QByteArray>> fetchAnswer(HttpRequest request, QString rejected, bool* fromCache)
+{
+    const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+    if (fromCache)
+        *fromCache = response.fromCache;
+    co_return acceptedBody(response, {rejected});
+}
+
+}  // namespace
+
 QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 {
     const QString prefix = QStringLiteral("Error ") + action + QStringLiteral(": ");
@@ -85,29 +133,23 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
     if (!prepared.user)
         co_return CategoryList();
     try {
-        if (!prepared.url)
-            throw std::runtime_error("the stored profile lacks its server or account data");
+        HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
         debugLine(QStringLiteral("--- BEGIN REQUEST ---"));
-        debugLine(QStringLiteral("URL: ") + maskedAddress(*prepared.url));
+        debugLine(QStringLiteral("URL: ") + maskedAddress(request.url));
         debugLine(QStringLiteral("PARAMS: username=") + QString::fromStdString(prepared.user->userInfo->username()) +
                   QStringLiteral(", action=") + action);
         debugLine(QStringLiteral("--- END REQUEST ---"));
-        const HttpResponse response = co_await HttpClient::instance().get(*prepared.url);
+        const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
         lastFromCache_ = response.fromCache;
         debugLine(QStringLiteral("STATUS: ") + QString::number(response.status));
         debugLine(QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
-        if (!response.error.isEmpty())
-            throw std::runtime_error(response.error.toStdString());
-        if (response.status != 200)
+        const auto body = acceptedBody(response, {QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
+                                                  QStringLiteral("FULL DATA: ") + bodyForLog(response.body)});
+        if (!body)
             co_return CategoryList();
-        if (isHtml(response.body)) {
-            debugLine(QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action);
-            debugLine(QStringLiteral("FULL DATA: ") + QString::fromUtf8(response.body));
-            co_return CategoryList();
-        }
         // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a
         // temporary twice. Name the future first.
-        QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(response.body, &decodeCategories);
+        QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(*body, &decodeCategories);
         co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
         debugLine(prefix, e.what());
@@ -117,29 +159,6 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 
 namespace {
 
-// The body of a good answer; none for another status or an HTML page (logged with `rejected`).
-// A transport failure or an error status reported by the client throws.
-QCoro::Task<std::optional<QByteArray>> fetchAnswer(std::optional<QUrl> url, bool noCache, QString rejected, bool* fromCache)
-{
-    if (!url)
-        throw std::runtime_error("the stored profile lacks its server or account data");
-    HttpRequest request;
-    request.url = *url;
-    request.noCache = noCache;
-    const HttpResponse response = co_await HttpClient::instance().send(request);
-    if (fromCache)
-        *fromCache = response.fromCache;
-    if (!response.error.isEmpty())
-        throw std::runtime_error(response.error.toStdString());
-    if (response.status != 200)
-        co_return std::nullopt;
-    if (isHtml(response.body)) {
-        debugLine(rejected);
-        co_return std::nullopt;
-    }
-    co_return response.body;
-}
-
 template <class List, class Decode>
 QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
 {
@@ -147,7 +166,8 @@ QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode deco
     if (!prepared.user)
         co_return List();
     try {
-        const auto body = co_await fetchAnswer(prepared.url, false, QStringLiteral("REJECTED: Server returned HTML for action ") + action, fromCache);
+        const auto body = co_await fetchAnswer(panelRequest(prepared.url, false, TransferLimits()),
+                                               QStringLiteral("REJECTED: Server returned HTML for action ") + action, fromCache);
         if (!body)
             co_return List();
         QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
@@ -166,7 +186,7 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
     if (!prepared.user)
         co_return std::nullopt;
     try {
-        const auto body = co_await fetchAnswer(prepared.url, true,
+        const auto body = co_await fetchAnswer(panelRequest(prepared.url, true, detailLimits()),
                                                QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id, nullptr);
         if (!body)
             co_return std::nullopt;
@@ -214,7 +234,8 @@ QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
     if (!prepared.user)
         co_return EpgList();
     try {
-        const auto body = co_await fetchAnswer(prepared.url, true, QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId, nullptr);
+        const auto body = co_await fetchAnswer(panelRequest(prepared.url, true, TransferLimits::smallAnswer()),
+                                               QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId, nullptr);
         if (!body)
             co_return EpgList();
         EpgList list = EpgList::parseMember(std::string_view(body->constData(), size_t(body->size())), "epg_listings");

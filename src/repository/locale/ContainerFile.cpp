@@ -1,5 +1,7 @@
 #include "repository/locale/ContainerFile.h"
 
+#include "repository/models/json/BoundedJson.h"
+
 #include "helpers/Clock.h"
 
 #include <QDateTime>
@@ -72,12 +74,7 @@ QString ContainerFile::tempPath() const { return mainPath() + QStringLiteral(".t
 
 ordered_json ContainerFile::parse(const QByteArray& bytes)
 {
-    auto depthGuard = [](int depth, nlohmann::json::parse_event_t, ordered_json&) {
-        if (depth > kMaxDepth)
-            throw std::runtime_error("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
-        return true;
-    };
-    ordered_json data = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), depthGuard);
+    ordered_json data = json::parseBounded<ordered_json>(std::string_view(bytes.constData(), size_t(bytes.size())), kMaxDepth);
     if (!data.is_object())
         throw std::runtime_error("the document is not a JSON object");
     return data;

@@ -13,7 +13,7 @@ using json::Rule;
 enum class TypeCategory { live, movies, series };
 
 struct CategorySpec {
-    static constexpr auto kFields = json::fields({{"category_id", Rule::T}, {"category_name", Rule::T}, {"parent_id", Rule::T}});
+    static constexpr auto kFields = json::fields({{"category_id", Rule::AnyAsText}, {"category_name", Rule::AnyAsText}, {"parent_id", Rule::AnyAsText}});
 };
 
 class CategoryModel : public json::ArenaRecord<CategorySpec> {
@@ -25,10 +25,10 @@ public:
 
 struct ChannelLiveSpec {
     static constexpr auto kFields = json::fields({
-        {"num", Rule::T}, {"name", Rule::T}, {"stream_type", Rule::T}, {"stream_id", Rule::T},
-        {"stream_icon", Rule::T}, {"epg_channel_id", Rule::T}, {"added", Rule::T}, {"is_adult", Rule::T},
-        {"category_id", Rule::T}, {"custom_sid", Rule::T}, {"tv_archive", Rule::T}, {"direct_source", Rule::T},
-        {"tv_archive_duration", Rule::T},
+        {"num", Rule::AnyAsText}, {"name", Rule::AnyAsText}, {"stream_type", Rule::AnyAsText}, {"stream_id", Rule::AnyAsText},
+        {"stream_icon", Rule::AnyAsText}, {"epg_channel_id", Rule::AnyAsText}, {"added", Rule::AnyAsText}, {"is_adult", Rule::AnyAsText},
+        {"category_id", Rule::AnyAsText}, {"custom_sid", Rule::AnyAsText}, {"tv_archive", Rule::AnyAsText}, {"direct_source", Rule::AnyAsText},
+        {"tv_archive_duration", Rule::AnyAsText},
     });
 };
 
@@ -51,10 +51,10 @@ public:
 
 struct ChannelMovieSpec {
     static constexpr auto kFields = json::fields({
-        {"num", Rule::O}, {"name", Rule::O}, {"stream_type", Rule::O}, {"stream_id", Rule::O},
-        {"stream_icon", Rule::O}, {"rating", Rule::O}, {"rating_5based", Rule::O}, {"added", Rule::O},
-        {"is_adult", Rule::O}, {"category_id", Rule::O}, {"container_extension", Rule::O},
-        {"custom_sid", Rule::O}, {"direct_source", Rule::O},
+        {"num", Rule::OptionalText}, {"name", Rule::OptionalText}, {"stream_type", Rule::OptionalText}, {"stream_id", Rule::OptionalText},
+        {"stream_icon", Rule::OptionalText}, {"rating", Rule::OptionalText}, {"rating_5based", Rule::OptionalText}, {"added", Rule::OptionalText},
+        {"is_adult", Rule::OptionalText}, {"category_id", Rule::OptionalText}, {"container_extension", Rule::OptionalText},
+        {"custom_sid", Rule::OptionalText}, {"direct_source", Rule::OptionalText},
     });
 };
 
@@ -77,8 +77,8 @@ public:
 
 struct ChannelSerieSpec {
     static constexpr auto kFields = json::fields({
-        {"num", Rule::T}, {"name", Rule::T}, {"series_id", Rule::T}, {"cover", Rule::T},
-        {"plot", Rule::T}, {"rating", Rule::T}, {"rating_5based", Rule::T}, {"category_id", Rule::T},
+        {"num", Rule::AnyAsText}, {"name", Rule::AnyAsText}, {"series_id", Rule::AnyAsText}, {"cover", Rule::AnyAsText},
+        {"plot", Rule::AnyAsText}, {"rating", Rule::AnyAsText}, {"rating_5based", Rule::AnyAsText}, {"category_id", Rule::AnyAsText},
     });
 };
 
@@ -96,9 +96,9 @@ public:
 
 struct EpgSpec {
     static constexpr auto kFields = json::fields({
-        {"id", Rule::T}, {"epg_id", Rule::T}, {"title", Rule::T}, {"lang", Rule::T}, {"start", Rule::T},
-        {"end", Rule::T}, {"description", Rule::T}, {"channel_id", Rule::T}, {"start_timestamp", Rule::T},
-        {"stop_timestamp", Rule::T},
+        {"id", Rule::AnyAsText}, {"epg_id", Rule::AnyAsText}, {"title", Rule::AnyAsText}, {"lang", Rule::AnyAsText}, {"start", Rule::AnyAsText},
+        {"end", Rule::AnyAsText}, {"description", Rule::AnyAsText}, {"channel_id", Rule::AnyAsText}, {"start_timestamp", Rule::AnyAsText},
+        {"stop_timestamp", Rule::AnyAsText},
     });
 };
 

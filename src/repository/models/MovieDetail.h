@@ -12,7 +12,7 @@ using json::ordered_json;
 using json::Rule;
 
 struct TagsSpec {
-    static constexpr auto kFields = json::fields({{"language", Rule::O}, {"handler_name", Rule::O}});
+    static constexpr auto kFields = json::fields({{"language", Rule::OptionalText}, {"handler_name", Rule::OptionalText}});
 };
 class Tags : public json::TextRecord<Tags, TagsSpec> {
 public:
@@ -22,16 +22,16 @@ public:
 
 struct VideoSpec {
     static constexpr auto kFields = json::fields({
-        {"index", Rule::O}, {"codec_name", Rule::O}, {"codec_long_name", Rule::O}, {"profile", Rule::O},
-        {"codec_type", Rule::O}, {"codec_time_base", Rule::O}, {"codec_tag_string", Rule::O},
-        {"codec_tag", Rule::O}, {"width", Rule::O}, {"height", Rule::O}, {"coded_width", Rule::O},
-        {"coded_height", Rule::O}, {"has_b_frames", Rule::O}, {"sample_aspect_ratio", Rule::O},
-        {"display_aspect_ratio", Rule::O}, {"pix_fmt", Rule::O}, {"level", Rule::O}, {"color_range", Rule::O},
-        {"color_space", Rule::O}, {"color_transfer", Rule::O}, {"color_primaries", Rule::O},
-        {"chroma_location", Rule::O}, {"refs", Rule::O}, {"is_avc", Rule::O}, {"nal_length_size", Rule::O},
-        {"r_frame_rate", Rule::O}, {"avg_frame_rate", Rule::O}, {"time_base", Rule::O}, {"start_pts", Rule::O},
-        {"start_time", Rule::O}, {"duration_ts", Rule::O}, {"duration", Rule::O}, {"bit_rate", Rule::O},
-        {"bits_per_raw_sample", Rule::O}, {"nb_frames", Rule::O}, {"tags", Rule::Custom},
+        {"index", Rule::OptionalText}, {"codec_name", Rule::OptionalText}, {"codec_long_name", Rule::OptionalText}, {"profile", Rule::OptionalText},
+        {"codec_type", Rule::OptionalText}, {"codec_time_base", Rule::OptionalText}, {"codec_tag_string", Rule::OptionalText},
+        {"codec_tag", Rule::OptionalText}, {"width", Rule::OptionalText}, {"height", Rule::OptionalText}, {"coded_width", Rule::OptionalText},
+        {"coded_height", Rule::OptionalText}, {"has_b_frames", Rule::OptionalText}, {"sample_aspect_ratio", Rule::OptionalText},
+        {"display_aspect_ratio", Rule::OptionalText}, {"pix_fmt", Rule::OptionalText}, {"level", Rule::OptionalText}, {"color_range", Rule::OptionalText},
+        {"color_space", Rule::OptionalText}, {"color_transfer", Rule::OptionalText}, {"color_primaries", Rule::OptionalText},
+        {"chroma_location", Rule::OptionalText}, {"refs", Rule::OptionalText}, {"is_avc", Rule::OptionalText}, {"nal_length_size", Rule::OptionalText},
+        {"r_frame_rate", Rule::OptionalText}, {"avg_frame_rate", Rule::OptionalText}, {"time_base", Rule::OptionalText}, {"start_pts", Rule::OptionalText},
+        {"start_time", Rule::OptionalText}, {"duration_ts", Rule::OptionalText}, {"duration", Rule::OptionalText}, {"bit_rate", Rule::OptionalText},
+        {"bits_per_raw_sample", Rule::OptionalText}, {"nb_frames", Rule::OptionalText}, {"tags", Rule::Custom},
     });
 };
 class Video : public json::TextRecord<Video, VideoSpec> {
@@ -46,10 +46,10 @@ public:
 
 struct InfoSpec {
     static constexpr auto kFields = json::fields({
-        {"movie_image", Rule::O}, {"tmdb_id", Rule::O}, {"backdrop", Rule::O}, {"youtube_trailer", Rule::O},
-        {"genre", Rule::O}, {"plot", Rule::O}, {"cast", Rule::O}, {"rating", Rule::O}, {"director", Rule::O},
-        {"releasedate", Rule::O}, {"backdrop_path", Rule::Custom}, {"duration_secs", Rule::O},
-        {"duration", Rule::O}, {"video", Rule::Custom}, {"bitrate", Rule::O},
+        {"movie_image", Rule::OptionalText}, {"tmdb_id", Rule::OptionalText}, {"backdrop", Rule::OptionalText}, {"youtube_trailer", Rule::OptionalText},
+        {"genre", Rule::OptionalText}, {"plot", Rule::OptionalText}, {"cast", Rule::OptionalText}, {"rating", Rule::OptionalText}, {"director", Rule::OptionalText},
+        {"releasedate", Rule::OptionalText}, {"backdrop_path", Rule::Custom}, {"duration_secs", Rule::OptionalText},
+        {"duration", Rule::OptionalText}, {"video", Rule::Custom}, {"bitrate", Rule::OptionalText},
     });
 };
 class Info : public json::TextRecord<Info, InfoSpec> {
@@ -73,8 +73,8 @@ public:
 
 struct MovieDataSpec {
     static constexpr auto kFields = json::fields({
-        {"stream_id", Rule::O}, {"name", Rule::O}, {"added", Rule::O}, {"category_id", Rule::O},
-        {"container_extension", Rule::O}, {"custom_sid", Rule::O}, {"direct_source", Rule::O},
+        {"stream_id", Rule::OptionalText}, {"name", Rule::OptionalText}, {"added", Rule::OptionalText}, {"category_id", Rule::OptionalText},
+        {"container_extension", Rule::OptionalText}, {"custom_sid", Rule::OptionalText}, {"direct_source", Rule::OptionalText},
     });
 };
 class MovieData : public json::TextRecord<MovieData, MovieDataSpec> {

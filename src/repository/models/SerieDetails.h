@@ -14,8 +14,8 @@ using json::Rule;
 
 struct SeasonSpec {
     static constexpr auto kFields = json::fields({
-        {"air_date", Rule::T}, {"episode_count", Rule::T}, {"id", Rule::T}, {"name", Rule::T},
-        {"overview", Rule::T}, {"season_number", Rule::T}, {"cover", Rule::T}, {"cover_big", Rule::T},
+        {"air_date", Rule::AnyAsText}, {"episode_count", Rule::AnyAsText}, {"id", Rule::AnyAsText}, {"name", Rule::AnyAsText},
+        {"overview", Rule::AnyAsText}, {"season_number", Rule::AnyAsText}, {"cover", Rule::AnyAsText}, {"cover_big", Rule::AnyAsText},
     });
 };
 class Season : public json::TextRecord<Season, SeasonSpec> {
@@ -28,10 +28,10 @@ public:
 
 struct InfoSerieSpec {
     static constexpr auto kFields = json::fields({
-        {"name", Rule::T}, {"cover", Rule::T}, {"plot", Rule::T}, {"cast", Rule::T}, {"director", Rule::T},
-        {"genre", Rule::T}, {"releaseDate", Rule::T}, {"last_modified", Rule::T}, {"rating", Rule::T},
-        {"rating_5based", Rule::T}, {"backdrop_path", Rule::Custom}, {"youtube_trailer", Rule::S},
-        {"episode_run_time", Rule::T}, {"category_id", Rule::T},
+        {"name", Rule::AnyAsText}, {"cover", Rule::AnyAsText}, {"plot", Rule::AnyAsText}, {"cast", Rule::AnyAsText}, {"director", Rule::AnyAsText},
+        {"genre", Rule::AnyAsText}, {"releaseDate", Rule::AnyAsText}, {"last_modified", Rule::AnyAsText}, {"rating", Rule::AnyAsText},
+        {"rating_5based", Rule::AnyAsText}, {"backdrop_path", Rule::Custom}, {"youtube_trailer", Rule::StrictText},
+        {"episode_run_time", Rule::AnyAsText}, {"category_id", Rule::AnyAsText},
     });
 };
 class InfoSerie : public json::TextRecord<InfoSerie, InfoSerieSpec> {
@@ -50,8 +50,8 @@ public:
 
 struct InfoEpisodeSpec {
     static constexpr auto kFields = json::fields({
-        {"movie_image", Rule::T}, {"plot", Rule::TextOrEmpty}, {"releasedate", Rule::T}, {"rating", Rule::T},
-        {"name", Rule::S}, {"duration_secs", Rule::T}, {"duration", Rule::T}, {"bitrate", Rule::T},
+        {"movie_image", Rule::AnyAsText}, {"plot", Rule::TextOrEmpty}, {"releasedate", Rule::AnyAsText}, {"rating", Rule::AnyAsText},
+        {"name", Rule::StrictText}, {"duration_secs", Rule::AnyAsText}, {"duration", Rule::AnyAsText}, {"bitrate", Rule::AnyAsText},
     });
 };
 class InfoEpisode : public json::TextRecord<InfoEpisode, InfoEpisodeSpec> {
@@ -65,9 +65,9 @@ public:
 
 struct EpisodeSpec {
     static constexpr auto kFields = json::fields({
-        {"id", Rule::T}, {"episode_num", Rule::T}, {"title", Rule::S}, {"container_extension", Rule::T},
-        {"info", Rule::Custom}, {"custom_sid", Rule::T}, {"added", Rule::T}, {"season", Rule::T},
-        {"direct_source", Rule::T},
+        {"id", Rule::AnyAsText}, {"episode_num", Rule::AnyAsText}, {"title", Rule::StrictText}, {"container_extension", Rule::AnyAsText},
+        {"info", Rule::Custom}, {"custom_sid", Rule::AnyAsText}, {"added", Rule::AnyAsText}, {"season", Rule::AnyAsText},
+        {"direct_source", Rule::AnyAsText},
     });
 };
 class Episode : public json::TextRecord<Episode, EpisodeSpec> {

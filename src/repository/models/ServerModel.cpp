@@ -111,11 +111,11 @@ ServerNotification ServerNotification::read(json::od::object object)
     for (auto field : object) {
         const std::string_view key = field.unescaped_key();
         if (key == "title") {
-            notification.title = json::readText(field.value(), Rule::O, key);
+            notification.title = json::readText(field.value(), Rule::OptionalText, key);
         } else if (key == "message") {
-            notification.message = json::readText(field.value(), Rule::O, key);
+            notification.message = json::readText(field.value(), Rule::OptionalText, key);
         } else if (key == "created_at") {
-            const auto text = json::readText(field.value(), Rule::O, key);
+            const auto text = json::readText(field.value(), Rule::OptionalText, key);
             notification.createdAt = text ? parseLenientDateTime(*text) : std::nullopt;
         }
     }
@@ -146,31 +146,31 @@ ServerModel ServerModel::read(json::od::object object)
                 throw json::ParseError("\"Hosts\" must be an object");
             server.hosts = json::toDocument(value);
         } else if (key == "Icon") {
-            server.icon = json::readText(value, Rule::S, key);
+            server.icon = json::readText(value, Rule::StrictText, key);
         } else if (key == "Information") {
             server.information = readRecordOrNull<Information>(value, key);
         } else if (key == "Links") {
             server.links = readRecordOrNull<Links>(value, key);
         } else if (key == "Name") {
-            server.name = json::readText(value, Rule::S, key);
+            server.name = json::readText(value, Rule::StrictText, key);
         } else if (key == "expire") {
-            server.expire = json::readText(value, Rule::S, key);
+            server.expire = json::readText(value, Rule::StrictText, key);
         } else if (key == "iAndroid") {
-            server.iAndroid = json::readText(value, Rule::S, key);
+            server.iAndroid = json::readText(value, Rule::StrictText, key);
         } else if (key == "user_uid") {
-            server.userUid = json::readText(value, Rule::S, key);
+            server.userUid = json::readText(value, Rule::StrictText, key);
         } else if (key == "iWindows") {
-            server.iWindows = json::readText(value, Rule::S, key);
+            server.iWindows = json::readText(value, Rule::StrictText, key);
         } else if (key == "iWeb") {
-            server.iWeb = json::readText(value, Rule::S, key);
+            server.iWeb = json::readText(value, Rule::StrictText, key);
         } else if (key == "iWebOS") {
-            server.iWebOS = json::readText(value, Rule::S, key);
+            server.iWebOS = json::readText(value, Rule::StrictText, key);
         } else if (key == "iIos") {
-            server.iIos = json::readText(value, Rule::S, key);
+            server.iIos = json::readText(value, Rule::StrictText, key);
         } else if (key == "iLinux") {
-            server.iLinux = json::readText(value, Rule::S, key);
+            server.iLinux = json::readText(value, Rule::StrictText, key);
         } else if (key == "iMac") {
-            server.iMac = json::readText(value, Rule::S, key);
+            server.iMac = json::readText(value, Rule::StrictText, key);
         } else if (key == "notifications") {
             if (value.type() == json_type::array) {
                 std::vector<ServerNotification> list;

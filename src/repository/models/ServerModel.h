@@ -15,7 +15,7 @@ using json::ordered_json;
 using json::Rule;
 
 struct ColorsSchemeSpec {
-    static constexpr auto kFields = json::fields({{"Bright", Rule::S}, {"Dark", Rule::S}, {"Theme", Rule::S}});
+    static constexpr auto kFields = json::fields({{"Bright", Rule::StrictText}, {"Dark", Rule::StrictText}, {"Theme", Rule::StrictText}});
 };
 class ColorsScheme : public json::TextRecord<ColorsScheme, ColorsSchemeSpec> {
 public:
@@ -27,7 +27,7 @@ public:
 };
 
 struct InformationSpec {
-    static constexpr auto kFields = json::fields({{"Download", Rule::S}, {"user_agent", Rule::O}, {"can_select_dns", Rule::O}});
+    static constexpr auto kFields = json::fields({{"Download", Rule::StrictText}, {"user_agent", Rule::OptionalText}, {"can_select_dns", Rule::OptionalText}});
 };
 class Information : public json::TextRecord<Information, InformationSpec> {
 public:
@@ -43,7 +43,7 @@ public:
 
 struct LinksSpec {
     static constexpr auto kFields = json::fields({
-        {"Whatsapp", Rule::S}, {"Website", Rule::S}, {"Facebook", Rule::S}, {"Telegram", Rule::S}, {"Instagram", Rule::S},
+        {"Whatsapp", Rule::StrictText}, {"Website", Rule::StrictText}, {"Facebook", Rule::StrictText}, {"Telegram", Rule::StrictText}, {"Instagram", Rule::StrictText},
     });
 };
 class Links : public json::TextRecord<Links, LinksSpec> {

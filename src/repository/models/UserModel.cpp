@@ -56,11 +56,11 @@ UserModel UserModel::read(json::od::object object, const std::optional<std::stri
             else
                 throw json::ParseError("\"server_info\" must be an object");
         } else if (key == "server_id") {
-            user.serverId = json::readText(field.value(), Rule::S, key);
+            user.serverId = json::readText(field.value(), Rule::TextOrNumber, key);
         } else if (key == "display_username") {
-            user.displayUsername = json::readText(field.value(), Rule::S, key);
+            user.displayUsername = json::readText(field.value(), Rule::TextOrNumber, key);
         } else if (key == "display_server_id") {
-            user.displayServerId = json::readText(field.value(), Rule::S, key);
+            user.displayServerId = json::readText(field.value(), Rule::TextOrNumber, key);
         }
     }
     if (!user.serverId)

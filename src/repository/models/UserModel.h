@@ -14,9 +14,9 @@ using json::Rule;
 
 struct UserInfoSpec {
     static constexpr auto kFields = json::fields({
-        {"username", Rule::T}, {"password", Rule::T}, {"message", Rule::T}, {"auth", Rule::T},
-        {"status", Rule::T}, {"exp_date", Rule::S}, {"is_trial", Rule::T}, {"active_cons", Rule::T},
-        {"created_at", Rule::T}, {"max_connections", Rule::T}, {"allowed_output_formats", Rule::Custom},
+        {"username", Rule::AnyAsText}, {"password", Rule::AnyAsText}, {"message", Rule::AnyAsText}, {"auth", Rule::AnyAsText},
+        {"status", Rule::AnyAsText}, {"exp_date", Rule::TextOrNumber}, {"is_trial", Rule::AnyAsText}, {"active_cons", Rule::AnyAsText},
+        {"created_at", Rule::AnyAsText}, {"max_connections", Rule::AnyAsText}, {"allowed_output_formats", Rule::Custom},
     });
 };
 class UserInfo : public json::TextRecord<UserInfo, UserInfoSpec> {
@@ -50,9 +50,9 @@ public:
 
 struct ServerInfoSpec {
     static constexpr auto kFields = json::fields({
-        {"url", Rule::T}, {"port", Rule::T}, {"https_port", Rule::T}, {"server_protocol", Rule::T},
-        {"rtmp_port", Rule::T}, {"timezone", Rule::T}, {"timestamp_now", Rule::T}, {"time_now", Rule::T},
-        {"process", Rule::T}, {"server_url", Rule::O},
+        {"url", Rule::AnyAsText}, {"port", Rule::AnyAsText}, {"https_port", Rule::AnyAsText}, {"server_protocol", Rule::AnyAsText},
+        {"rtmp_port", Rule::AnyAsText}, {"timezone", Rule::AnyAsText}, {"timestamp_now", Rule::AnyAsText}, {"time_now", Rule::AnyAsText},
+        {"process", Rule::AnyAsText}, {"server_url", Rule::OptionalText},
     });
 };
 class ServerInfo : public json::TextRecord<ServerInfo, ServerInfoSpec> {

@@ -132,7 +132,7 @@ TEST_F(LocaleApiTest, PasswordsAreNeverStoredInTheClearAndOldPlainTextStillReads
 TEST_F(LocaleApiTest, UnreadableSavedProfilesAreCarriedThroughEveryWrite)
 {
     auto& settings = Storage::container(QStringLiteral("settings"));
-    const ordered_json broken = ordered_json::parse(R"({"user_info":{"username":"ghost","exp_date":123},"server_info":{}})");
+    const ordered_json broken = ordered_json::parse(R"({"user_info":{"username":"ghost","exp_date":[123]},"server_info":{}})");
     const ordered_json notAnObject = "garbage";
     ordered_json list = ordered_json::array({broken, LocaleApi::protectedUserJson(makeUser("bob", "1", "p")), notAnObject});
     settings.write("all_users", list);

@@ -159,11 +159,16 @@ TEST(DetailRecords, MovieAndSeriesDetailsFollowTheirRules)
 TEST(AccountRecords, UserServerAndWatchingRecords)
 {
     runTable({
-        {"user", R"({"user_info": {"exp_date": 1735689600}})", ""},
+        // Real panels send the expiry as a number: taken as its decimal text. Objects and lists still fail.
+        {"user", R"({"user_info": {"exp_date": 1735689600}, "server_id": 9})",
+         R"({"user_info":{"username":"null","password":"null","message":"null","auth":"null","status":"null","exp_date":"1735689600","is_trial":"null","active_cons":"null","created_at":"null","max_connections":"null","allowed_output_formats":null},"server_info":null,"server_id":"9","display_username":null,"display_server_id":null})"},
+        {"user", R"({"user_info": {"exp_date": {"at": 1}}})", ""},
+        {"user", R"({"user_info": {"exp_date": [1735689600]}})", ""},
+        {"user", R"({"user_info": {"exp_date": true}})", ""},
         {"user", R"({"user_info": {"username": "u", "exp_date": "1735689600", "allowed_output_formats": ["m3u8", "ts"]}, "server_info": {"port": 8080}, "display_username": "Me"})",
          R"({"user_info":{"username":"u","password":"null","message":"null","auth":"null","status":"null","exp_date":"1735689600","is_trial":"null","active_cons":"null","created_at":"null","max_connections":"null","allowed_output_formats":["m3u8","ts"]},"server_info":{"url":"null","port":"8080","https_port":"null","server_protocol":"null","rtmp_port":"null","timezone":"null","timestamp_now":"null","time_now":"null","process":"null","server_url":"http://h:1"},"server_id":"9","display_username":"Me","display_server_id":null})"},
         {"user", R"({"user_info": {"allowed_output_formats": "ts"}})", ""},
-        {"user", R"({"server_id": 9})", ""},
+        {"user", R"({"server_id": [9]})", ""},
         {"watching", R"({"streamId": "1", "image": "", "title": "T", "sliderValue": "12.5", "stream": "http://s", "durationStrm": 100})",
          R"({"streamId":"1","image":"","title":"T","sliderValue":12.5,"stream":"http://s","durationStrm":100.0})"},
         {"watching", R"({"streamId": 1, "image": "", "title": "T", "sliderValue": 1, "stream": "s", "durationStrm": 1})", ""},
@@ -264,10 +269,10 @@ TEST(ParseProgram, TheCliPrintsRecordsAndFailsWithAnError)
 
     QProcess failing;
     failing.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), {QStringLiteral("parse"), QStringLiteral("user")});
-    failing.write(R"({"user_info": {"exp_date": 1}})");
+    failing.write(R"({"user_info": {"exp_date": {}}})");
     failing.closeWriteChannel();
     ASSERT_TRUE(failing.waitForFinished(10000));
     EXPECT_EQ(failing.exitCode(), 1);
-    EXPECT_TRUE(failing.readAllStandardError().startsWith("error: \"exp_date\" must be a text or null"));
+    EXPECT_TRUE(failing.readAllStandardError().startsWith("error: \"exp_date\" must be a text, a number or null"));
     EXPECT_TRUE(failing.readAllStandardOutput().isEmpty());
 }

@@ -224,13 +224,15 @@ bool appendText(od::value value, Rule rule, std::string_view key, std::string& o
         if (!value.is_null())
             throw ParseError("malformed literal at \"" + std::string(key) + "\"");
         switch (rule) {
-        case Rule::T: out += "null"; return true;
+        case Rule::AnyAsText: out += "null"; return true;
         case Rule::TextOrEmpty: return true;
         default: return false;
         }
     }
-    if (rule == Rule::S && type != od::json_type::string)
+    if (rule == Rule::StrictText && type != od::json_type::string)
         throw ParseError("\"" + std::string(key) + "\" must be a text or null, got " + typeName(type));
+    if (rule == Rule::TextOrNumber && type != od::json_type::number)
+        throw ParseError("\"" + std::string(key) + "\" must be a text, a number or null, got " + typeName(type));
     appendAnyText(value, out);
     return true;
 }

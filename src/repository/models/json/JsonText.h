@@ -17,11 +17,12 @@ using ordered_json = nlohmann::ordered_json;
 
 // How a provider field becomes text.
 enum class Rule {
-    T,            // never absent: missing or null gives the text "null"
-    O,            // optional: missing or null stays absent
-    S,            // strict: text or null only, any other type fails the whole record
-    TextOrEmpty,  // missing or null gives the empty text
-    Custom,       // the record reads this key itself
+    AnyAsText,     // never absent: any value as its text form; missing or null gives the text "null"
+    OptionalText,  // any value as its text form; missing or null stays absent
+    StrictText,    // text or null only, any other type fails the whole record
+    TextOrNumber,  // as StrictText, but a number is taken as its decimal text (panels differ here)
+    TextOrEmpty,   // missing or null gives the empty text
+    Custom,        // the record reads this key itself
 };
 
 struct FieldSpec {

@@ -172,7 +172,7 @@ public:
         for (size_t i = 0; i < kCount; ++i) {
             if (refs[i].length != TextRef::kAbsent)
                 continue;
-            if (kFields[i].rule == Rule::T)
+            if (kFields[i].rule == Rule::AnyAsText)
                 refs[i] = arena.nullRef();
             else if (kFields[i].rule == Rule::TextOrEmpty)
                 refs[i] = TextRef{0, 0};
@@ -306,7 +306,7 @@ public:
         for (size_t i = 0; i < kCount; ++i) {
             if (seen[i])
                 continue;
-            if (kFields[i].rule == Rule::T)
+            if (kFields[i].rule == Rule::AnyAsText)
                 values_[i] = "null";
             else if (kFields[i].rule == Rule::TextOrEmpty)
                 values_[i] = std::string();

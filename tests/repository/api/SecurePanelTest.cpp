@@ -1,0 +1,104 @@
+// The provider over HTTPS: a panel whose certificate the user's system (here: the test authority
+// named in QUORVEL_EXTRA_CA_CERTS) trusts works end to end; any other certificate is refused with
+// a certificate error, never silently accepted. Also answers shaped like widespread panels'.
+#include "repository/api/AuthApi.h"
+#include "support/DemoPanel.h"
+#include "support/TempDataDir.h"
+#include "support/TestCertificates.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+struct CliResult {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliResult cli(const QStringList& arguments, const QString& trustedAuthority)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QUORVEL_EXTRA_CA_CERTS"));
+    if (!trustedAuthority.isEmpty())
+        env.insert(QStringLiteral("QUORVEL_EXTRA_CA_CERTS"), trustedAuthority);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList tlsPanel(const QString& cert, const QString& key, const QStringList& more = {})
+{
+    return QStringList{QStringLiteral("--tls-cert"), cert, QStringLiteral("--tls-key"), key} + more;
+}
+
+}  // namespace
+
+TEST(SecurePanel, DirectorySignInAndCatalogueOverHttpsWithATrustedCertificate)
+{
+    const auto& pki = quorvel::test::TestCertificates::get();
+    // Numbers where text is expected, as widespread panels answer.
+    quorvel::test::DemoPanel panel(tlsPanel(pki.serverCert, pki.serverKey, {QStringLiteral("--numeric-answers")}));
+    ASSERT_TRUE(panel.base().startsWith(QLatin1String("https://"))) << panel.base().toStdString();
+    QTemporaryDir data;
+    const QStringList global{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--directory"), panel.base()};
+
+    const CliResult lookup = cli(global + QStringList{QStringLiteral("lookup"), QStringLiteral("1")}, pki.authority);
+    ASSERT_EQ(lookup.code, 0) << lookup.out.toStdString() << lookup.err.toStdString();
+    EXPECT_TRUE(lookup.out.contains(QStringLiteral("\"Name\":\"Quorvel Demo\""))) << lookup.out.toStdString();
+    EXPECT_FALSE(lookup.err.contains(QStringLiteral("No TLS backend"))) << lookup.err.toStdString();
+
+    const CliResult signedIn = cli(global + QStringList{QStringLiteral("sign-in"), QStringLiteral("1"), QStringLiteral("demo"), QStringLiteral("demo"),
+                                                 QStringLiteral("--host"), QStringLiteral("1")},
+                             pki.authority);
+    ASSERT_EQ(signedIn.code, 0) << signedIn.out.toStdString() << signedIn.err.toStdString();
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"exp_date\":\"4102444800\""))) << "the number kept as its decimal text";
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"max_connections\":\"2\"")));
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"server_url\":\"") + panel.base() + QStringLiteral("\"")));
+
+    const CliResult catalogue = cli(global + QStringList{QStringLiteral("catalogue")}, pki.authority);
+    EXPECT_EQ(catalogue.code, 0) << catalogue.err.toStdString();
+    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("movies: 300 (network,"))) << catalogue.out.toStdString();
+    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("live channels: 60 (network,"))) << catalogue.out.toStdString();
+}
+
+TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
+{
+    const auto& pki = quorvel::test::TestCertificates::get();
+    quorvel::test::DemoPanel stranger(tlsPanel(pki.strangerCert, pki.strangerKey));
+    quorvel::test::DemoPanel trustedChain(tlsPanel(pki.serverCert, pki.serverKey));
+    struct Case {
+        const char* name;
+        QString base;
+        QString authority;
+    } cases[] = {
+        {"signed by an unknown authority", stranger.base(), pki.authority},
+        {"test authority not trusted here", trustedChain.base(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir data;
+        const QStringList global{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--directory"), c.base};
+        const CliResult lookup = cli(global + QStringList{QStringLiteral("lookup"), QStringLiteral("1")}, c.authority);
+        EXPECT_EQ(lookup.code, 1);
+        EXPECT_EQ(lookup.out, QStringLiteral("none\n"));
+        EXPECT_TRUE(lookup.err.contains(QStringLiteral("certificate problem"))) << lookup.err.toStdString();
+        EXPECT_FALSE(lookup.err.contains(QStringLiteral("No TLS backend"))) << lookup.err.toStdString();
+    }
+
+    // Sign-in against a panel whose certificate is refused says so, not "wrong password".
+    quorvel::test::TempDataDir dataDir;
+    dataDir.openContainers();
+    const SignInResult result = QCoro::waitFor(AuthApi::signIn(QStringLiteral("demo"), QStringLiteral("demo"), stranger.base(), QStringLiteral("1")));
+    EXPECT_FALSE(result.user.has_value());
+    EXPECT_EQ(int(result.failure), int(SignInFailure::Certificate)) << result.detail.toStdString();
+    EXPECT_TRUE(result.detail.startsWith(QStringLiteral("certificate problem: "))) << result.detail.toStdString();
+}
