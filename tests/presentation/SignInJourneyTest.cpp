@@ -152,7 +152,8 @@ TEST_F(SignInJourney, FirstStartOnTheDesktopFromServerNumberToHome)
     scene.type(QStringLiteral("wrong"));
     serial = Toaster::instance().serial();
     scene.key(Qt::Key_Return);
-    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_hint"));
+    // Host "0" cannot be reached and host "1" refuses the password: the refusal is what the user hears.
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_credentials"));
     scene.shoot(QStringLiteral("register-sign-in-error-en"));
     EXPECT_TRUE(routeIs("/register"));
     EXPECT_TRUE(LocaleApi::getAllUsers().empty());
@@ -168,6 +169,26 @@ TEST_F(SignInJourney, FirstStartOnTheDesktopFromServerNumberToHome)
     EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("notBuiltText"); }));
     scene.shoot(QStringLiteral("welcome-not-built-en"));
+}
+
+TEST_F(SignInJourney, AnExpiredAccountIsToldSoAndNotThatThePasswordIsWrong)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+    scene.type(QStringLiteral("1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
+    scene.type(QStringLiteral("expired"));
+    ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
+    scene.type(QStringLiteral("expired"));
+    const int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_account"));
+    scene.shoot(QStringLiteral("register-account-expired-en"));
+    EXPECT_TRUE(routeIs("/register"));
+    EXPECT_TRUE(LocaleApi::getAllUsers().empty());
 }
 
 TEST_F(SignInJourney, BackFromRegisterForgetsTheServerAndRestoresTheFocus)
@@ -240,10 +261,9 @@ TEST_F(SignInJourney, WithoutHostChoiceTheHostsAreTriedInOrderAndNoHostsFailsAtO
     scene.type(QStringLiteral("demo"));
     const int serial = Toaster::instance().serial();
     scene.key(Qt::Key_Return);
-    EXPECT_TRUE(toastShown(serial, "sign_in_error")) << "a record without hosts";
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_unreachable")) << "a record without hosts";
 
-    scene.key(Qt::Key_Escape);  // the field gives up the focus
-    scene.key(Qt::Key_Escape);  // back to the intro
+    scene.key(Qt::Key_Escape);  // on the desktop, Escape in a field goes back at once
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
     ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
     erase(1);

@@ -1,5 +1,7 @@
 #include "logic/services/Transfer.h"
 
+#include "repository/api/ReplyGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +17,21 @@ namespace quorvel {
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+
+// A download may run for hours and pause now and then, but it may not crawl forever: fewer than
+// 1 KiB in a minute ends it (the user can resume it). Playlists and segments are held in memory
+// while they arrive, so they have a size bound; a file goes straight to disk and has none.
+TransferLimits downloadLimits(qint64 maxBody)
+{
+    TransferLimits limits;
+    limits.silenceMs = 0;
+    limits.lowSpeedBytes = 1024;
+    limits.lowSpeedWindowMs = 60000;
+    limits.maxBodyBytes = maxBody;
+    return limits;
+}
+constexpr qint64 kMaxPlaylist = 16 * kMiB;
+constexpr qint64 kMaxSegment = 256 * kMiB;
 
 QString networkError(QNetworkReply* reply)
 {
@@ -104,6 +121,7 @@ QCoro::Task<TransferResult> Transfer::runPlain()
     QNetworkReply* reply = network_.get(req);
     reply->setReadBufferSize(16 * kMiB);  // memory stays flat whatever the file's size
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    auto* bounds = new ReplyGuard(reply, downloadLimits(0));
 
     // Wait for the status line and headers (or the end).
     bool headersIn = false;
@@ -126,6 +144,10 @@ QCoro::Task<TransferResult> Transfer::runPlain()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (token_->isCancelled()) {
         result.outcome = TransferResult::Outcome::Cancelled;
+        co_return result;
+    }
+    if (bounds->failure() != HttpFailure::None) {
+        result.error = bounds->reason();
         co_return result;
     }
     if (status == 0) {
@@ -211,12 +233,16 @@ QCoro::Task<TransferResult> Transfer::runPlain()
         result.outcome = TransferResult::Outcome::Cancelled;
     } else if (!writeError.isEmpty()) {
         result.error = writeError;
+    } else if (bounds->failure() != HttpFailure::None) {
+        result.error = bounds->reason();
     } else if (!flushed) {
         result.error = QStringLiteral("cannot write %1: %2").arg(options_.filePath, file.errorString());
-    } else if (transportFailed(reply)) {
-        result.error = networkError(reply);
     } else if (total > 0 && downloaded != total) {
         result.error = QStringLiteral("the transfer ended after %1 of %2 bytes").arg(downloaded).arg(total);
+        if (transportFailed(reply))
+            result.error += QStringLiteral(" (") + networkError(reply) + QLatin1Char(')');
+    } else if (transportFailed(reply)) {
+        result.error = networkError(reply);
     } else {
         result.outcome = TransferResult::Outcome::Completed;
     }
@@ -233,9 +259,14 @@ QCoro::Task<TransferResult> Transfer::runHls(QUrl playlistUrl, int depth)
     }
     QNetworkReply* reply = network_.get(request(playlistUrl));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    const auto* bounds = new ReplyGuard(reply, downloadLimits(kMaxPlaylist));
     co_await finishOrCancel(reply, token_.get());
     if (token_->isCancelled()) {
         result.outcome = TransferResult::Outcome::Cancelled;
+        co_return result;
+    }
+    if (bounds->failure() != HttpFailure::None) {
+        result.error = QStringLiteral("the playlist: ") + bounds->reason();
         co_return result;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -268,14 +299,17 @@ QCoro::Task<TransferResult> Transfer::runHls(QUrl playlistUrl, int depth)
     for (int i = 0; i < count && !token_->isCancelled(); ++i) {
         QNetworkReply* segment = network_.get(request(entries[i]));
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> segmentGuard(segment, [](QNetworkReply* r) { r->deleteLater(); });
+        const auto* segmentBounds = new ReplyGuard(segment, downloadLimits(kMaxSegment));
         co_await finishOrCancel(segment, token_.get());
         if (token_->isCancelled())
             break;
         const int segmentStatus = segment->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (transportFailed(segment) || segmentStatus < 200 || segmentStatus > 299) {
+        if (segmentBounds->failure() != HttpFailure::None || transportFailed(segment) || segmentStatus < 200 || segmentStatus > 299) {
             emit logLine(QStringLiteral("BackgroundDownloadService: Failed to download segment %1: %2")
                              .arg(i)
-                             .arg(segmentStatus > 0 ? QStringLiteral("status %1").arg(segmentStatus) : networkError(segment)));
+                             .arg(segmentBounds->failure() != HttpFailure::None ? segmentBounds->reason()
+                                  : segmentStatus > 0                          ? QStringLiteral("status %1").arg(segmentStatus)
+                                                                               : networkError(segment)));
         } else {
             const QByteArray bytes = segment->readAll();
             if (file.write(bytes) != bytes.size()) {

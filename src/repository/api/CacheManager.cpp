@@ -78,7 +78,10 @@ QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CacheManager::shutdown, Qt::UniqueConnection);
     QMetaObject::invokeMethod(worker, &CacheWorker::scan, Qt::QueuedConnection);
-    const auto reported = co_await qCoro(this, &CacheManager::workerReady, std::chrono::milliseconds(timeoutMs));
+    // No time at all means no wait: the report cannot have come yet.
+    std::optional<std::tuple<>> reported;
+    if (timeoutMs > 0)
+        reported = co_await qCoro(this, &CacheManager::workerReady, std::chrono::milliseconds(timeoutMs));
     if (!reported.has_value() && !ready_) {
         // Memory-only from here on: nothing loaded, nothing written.
         QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);

@@ -8,8 +8,6 @@
 #include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QNetworkReply>
-#include <QSslError>
-#include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 
 
@@ -18,98 +16,40 @@ namespace quorvel {
 namespace {
 constexpr qsizetype kBodyPadding = 128;        // at least the JSON parser's read-ahead
 constexpr qint64 kReadBuffer = 1024 * 1024;    // Qt's network thread reads no further ahead than this
-constexpr int kGuardTickMs = 250;
 
 QString errorName(QNetworkReply::NetworkError error)
 {
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
-// What one transfer has seen, filled in by the reply's signals while the request runs.
-struct TransferWatch {
-    HttpFailure abortedFor = HttpFailure::None;
-    QString abortReason;
-    QStringList sslErrors;
-    QByteArray body;
-};
-
-void abortFor(QNetworkReply* reply, TransferWatch& watch, HttpFailure failure, QString reason)
-{
-    if (watch.abortedFor != HttpFailure::None)
-        return;
-    watch.abortedFor = failure;
-    watch.abortReason = std::move(reason);
-    reply->abort();
-}
-
-// Header count and size, Content-Length against the body bound; reserves the body buffer for an
-// announced length that is within bounds.
-void checkHead(QNetworkReply* reply, TransferWatch& watch, const TransferLimits& limits)
-{
-    const auto headers = reply->rawHeaderPairs();
-    if (headers.isEmpty() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        // Qt reads a flood of header lines to its end and then drops them all; every real server
-        // sends at least one header line.
-        abortFor(reply, watch, HttpFailure::TooLarge, QStringLiteral("the answer's headers are too large or unreadable"));
-        return;
-    }
-    qint64 headerBytes = 0;
-    for (const auto& [name, value] : headers)
-        headerBytes += name.size() + value.size() + 4;
-    if (headers.size() > limits.maxHeaderCount || headerBytes > limits.maxHeaderBytes) {
-        abortFor(reply, watch, HttpFailure::TooLarge,
-                 QStringLiteral("the answer's headers are too large (%1 lines, %2 bytes)").arg(headers.size()).arg(headerBytes));
-        return;
-    }
-    bool known = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > limits.maxBodyBytes) {
-        abortFor(reply, watch, HttpFailure::TooLarge,
-                 QStringLiteral("the answer is larger than %1 bytes (it announces %2)").arg(limits.maxBodyBytes).arg(length));
-        return;
-    }
-    if (known && length > 0)
-        watch.body.reserve(qsizetype(length) + kBodyPadding);
-}
-
-void takeBytes(QNetworkReply* reply, TransferWatch& watch, const TransferLimits& limits, LowSpeedRule& pace, const QElapsedTimer& clock)
+// Takes what has arrived, refusing it before it is kept when it would pass the body bound.
+void takeBytes(QNetworkReply* reply, ReplyGuard& guard, QByteArray& body, qint64 maxBody)
 {
     const qint64 available = reply->bytesAvailable();
-    if (available <= 0)
+    if (available <= 0 || guard.failure() != HttpFailure::None)
         return;
-    if (watch.body.size() + available > limits.maxBodyBytes) {
-        abortFor(reply, watch, HttpFailure::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(limits.maxBodyBytes));
+    if (maxBody > 0 && body.size() + available > maxBody) {
+        guard.fail(HttpFailure::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(maxBody));
         return;
     }
-    watch.body.append(reply->read(available));
-    pace.received(available, clock.elapsed());
+    body.append(reply->read(available));
 }
 
-void checkTime(QNetworkReply* reply, TransferWatch& watch, const TransferLimits& limits, LowSpeedRule& pace, const QElapsedTimer& clock)
-{
-    const qint64 now = clock.elapsed();
-    if (limits.totalMs > 0 && now >= limits.totalMs)
-        abortFor(reply, watch, HttpFailure::TimedOut, QStringLiteral("no complete answer within %1 ms").arg(limits.totalMs));
-    else if (pace.tooSlow(now))
-        abortFor(reply, watch, HttpFailure::TooSlow,
-                 QStringLiteral("the answer arrives too slowly (fewer than %1 bytes in %2 s)").arg(pace.minBytes()).arg(pace.windowMs() / 1000));
-}
-
-// The outcome of a finished reply, judged in order: our own aborts, transport failures, status,
-// then a body shorter than announced.
-void judge(QNetworkReply* reply, const TransferWatch& watch, const HttpRequest& request, HttpResponse& response)
+// The outcome of a finished reply, judged in order: the guard's aborts, transport failures,
+// status, then a body shorter than announced.
+void judge(QNetworkReply* reply, const ReplyGuard& guard, const HttpRequest& request, HttpResponse& response)
 {
     const QNetworkReply::NetworkError error = reply->error();
     const auto fail = [&](HttpFailure failure, QString text) {
         response.failure = failure;
         response.error = std::move(text);
     };
-    if (watch.abortedFor != HttpFailure::None) {
-        fail(watch.abortedFor, watch.abortReason);
-    } else if (error == QNetworkReply::SslHandshakeFailedError || !watch.sslErrors.isEmpty()) {
+    if (guard.failure() != HttpFailure::None) {
+        fail(guard.failure(), guard.reason());
+    } else if (error == QNetworkReply::SslHandshakeFailedError || !guard.sslErrors().isEmpty()) {
         fail(HttpFailure::Certificate, QStringLiteral("certificate problem: ") +
-                                           (watch.sslErrors.isEmpty() ? QStringLiteral("the secure connection could not be made")
-                                                                      : watch.sslErrors.join(QStringLiteral("; "))));
+                                           (guard.sslErrors().isEmpty() ? QStringLiteral("the secure connection could not be made")
+                                                                        : guard.sslErrors().join(QStringLiteral("; "))));
     } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         // Qt cancels a request that stays silent past its transfer time-out.
         fail(HttpFailure::TimedOut, QStringLiteral("no answer within %1 ms").arg(request.limits.silenceMs));
@@ -179,34 +119,25 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // Bytes are taken off the network thread as they arrive and counted there and then, so a
     // bound is enforced before memory is spent, not after.
     reply->setReadBufferSize(kReadBuffer);
-
-    TransferWatch watch;
-    QElapsedTimer clock;
-    clock.start();
-    LowSpeedRule pace(limits.lowSpeedBytes, limits.lowSpeedWindowMs, 0);
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&watch](const QList<QSslError>& errors) {
-        for (const QSslError& e : errors)
-            watch.sslErrors << e.errorString();
+    auto* guard = new ReplyGuard(reply, limits);
+    QByteArray body;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, &body] {
+        // Room for the whole announced body and the parser's read-ahead: parsed in place, never copied.
+        if (guard->announcedLength() > 0 && guard->failure() == HttpFailure::None)
+            body.reserve(qsizetype(guard->announcedLength()) + kBodyPadding);
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, reply] { checkHead(reply, watch, limits); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, reply] { takeBytes(reply, watch, limits, pace, clock); });
-    QTimer guard;
-    guard.setInterval(kGuardTickMs);
-    QObject::connect(&guard, &QTimer::timeout, reply, [&, reply] { checkTime(reply, watch, limits, pace, clock); });
-    guard.start();
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, &body, &limits] { takeBytes(reply, *guard, body, limits.maxBodyBytes); });
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished();
-    guard.stop();
-    if (watch.abortedFor == HttpFailure::None)
-        takeBytes(reply, watch, limits, pace, clock);
-    if (watch.body.capacity() < watch.body.size() + kBodyPadding)
-        watch.body.reserve(watch.body.size() + kBodyPadding);
+    takeBytes(reply, *guard, body, limits.maxBodyBytes);
+    if (body.capacity() < body.size() + kBodyPadding)
+        body.reserve(body.size() + kBodyPadding);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.finalUrl = reply->url();
-    response.body = std::move(watch.body);
-    judge(reply, watch, request, response);
+    response.body = std::move(body);
+    judge(reply, *guard, request, response);
     if (response.failure != HttpFailure::None && response.failure != HttpFailure::Status)
         response.body = QByteArray();  // a partial body is never handed on, nor kept in memory
     reply->disconnect();

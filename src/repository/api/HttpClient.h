@@ -1,5 +1,6 @@
 #pragma once
 
+#include "repository/api/ReplyGuard.h"
 #include "repository/api/TransferLimits.h"
 
 #include <QByteArray>
@@ -18,18 +19,6 @@ struct HttpRequest {
     bool noCache = false;  // neither answered from nor stored in the response cache
     QList<QPair<QByteArray, QByteArray>> headers;
     TransferLimits limits;
-};
-
-// Why a request failed, for callers that tell the user different things.
-enum class HttpFailure {
-    None,
-    Unreachable,  // no connection: refused, unknown host, reset before an answer
-    Certificate,  // the TLS handshake failed: an untrusted or wrong certificate, or no TLS at all
-    TimedOut,     // silent for too long, or the whole request took too long
-    TooSlow,      // bytes trickled in below the low-speed limit
-    TooLarge,     // the body or the headers passed their bounds
-    CutShort,     // the connection ended before the whole body arrived
-    Status,       // an answer with a status outside 200..299
 };
 
 struct HttpResponse {

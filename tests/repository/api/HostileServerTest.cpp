@@ -238,3 +238,35 @@ TEST(HostileServer, LookupSignInAndCatalogueFailClearlyInBoundedTimeAndMemory)
         std::printf("catalogue %-12s %6lld ms  peak %4lld MB  exit %d\n", c->mode, run.ms, run.peakMb, run.code);
     }
 }
+
+TEST(HostileServer, DownloadsEndBrokenTransfersWithTheirReason)
+{
+    test::HostileServer server;
+    QTemporaryDir out;
+    struct Case {
+        const char* path;
+        const char* err;
+        int maxSeconds;
+    } cases[] = {
+        // Qt gives up 10 MB of header lines after some 16 s; the download's wait for headers ends at 15 s.
+        {"/headers/movie.mp4", "headers are too large|no answer within 15000 ms", 30},
+        {"/endless/list.m3u8", "the playlist: the answer is larger than 16777216 bytes", 20},
+        {"/cutshort/movie.mp4", "the transfer ended after 1000 of 5000 bytes", 15},
+        {"/biglength/movie.mp4", "of 2000000000 bytes", 15},
+    };
+    std::vector<std::unique_ptr<CliProcess>> running;
+    for (const Case& c : cases)
+        running.push_back(std::make_unique<CliProcess>(
+            QString::fromLatin1(c.path),
+            QStringList{QStringLiteral("download"), server.base() + QLatin1String(c.path), out.filePath(QString::number(running.size()))}));
+    for (size_t i = 0; i < running.size(); ++i) {
+        const CliRun run = running[i]->finish();
+        SCOPED_TRACE(cases[i].path);
+        EXPECT_EQ(run.code, 1) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QStringLiteral("error: "))) << run.out.toStdString();
+        EXPECT_TRUE(mentions(run.out, cases[i].err)) << run.out.toStdString();
+        EXPECT_LE(run.ms, cases[i].maxSeconds * 1000);
+        EXPECT_LE(run.peakMb, 200);
+        std::printf("download %-22s %6lld ms  peak %4lld MB\n", cases[i].path, run.ms, run.peakMb);
+    }
+}

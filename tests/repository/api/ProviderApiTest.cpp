@@ -99,9 +99,9 @@ TEST_F(ProviderApiTest, BadAnswersGiveEmptyResultsAndOneLogLine)
         {panel_.base() + QStringLiteral("/fault/html"), "REJECTED: Server returned HTML for action get_vod_streams"},
         {panel_.base() + QStringLiteral("/fault/status=500"), "Error All Movies: the server answered with status 500"},
         {panel_.base() + QStringLiteral("/fault/status=404"), "Error All Movies: the server answered with status 404"},
-        {QStringLiteral("http://127.0.0.1:9"), "Error All Movies: network error: ConnectionRefusedError"},
+        {QStringLiteral("http://127.0.0.1:9"), "Error All Movies: cannot reach the server (ConnectionRefusedError)"},
         {panel_.base() + QStringLiteral("/fault/stall=5"), "Error All Movies: no answer within 1500 ms"},
-        {panel_.base() + QStringLiteral("/fault/drop=5000"), "Error All Movies: network error: RemoteHostClosedError"},
+        {panel_.base() + QStringLiteral("/fault/drop=5000"), "Error All Movies: the answer was cut short after 5000 bytes (RemoteHostClosedError)"},
         // Cut short without a length: the client cannot tell, the decoder can.
         {panel_.base() + QStringLiteral("/fault/drop=5000,nolength"), "Error All Movies: malformed JSON"},
     };
@@ -119,7 +119,8 @@ TEST_F(ProviderApiTest, BadAnswersGiveEmptyResultsAndOneLogLine)
     test::LogCapture log;
     EXPECT_TRUE(QCoro::waitFor(api_.getCategories(QStringLiteral("get_live_categories"))).empty());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML instead of JSON for action get_live_categories")));
-    EXPECT_TRUE(log.contains(QStringLiteral("FULL DATA: <!DOCTYPE html>")));
+    // The page's size and start, never the whole body.
+    EXPECT_TRUE(log.contains(QStringLiteral("FULL DATA: 98 bytes: <!DOCTYPE html> <html><head>"))) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("1001"))).has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_vod_info 1001")));
     EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001"))).has_value());

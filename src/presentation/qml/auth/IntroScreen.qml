@@ -43,7 +43,7 @@ AppScreen {
                 Layout.fillWidth: true
                 label: Shell.tr("server_number", Shell.language)
                 numeric: true
-                initialFocus: Shell.isTV
+                initialFocus: true  // typing goes here at once, on the desktop and on a TV
                 onSubmitted: screen.submit()
             }
             TvButton {

@@ -55,7 +55,16 @@ AppScreen {
                 objectName: "usernameField"
                 Layout.fillWidth: true
                 label: Shell.tr("username", Shell.language)
-                initialFocus: Shell.isTV
+                initialFocus: true
+                // On a keyboard, Enter moves on to the password, or sends the form once it is filled.
+                onSubmitted: {
+                    if (Shell.isTV)
+                        return
+                    if (password.text === "")
+                        password.forceActiveFocus(Qt.TabFocusReason)
+                    else
+                        screen.submit()
+                }
             }
             PremiumTvTextField {
                 id: password

@@ -64,7 +64,9 @@ FocusScope {
                     Qt.inputMethod.show()
                     field.submitted()
                     event.accepted = true
-                } else if (event.key === Qt.Key_Escape) {
+                } else if (event.key === Qt.Key_Escape && Shell.isTV) {
+                    // On a TV, Back first puts the on-screen keyboard away; on the desktop
+                    // Escape goes back, as everywhere else.
                     Shell.hideKeyboard()
                     const next = input.nextItemInFocusChain(true)
                     if (next && next !== input)
