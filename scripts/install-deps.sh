@@ -22,7 +22,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
   # desktop languages the tests run under, and test certificates for the TLS tests
-  locales openssl time
+  locales openssl time xdotool
 )
 
 SUDO=""
