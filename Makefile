@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -29,6 +29,10 @@ bench: build
 	build/bin/download-bench
 	build/bin/zap-bench
 	sh tests/support/with-xvfb.sh build/bin/render-bench
+
+# A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
   # desktop languages the tests run under, and test certificates for the TLS tests
   locales openssl time xdotool
+  # packaging: the Debian package's dependencies and the desktop files' validators
+  dpkg-dev file desktop-file-utils appstream
 )
 
 SUDO=""

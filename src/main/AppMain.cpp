@@ -5,6 +5,10 @@
 #include "logic/services/DesktopDownloadService.h"
 #include "main/DemoMode.h"
 #include "main/MyApp.h"
+#include "main/OpenTarget.h"
+#include "main/StartupLog.h"
+#include "main/shell/Navigator.h"
+#include "presentation/player/PlayerController.h"
 #include "main/Translations.h"
 #include "main/shell/RestartService.h"
 #include "main/PlatformState.h"
@@ -13,6 +17,9 @@
 #include "repository/api/CacheManager.h"
 #include "repository/locale/DataDirectory.h"
 #include "repository/locale/Storage.h"
+
+#include <QDir>
+#include <QCoro/QCoroSignal>
 
 #include <stdexcept>
 
@@ -78,6 +85,20 @@ QCoro::Task<void> runStartupSteps(std::vector<StartupStep> steps)
         co_await tryInit(step.label, step.run);
 }
 
+namespace {
+// A stream or file given on the command line plays once the first screen has been chosen, so
+// that the splash screen's own navigation does not replace the player.
+QCoro::Task<void> openOnStart(QUrl target)
+{
+    logStartup(QStringLiteral("Opening the stream or file given on the command line"));
+    while (Navigator::instance().currentRoute().isEmpty() || Navigator::instance().currentRoute() == QLatin1String("/"))
+        co_await qCoro(&Navigator::instance(), &Navigator::changed);
+    // Engines take files as paths and streams as addresses exactly as they were given.
+    const QString source = target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded);
+    co_await playVideo(source, openTargetTitle(target));
+}
+}  // namespace
+
 QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
 {
     installErrorZone();
@@ -96,6 +117,8 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
 
     logStartup(QStringLiteral("Init complete, calling runApp"));
     MyApp::instance().start(view);
+    if (const auto target = openTargetFrom(arguments, QDir::currentPath()))
+        runDetached(openOnStart(*target));
     // The ready callback shows the window; should its step have failed, show it anyway.
     if (!WindowControl::instance().isReadyToShow() || !view.isVisible())
         QMetaObject::invokeMethod(&view, [&view] { if (!view.isVisible()) view.show(); }, Qt::QueuedConnection);

@@ -33,7 +33,12 @@ bool DemoMode::start(const QStringList& arguments, QString* error)
     // The panel ends with the program, however the program ends.
     panel_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 #endif
-    panel_.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+    QStringList panelArguments{QStringLiteral("--port"), QStringLiteral("0")};
+    // An installed program keeps the demo media in its data folder; a build tree, where it was made.
+    const QString installedMedia = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quorvel/demo-media"));
+    if (QFileInfo(installedMedia).isDir())
+        panelArguments << QStringLiteral("--media") << QDir::cleanPath(installedMedia);
+    panel_.start(program, panelArguments);
     if (!panel_.waitForStarted(10000)) {
         *error = QStringLiteral("the demo panel did not start: ") + panel_.errorString();
         return false;

@@ -81,7 +81,6 @@ TEST(DesktopKeyboard, TypingTabAndEnterAloneSignInAtARealDisplay)
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     env.insert(QStringLiteral("LOCALAPPDATA"), logs.path());
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--data-dir"), data.path(), QStringLiteral("--directory"), panel.base()});
     ASSERT_TRUE(program.waitForStarted(10000));
 
@@ -89,17 +88,22 @@ TEST(DesktopKeyboard, TypingTabAndEnterAloneSignInAtARealDisplay)
     ASSERT_TRUE(display.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                  QStringLiteral("^quorvel$")}));
     ASSERT_TRUE(display.xdotool({QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("400")}));
-    // The intro screen, once the start-up steps are through: the number field has the focus.
-    const QString logPath = QDir(logs.path()).filePath(QStringLiteral("Quorvel/startup.log"));
-    ASSERT_TRUE(test::waitUntil([&] { return test::readFile(logPath).contains("Init complete, calling runApp"); }, 30000));
-    QTest::qWait(2000);
+    // The intro screen, once the splash screen has handed over: the number field has the focus.
+    QByteArray said;
+    const auto saidSoFar = [&] {
+        said += program.readAllStandardError();
+        return said;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return saidSoFar().contains("Screen: /intro"); }, 30000)) << said.toStdString();
+    QTest::qWait(500);  // the screen's entry transition
     ASSERT_TRUE(display.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
     ASSERT_TRUE(display.xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(test::waitUntil([&] { return panelSaw(panel, {QStringLiteral("/Master/Servers/1.json")}); }, 15000))
         << "the typed number never reached the directory";
 
     // The register screen: user name focused, Tab to the password, Enter sends the form.
-    QTest::qWait(1500);
+    ASSERT_TRUE(test::waitUntil([&] { return saidSoFar().contains("Screen: /register"); }, 15000)) << said.toStdString();
+    QTest::qWait(500);
     ASSERT_TRUE(display.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("demo")}));
     ASSERT_TRUE(display.xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
     ASSERT_TRUE(display.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("demo")}));

@@ -1,4 +1,5 @@
 #include "main/AppMain.h"
+#include "main/OpenTarget.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
 #include "repository/locale/DataDirectory.h"
@@ -8,6 +9,8 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -149,4 +152,66 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_TRUE(log.contains("  ok: restart_service"));
     EXPECT_TRUE(log.endsWith(" Init complete, calling runApp\n")) << log.toStdString();
     PlatformState::setTV(false);
+}
+
+TEST(OpenTarget, TheFirstArgumentThatIsNoOptionIsTheStreamOrFileToOpen)
+{
+    const QString here = QStringLiteral("/home/ann/Videos");
+    struct Case {
+        QStringList arguments;
+        QString expected;  // empty: nothing to open
+    } cases[] = {
+        {{}, {}},
+        {{QStringLiteral("--tv"), QStringLiteral("--demo")}, {}},
+        {{QStringLiteral("--data-dir"), QStringLiteral("/tmp/d"), QStringLiteral("--directory"), QStringLiteral("http://dir.example")}, {}},
+        {{QStringLiteral("http://panel.example:8080/movie/u/p/1.mp4")}, QStringLiteral("http://panel.example:8080/movie/u/p/1.mp4")},
+        {{QStringLiteral("--tv"), QStringLiteral("https://cdn.example/live.m3u8?token=a%20b")}, QStringLiteral("https://cdn.example/live.m3u8?token=a%20b")},
+        {{QStringLiteral("--data-dir"), QStringLiteral("film.mkv"), QStringLiteral("clip.mp4")}, QStringLiteral("/home/ann/Videos/clip.mp4")},
+        {{QStringLiteral("/srv/media/a b.ts")}, QStringLiteral("/srv/media/a b.ts")},
+        {{QStringLiteral("file:///srv/media/x.mp4")}, QStringLiteral("/srv/media/x.mp4")},
+        {{QStringLiteral("Downloads/Film: Teil 2.mkv")}, QStringLiteral("/home/ann/Videos/Downloads/Film: Teil 2.mkv")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const auto target = openTargetFrom(c.arguments, here);
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(target.has_value());
+            continue;
+        }
+        ASSERT_TRUE(target.has_value());
+        // Files as their paths, streams as their addresses, exactly as given.
+        EXPECT_EQ(target->isLocalFile() ? target->toLocalFile() : target->toString(QUrl::FullyEncoded), c.expected);
+    }
+    EXPECT_EQ(openTargetTitle(QUrl(QStringLiteral("http://h/movie/u/p/1002.mp4"))), QStringLiteral("1002.mp4"));
+}
+
+TEST(Host, AStreamGivenOnTheCommandLinePlaysAtOnce)
+{
+    test::DemoPanel panel;
+    QTemporaryDir logDir, dataDir;
+    QProcess program;
+    auto env = baseEnvironment(logDir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"),
+                  {QStringLiteral("--data-dir"), dataDir.path(), panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray said;
+    const bool playing = test::waitUntil(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("Screen: player");
+        },
+        30000);
+    EXPECT_TRUE(playing) << said.toStdString();
+    const auto requested = [&] {
+        for (const auto& r : panel.requests())
+            if (r.toObject().value(QStringLiteral("path")).toString() == QLatin1String("/movie/demo/demo/1002.mp4"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::waitUntil(requested, 20000)) << "the engine fetched the stream";
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
 }

@@ -1,5 +1,7 @@
 #include "main/shell/Navigator.h"
 
+#include "helpers/DebugLog.h"
+
 #include <QHash>
 #include <stdexcept>
 
@@ -25,8 +27,20 @@ const QHash<QString, QString>& builtScreens()
 
 Navigator& Navigator::instance()
 {
-    static Navigator navigator;
-    return navigator;
+    static Navigator* navigator = [] {
+        static Navigator n;
+        // One line whenever another screen comes to the top: where the user is, for the debug
+        // console and for tests that drive the real program from outside.
+        QObject::connect(&n, &Navigator::changed, &n, [] {
+            static QString shown;
+            const QString route = n.currentRoute();
+            if (route != shown && !route.isEmpty())
+                debugLine(QStringLiteral("Screen: ") + route);
+            shown = route;
+        });
+        return &n;
+    }();
+    return *navigator;
 }
 
 const QStringList& Navigator::routes()

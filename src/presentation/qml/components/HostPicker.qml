@@ -11,6 +11,12 @@ FocusScope {
     readonly property string region: "host_picker"
     objectName: "hostPicker"
     activeFocusOnTab: true
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: Shell.tr("connection_host", Shell.language)
+    Accessible.description: picker.controller ? picker.controller.chosenHostLabel : ""
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: picker.open()
     implicitWidth: 360 * Shell.unit
     implicitHeight: 64 * Shell.unit
 

@@ -4,6 +4,7 @@ import Quorvel
 // A Material icon by its name ("arrow_back", "close", ...), drawn from the bundled icon font.
 Text {
     property string name
+    Accessible.ignored: true
     property real size: 24
     text: name
     font.family: Shell.theme.iconFamily

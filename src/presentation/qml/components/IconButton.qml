@@ -15,7 +15,11 @@ FocusScope {
     activeFocusOnTab: true
     implicitWidth: 48 * Shell.unit
     implicitHeight: 48 * Shell.unit
+    Accessible.role: Accessible.Button
     Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: button.activated()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
                 || event.key === Qt.Key_Space) {

@@ -8,6 +8,11 @@ FocusScope {
     readonly property bool focusTarget: true
     objectName: "languageWidget"
     activeFocusOnTab: true
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: Shell.languageName(Shell.language)
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: widget.open()
     implicitWidth: row.implicitWidth + 28 * Shell.unit
     implicitHeight: 44 * Shell.unit
 

@@ -19,6 +19,7 @@ FocusScope {
     signal textEdited()
 
     activeFocusOnTab: true
+    Accessible.ignored: true
     implicitWidth: 360 * Shell.unit
     implicitHeight: column.implicitHeight
 
@@ -31,6 +32,7 @@ FocusScope {
         spacing: 6 * Shell.unit
         Text {
             width: parent.width
+            Accessible.ignored: true  // the field itself is named after it
             horizontalAlignment: Text.AlignLeft  // mirrored in right-to-left layouts
             text: field.label
             color: field.activeFocus ? Shell.theme.secondary : "#b8bfcc"
@@ -42,6 +44,8 @@ FocusScope {
             objectName: field.objectName + "Input"
             width: parent.width
             focus: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: field.label
             echoMode: field.password ? TextInput.Password : TextInput.Normal
             inputMethodHints: field.numeric ? Qt.ImhDigitsOnly : Qt.ImhNone
             color: "white"

@@ -10,6 +10,11 @@ FocusScope {
     signal chosen()
     signal removeRequested()
     activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: card.profile ? card.profile.name + ", " + card.profile.server : ""
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: card.chosen()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
             card.chosen()

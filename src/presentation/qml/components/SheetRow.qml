@@ -12,6 +12,12 @@ ItemDelegate {
     property bool showSwitch: false
     property bool switchOn: false
     Layout.fillWidth: true
+    Accessible.role: showSwitch ? Accessible.CheckBox : Accessible.ListItem
+    Accessible.name: value !== "" ? title + ", " + value : title
+    Accessible.description: hint
+    Accessible.checkable: showSwitch
+    Accessible.checked: showSwitch && switchOn
+    Accessible.selected: marked
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     background: Rectangle {

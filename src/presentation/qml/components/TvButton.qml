@@ -13,8 +13,16 @@ FocusScope {
     property bool busy: false
     property bool initialFocus: false
     property string region
+    // What a screen reader says; the label unless the button shows only an icon.
+    property string accessibleName: text
     readonly property bool focusTarget: true
     signal activated()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: activate()
 
     activeFocusOnTab: true
     implicitWidth: Math.max(row.implicitWidth + 40 * Shell.unit, 120 * Shell.unit)

@@ -1,0 +1,171 @@
+// What a screen reader gets, read through Qt's accessibility interfaces (the same tree the
+// AT-SPI bridge hands to Orca): on every screen and sheet of the sign-in tour, every control a
+// user can operate has a role and a name in the current language, and icons are not read out as
+// their font ligatures.
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/Toaster.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/DemoPanel.h"
+#include "support/QuickScene.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QAccessible>
+#include <QCoro/QCoroTask>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+bool interactive(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ListItem:
+    case QAccessible::MenuItem:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Tree {
+    int interactiveNodes = 0;
+    QStringList unnamed;   // interactive nodes without a name
+    QStringList ligatures; // texts that are icon names read out
+    QStringList names;
+    QStringList passwordEdits;  // names of the fields read out as passwords
+};
+
+void walk(QAccessibleInterface* node, Tree& tree, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 200)
+        return;
+    if (!node->state().invisible) {
+        const QString name = node->text(QAccessible::Name);
+        if (interactive(node->role())) {
+            ++tree.interactiveNodes;
+            tree.names << name;
+            if (node->state().passwordEdit)
+                tree.passwordEdits << name;
+            if (name.trimmed().isEmpty())
+                tree.unnamed << QStringLiteral("role %1 at %2").arg(int(node->role())).arg(node->object() ? node->object()->objectName() : QString());
+        }
+        static const QStringList iconNames{QStringLiteral("arrow_back"), QStringLiteral("arrow_forward"), QStringLiteral("language"),
+                                           QStringLiteral("expand_more"), QStringLiteral("delete"), QStringLiteral("person_add"), QStringLiteral("dns")};
+        if (node->role() == QAccessible::StaticText && iconNames.contains(name))
+            tree.ligatures << name;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        walk(node->child(i), tree, depth + 1);
+}
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QAccessible::setActive(true);
+        data_.openContainers();
+        Translations::instance().init();
+        Translations::instance().setLanguage(QStringLiteral("de"));
+        BaseApi::setDirectoryBase(panel_.base());
+        PlatformState::setTV(false);
+        ServerSession::instance().clear();
+        AppTheme::instance().reapplyDefault();
+        Toaster::instance().hide();
+    }
+    void TearDown() override
+    {
+        scene_.reset();
+        Navigator::instance().reset();
+        PlatformState::setTV(false);
+        Translations::instance().setLanguage(QStringLiteral("en"));
+    }
+    test::QuickScene& startShell(QSize size = QSize(1280, 720))
+    {
+        scene_ = std::make_unique<test::QuickScene>(size);
+        EXPECT_TRUE(MyApp::instance().start(scene_->view()));
+        EXPECT_TRUE(scene_->showAndWait());
+        return *scene_;
+    }
+    Tree read()
+    {
+        QTest::qWait(300);  // transitions and sheets settle
+        Tree tree;
+        walk(QAccessible::queryAccessibleInterface(&scene_->view()), tree);
+        return tree;
+    }
+    void expectAllNamed(const char* where, int atLeast)
+    {
+        SCOPED_TRACE(where);
+        const Tree tree = read();
+        EXPECT_GE(tree.interactiveNodes, atLeast) << tree.names.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(tree.unnamed.isEmpty()) << tree.unnamed.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(tree.ligatures.isEmpty()) << tree.ligatures.join(QStringLiteral(", ")).toStdString();
+    }
+
+    test::TempDataDir data_;
+    test::DemoPanel panel_;
+    std::unique_ptr<test::QuickScene> scene_;
+};
+
+}  // namespace
+
+TEST_F(AccessibilityTest, EveryControlOfTheSignInScreensAndSheetsHasARoleAndAName)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/intro"); }));
+    expectAllNamed("intro", 3);  // language, server number, start
+    const Tree intro = read();
+    EXPECT_TRUE(intro.names.contains(QStringLiteral("Servernummer"))) << "named in the current language: " << intro.names.join(QStringLiteral(" | ")).toStdString();
+
+    scene.click("languageWidget");
+    expectAllNamed("language sheet", 9);
+    scene.key(Qt::Key_Escape);
+    QTest::qWait(300);
+
+    scene.click("serverNumberField");
+    scene.type(QStringLiteral("1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/register"); }));
+    expectAllNamed("register", 5);  // back, user name, password, host picker, add user
+    EXPECT_EQ(read().passwordEdits, QStringList{QStringLiteral("Passwort")}) << "the password field is said to be one, by its name";
+
+    scene.click("hostPicker");
+    expectAllNamed("host sheet", 3);
+}
+
+TEST_F(AccessibilityTest, SavedProfilesAndTheTvSignInAreNamedToo)
+{
+    PlatformState::setTV(true);
+    auto& scene = startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/register-tv"); }));
+    expectAllNamed("tv sign-in", 4);
+    scene_.reset();
+    Navigator::instance().reset();
+    PlatformState::setTV(false);
+
+    const std::string base = panel_.base().toStdString();
+    const auto profile = [&](const char* user) {
+        return UserModel::parse(std::string("{\"user_info\":{\"username\":\"") + user + "\",\"password\":\"" + user +
+                                "\",\"status\":\"Active\"},\"server_info\":{\"server_url\":\"" + base + "\"},\"server_id\":\"1\"}");
+    };
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers({profile("demo"), profile("expired")})));
+    startShell();
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/users-list"); }));
+    expectAllNamed("profiles", 5);  // add, two cards, two delete buttons
+}
