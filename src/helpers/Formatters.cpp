@@ -39,7 +39,7 @@ QString getDurationMovie(const std::optional<QString>& text)
         ok = ok && digits;
     }
     if (!ok) {
-        debugLine(QStringLiteral("Error: FormatException: not a duration: ") + *text);
+        debugLine(lcLogic(), QStringLiteral("Error: FormatException: not a duration: ") + *text);
         return QStringLiteral("error");
     }
     auto piece = [](const QString& value, QChar unit) {
@@ -63,7 +63,7 @@ QString getTimeFromDate(const QString& text)
 {
     const auto t = parseDateTime(text);
     if (!t) {
-        debugLine(QStringLiteral("Error: FormatException: Invalid date format ") + text);
+        debugLine(lcLogic(), QStringLiteral("Error: FormatException: Invalid date format ") + text);
         return {};
     }
     const QLocale english(QLocale::English);
@@ -75,7 +75,7 @@ bool checkEpgTimeIsNow(const QString& start, const QString& end)
     const auto from = parseDateTime(start);
     const auto to = parseDateTime(end);
     if (!from || !to) {
-        debugLine(QStringLiteral("Error: FormatException: Invalid date format ") + (from ? end : start));
+        debugLine(lcLogic(), QStringLiteral("Error: FormatException: Invalid date format ") + (from ? end : start));
         return false;
     }
     const QDateTime now = Clock::instance().nowLocal();

@@ -39,7 +39,7 @@ QCoro::Task<void> RateApp::maybePrompt(ReviewService& service)
         co_await settings.write("rate_app_last_prompt_ms", now);
         service.requestReview();
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("RateApp: "), e.what());
+        debugLine(lcLogic(), QStringLiteral("RateApp: "), e.what());
     }
 }
 

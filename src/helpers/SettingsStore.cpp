@@ -10,7 +10,7 @@ JsonContainer* settings()
     try {
         return &Storage::container(QString::fromLatin1(Storage::kDefault));
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Settings unavailable: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Settings unavailable: "), e.what());
         return nullptr;
     }
 }

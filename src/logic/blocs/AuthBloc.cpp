@@ -75,7 +75,7 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
             user = std::move(result.user);
             failure = moreTelling(failure, result.failure);
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("AuthRegister host=") + key + QStringLiteral(" failed: "), e.what());
+            debugLine(lcApi(), QStringLiteral("AuthRegister host=") + key + QStringLiteral(" failed: "), e.what());
             user.reset();
         }
         if (user)

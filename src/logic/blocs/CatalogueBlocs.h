@@ -4,6 +4,7 @@
 // kind, loaded through IpTvApi and kept for the process.
 
 #include "logic/EventQueue.h"
+#include "helpers/DebugLog.h"
 #include "repository/models/CatalogueRecords.h"
 
 #include <QObject>
@@ -43,7 +44,7 @@ public:
             emitState({CatalogueStatus::Loading, {}, {}});
             CategoryList categories = co_await fetchCategories();
             if (logCounts())
-                qDebug().noquote() << QStringLiteral("categories: %1").arg(categories.size());
+                debugLine(lcLogic(), QStringLiteral("categories: %1").arg(categories.size()));
             emitState({CatalogueStatus::Success, std::move(categories), std::move(channels)});
         });
     }
@@ -54,7 +55,7 @@ public:
         events_.post([this]() -> QCoro::Task<void> {
             CategoryList categories = state_.status == CatalogueStatus::Success ? state_.categories : CategoryList();
             if (logCounts())
-                qDebug().noquote() << QStringLiteral("categories: %1").arg(categories.size());
+                debugLine(lcLogic(), QStringLiteral("categories: %1").arg(categories.size()));
             List channels = co_await fetchChannels();
             emitState({CatalogueStatus::Success, std::move(categories), std::move(channels)});
         });

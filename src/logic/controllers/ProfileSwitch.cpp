@@ -70,7 +70,7 @@ QCoro::Task<UserModel> switchToProfile(UserModel profile, SwitchFrom from)
             try {
                 current = co_await followServer(profile, from);
             } catch (const std::exception& e) {
-                debugLine(QStringLiteral("Error switching server: ") + QString::fromUtf8(e.what()));
+                debugLine(lcLogic(), QStringLiteral("Error switching server: ") + QString::fromUtf8(e.what()));
             }
         }
     }

@@ -80,7 +80,7 @@ void PlayerReconnect::reopenSwallowingFailures()
             reopen_();
     } catch (const std::exception& e) {
         // A failed open shows up again as an engine error and drives the next attempt.
-        debugLine(QStringLiteral("reopen failed: ") + QString::fromUtf8(e.what()));
+        debugLine(lcMedia(), QStringLiteral("reopen failed: ") + QString::fromUtf8(e.what()));
     }
 }
 

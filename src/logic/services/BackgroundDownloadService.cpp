@@ -1,4 +1,5 @@
 #include "logic/services/BackgroundDownloadService.h"
+#include "helpers/DebugLog.h"
 
 #include "helpers/Clock.h"
 #include "main/ErrorZone.h"
@@ -31,7 +32,7 @@ int BackgroundDownloadService::retryDelaySeconds(int failures)
     return std::min(300, 1 << exponent);
 }
 
-void BackgroundDownloadService::log(const QString& line) const { qDebug().noquote() << line; }
+void BackgroundDownloadService::log(const QString& line) const { debugLine(lcDownloads(), line); }
 
 void BackgroundDownloadService::onStart()
 {

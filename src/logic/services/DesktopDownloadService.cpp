@@ -25,7 +25,7 @@ void DesktopDownloadService::initialize()
     connect(&runner_, &DownloadTaskRunner::statusChanged, this, [this](const QString& id, DownloadTaskRunner::Status status) {
         switch (status) {
         case DownloadTaskRunner::Status::complete: emit onCompletion(id); break;
-        case DownloadTaskRunner::Status::paused: debugLine(QStringLiteral("Task ") + id + QStringLiteral(" is paused")); break;
+        case DownloadTaskRunner::Status::paused: debugLine(lcDownloads(), QStringLiteral("Task ") + id + QStringLiteral(" is paused")); break;
         case DownloadTaskRunner::Status::failed:
         case DownloadTaskRunner::Status::canceled: emit onError(id, DownloadTaskRunner::statusName(status)); break;
         default: break;
@@ -50,12 +50,12 @@ void DesktopDownloadService::pauseDownload(const QString& id) { runner_.pause(id
 void DesktopDownloadService::resumeDownload(const QString& id)
 {
     if (!runner_.task(id)) {
-        debugLine(QStringLiteral("Task ") + id + QStringLiteral(" not found in downloader memory. It may have been cleared."));
+        debugLine(lcDownloads(), QStringLiteral("Task ") + id + QStringLiteral(" not found in downloader memory. It may have been cleared."));
         return;
     }
-    debugLine(QStringLiteral("Resuming task ") + id + QStringLiteral("..."));
+    debugLine(lcDownloads(), QStringLiteral("Resuming task ") + id + QStringLiteral("..."));
     if (!runner_.resume(id))
-        debugLine(QStringLiteral("Resume failed for task ") + id +
+        debugLine(lcDownloads(), QStringLiteral("Resume failed for task ") + id +
                   QStringLiteral(". This can happen if the server does not support range requests or the task is in an un-resumable state."));
 }
 

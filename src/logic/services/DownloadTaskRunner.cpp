@@ -51,7 +51,7 @@ void DownloadTaskRunner::load()
                 tasks_[task.id] = task;
         }
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Download tasks could not be read: "), e.what());
+        debugLine(lcDownloads(), QStringLiteral("Download tasks could not be read: "), e.what());
     }
     for (auto& [id, task] : tasks_)
         if (task.status == Status::running || task.status == Status::enqueued)
@@ -70,7 +70,7 @@ void DownloadTaskRunner::save()
                              {"status", statusName(task.status).toStdString()}});
         Storage::container(QString::fromLatin1(Storage::kDownloads)).write(kTasksKey, std::move(array));
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Download tasks could not be kept: "), e.what());
+        debugLine(lcDownloads(), QStringLiteral("Download tasks could not be kept: "), e.what());
     }
 }
 
@@ -160,7 +160,7 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
     connect(&transfer, &Transfer::segmentProgress, this, [this, id](int index, int count) {
         emit progressChanged(id, double(index + 1) / double(count));
     });
-    connect(&transfer, &Transfer::logLine, this, [](const QString& line) { debugLine(line); });
+    connect(&transfer, &Transfer::logLine, this, [](const QString& line) { debugLine(lcDownloads(), line); });
     const TransferResult result = co_await transfer.run();
 
     if (auto it = running_.find(id); it != running_.end() && it->second == token)
@@ -175,7 +175,7 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
     case TransferResult::Outcome::Cancelled:
         break;  // pause() or cancel() already set the status
     case TransferResult::Outcome::Failed:
-        debugLine(QStringLiteral("Download ") + id + QStringLiteral(" failed: "), result.error);
+        debugLine(lcDownloads(), QStringLiteral("Download ") + id + QStringLiteral(" failed: "), result.error);
         setStatus(id, Status::failed);
         break;
     }

@@ -35,7 +35,7 @@ Navigator& Navigator::instance()
             static QString shown;
             const QString route = n.currentRoute();
             if (route != shown && !route.isEmpty())
-                debugLine(QStringLiteral("Screen: ") + route);
+                debugLine(lcUi(), QStringLiteral("Screen: ") + route);
             shown = route;
         });
         return &n;

@@ -25,7 +25,7 @@ void RestartService::setRestarter(std::function<void()> restarter) { restarter_ 
 bool RestartService::restartApp()
 {
     if (!restarter_) {
-        debugLine(QStringLiteral("Restart not possible: "), "the interface does not exist yet");
+        debugLine(lcUi(), QStringLiteral("Restart not possible: "), "the interface does not exist yet");
         return false;
     }
     restarter_();

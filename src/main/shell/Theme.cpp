@@ -35,14 +35,14 @@ ThemeColors themeColorsFor(const std::optional<ServerModel>& server, bool highCo
     try {
         colors.primary = hexToColor(QString::fromStdString(*server->colors->theme()));
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error parsing server theme color: ") + QString::fromUtf8(e.what()));
+        debugLine(lcUi(), QStringLiteral("Error parsing server theme color: ") + QString::fromUtf8(e.what()));
         return colors;
     }
     if (const auto& bright = server->colors->bright()) {
         try {
             colors.secondary = hexToColor(QString::fromStdString(*bright));
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("Error parsing server theme color: ") + QString::fromUtf8(e.what()));
+            debugLine(lcUi(), QStringLiteral("Error parsing server theme color: ") + QString::fromUtf8(e.what()));
         }
     }
     return colors;

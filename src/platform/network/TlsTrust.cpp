@@ -36,12 +36,12 @@ QString installTlsTrust()
     std::call_once(once, [] {
         if (!QSslSocket::supportsSsl()) {
             problem = QStringLiteral("no TLS support: secure (https) addresses cannot be reached");
-            debugLine(QStringLiteral("TLS: "), problem);
+            debugLine(lcPlatform(), QStringLiteral("TLS: "), problem);
             return;
         }
         problem = addExtraAuthorities();
         if (!problem.isEmpty())
-            debugLine(QStringLiteral("TLS: "), problem);
+            debugLine(lcPlatform(), QStringLiteral("TLS: "), problem);
     });
     return problem;
 }

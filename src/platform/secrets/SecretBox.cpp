@@ -4,6 +4,7 @@
 #endif
 
 #include "platform/secrets/SecretBox.h"
+#include "helpers/DebugLog.h"
 
 #include "repository/locale/DataDirectory.h"
 
@@ -43,7 +44,7 @@ std::optional<Key> loadOrCreateFileKey()
         const QByteArray key = file.readAll();
         if (key.size() == crypto_secretbox_KEYBYTES)
             return key;
-        qWarning() << "SecretBox: key file has the wrong size, cannot use it:" << path;
+        qCWarning(lcStorage) << "SecretBox: key file has the wrong size, cannot use it:" << path;
         return std::nullopt;
     }
     if (QFile::exists(path))

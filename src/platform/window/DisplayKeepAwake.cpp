@@ -42,7 +42,7 @@ DisplayKeepAwake::DisplayKeepAwake(const QString& reason, const QDBusConnection&
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
         if (reply.isError()) {
-            debugLine(QStringLiteral("Keeping the display awake is not possible: "), reply.error().name());
+            debugLine(lcPlatform(), QStringLiteral("Keeping the display awake is not possible: "), reply.error().name());
             return;
         }
         if (state->released) {  // the player closed before the answer came

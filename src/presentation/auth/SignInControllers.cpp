@@ -49,7 +49,7 @@ SplashController::SplashController(QObject* parent) : QObject(parent)
 
 void SplashController::start(double width)
 {
-    debugLine(QStringLiteral("width: ") + QString::number(width));
+    debugLine(lcUi(), QStringLiteral("width: ") + QString::number(width));
     runDetached(run());
 }
 
@@ -234,7 +234,7 @@ QCoro::Task<void> RegisterController::registerOnTv(QString serverNumber, QString
     fetching_ = false;
     emit changed();
     if (!found) {
-        debugLine(QStringLiteral("server not found"));
+        debugLine(lcUi(), QStringLiteral("server not found"));
         showServerNumberError();
         co_return;
     }

@@ -169,7 +169,7 @@ QCoro::Task<void> ProfilesController::runSwitch(UserModel profile)
             co_await delay(800);
             Navigator::instance().replaceAll(QStringLiteral("/welcome"));
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("Error switching server: ") + QString::fromUtf8(e.what()));
+            debugLine(lcUi(), QStringLiteral("Error switching server: ") + QString::fromUtf8(e.what()));
             Toaster::instance().showSnackbar(QStringLiteral("error"), QStringLiteral("something_went_wrong"));
         }
     } else {

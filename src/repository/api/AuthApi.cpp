@@ -65,7 +65,7 @@ HttpRequest signInRequest(const QUrl& address)
 // The details come from the client and the checks here, whose texts never quote a body or an address.
 SignInResult failed(SignInFailure failure, QString detail)
 {
-    debugLine(QStringLiteral("Error: "), detail);
+    debugLine(lcApi(), QStringLiteral("Error: "), detail);
     return {std::nullopt, failure, detail};
 }
 
@@ -104,13 +104,13 @@ QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QS
         if (!url.contains(QLatin1String("http://")) && !url.contains(QLatin1String("https://")))
             url = QStringLiteral("http://") + url;
         QUrl address = signInAddress(url, username, password);
-        debugLine(QStringLiteral("Sign-in request: ") + maskedAddress(address));
+        debugLine(lcApi(), QStringLiteral("Sign-in request: ") + maskedAddress(address));
         HttpResponse response = co_await HttpClient::instance().send(signInRequest(address));
 
         if (looksLikeHtml(response.body) && url.startsWith(QLatin1String("http://"))) {
             const QString httpsUrl = QStringLiteral("https://") + url.mid(7);
             const QUrl httpsAddress = signInAddress(httpsUrl, username, password);
-            debugLine(QStringLiteral("Retrying with HTTPS: ") + maskedAddress(httpsAddress));
+            debugLine(lcApi(), QStringLiteral("Retrying with HTTPS: ") + maskedAddress(httpsAddress));
             HttpResponse retried = co_await HttpClient::instance().send(signInRequest(httpsAddress));
             if (!retried.ok()) {
                 // The page over http:// is the real reason; the failed retry only adds to it.
@@ -124,7 +124,7 @@ QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QS
             co_return failed(fromTransport(response), response.error);
         if (looksLikeHtml(response.body))
             co_return failed(SignInFailure::Unreadable, QStringLiteral("the panel answered with an HTML page instead of its JSON"));
-        debugLine(QStringLiteral("Sign-in answer: ") + bodyForLog(response.body, {password}));
+        debugLine(lcApi(), QStringLiteral("Sign-in answer: ") + bodyForLog(response.body, {password}));
 
         const std::string body = response.body.toStdString();
         const SignInFailure verdict = judge(json::parseBounded(body));
@@ -136,7 +136,7 @@ QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QS
             co_return failed(verdict, QStringLiteral("the panel's answer lacks its account or server part"));
         UserModel user = UserModel::parse(body, url.toStdString(), serverId.toStdString());
         if (!co_await LocaleApi::saveUser(user))
-            debugLine(QStringLiteral("Error: the signed-in profile could not be stored"));
+            debugLine(lcApi(), QStringLiteral("Error: the signed-in profile could not be stored"));
         co_return SignInResult{std::move(user), SignInFailure::None, {}};
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own text quotes the input, which may echo the password: give the place only.

@@ -61,7 +61,7 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
 {
     const QString base = directoryBase();
     if (base.isEmpty()) {
-        debugLine(QStringLiteral("Server directory lookup failed: no directory address is set (use --directory URL or QUORVEL_DIRECTORY)"));
+        debugLine(lcApi(), QStringLiteral("Server directory lookup failed: no directory address is set (use --directory URL or QUORVEL_DIRECTORY)"));
         co_return std::nullopt;
     }
     const QUrl url(base + QStringLiteral("/Master/Servers/") + QString::fromUtf8(QUrl::toPercentEncoding(serverNumber.trimmed())) +
@@ -72,7 +72,7 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
     request.limits = TransferLimits::smallAnswer();
     const HttpResponse response = co_await HttpClient::instance().send(request);
     if (!response.error.isEmpty()) {
-        debugLine(QStringLiteral("Server directory lookup failed: "), response.error);
+        debugLine(lcApi(), QStringLiteral("Server directory lookup failed: "), response.error);
         co_return std::nullopt;
     }
     if (response.status != 200 || response.body.trimmed().isEmpty())
@@ -84,12 +84,12 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
             co_return std::nullopt;
         const auto offers = raw.find("Offers");
         const auto notifications = raw.find("notifications");
-        debugLine(QStringLiteral("ServerModel raw \u2014 Offers: ") +
+        debugLine(lcApi(), QStringLiteral("ServerModel raw \u2014 Offers: ") +
                   (offers == raw.end() ? QStringLiteral("null") : shortened(QString::fromStdString(json::dump(*offers)))) +
                   QStringLiteral(", notifications: ") +
                   (notifications != raw.end() && notifications->is_array() ? QString::number(notifications->size()) : QStringLiteral("null")));
         ServerModel server = ServerModel::parse(text);
-        debugLine(QStringLiteral("ServerModel parsed \u2014 offers=%1, notifications=%2")
+        debugLine(lcApi(), QStringLiteral("ServerModel parsed \u2014 offers=%1, notifications=%2")
                       .arg(server.offers ? server.offers->size() : 0)
                       .arg(server.notifications ? server.notifications->size() : 0));
         if (!server.iWindows)
@@ -98,7 +98,7 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
         co_await LocaleApi::saveServer(server);
         co_return server;
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Server directory record unreadable: "), e.what());
+        debugLine(lcApi(), QStringLiteral("Server directory record unreadable: "), e.what());
         co_return std::nullopt;
     }
 }

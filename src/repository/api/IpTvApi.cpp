@@ -41,7 +41,7 @@ Prepared prepare(const QString& action, const QString& paramName, const QString&
     Prepared prepared;
     prepared.user = LocaleApi::getUser();
     if (!prepared.user) {
-        debugLine(QStringLiteral("User is Null"));
+        debugLine(lcApi(), QStringLiteral("User is Null"));
         return prepared;
     }
     prepared.url = IpTvApi::requestAddress(*prepared.user, action, paramName, paramValue, stripSlash);
@@ -110,7 +110,7 @@ std::optional<QByteArray> acceptedBody(const HttpResponse& response, const QStri
         return std::nullopt;
     if (isHtml(response.body)) {
         for (const QString& line : rejected)
-            debugLine(line);
+            debugLine(lcApi(), line);
         return std::nullopt;
     }
     return response.body;
@@ -134,15 +134,15 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
         co_return CategoryList();
     try {
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
-        debugLine(QStringLiteral("--- BEGIN REQUEST ---"));
-        debugLine(QStringLiteral("URL: ") + maskedAddress(request.url));
-        debugLine(QStringLiteral("PARAMS: username=") + QString::fromStdString(prepared.user->userInfo->username()) +
+        debugLine(lcApi(), QStringLiteral("--- BEGIN REQUEST ---"));
+        debugLine(lcApi(), QStringLiteral("URL: ") + maskedAddress(request.url));
+        debugLine(lcApi(), QStringLiteral("PARAMS: username=") + QString::fromStdString(prepared.user->userInfo->username()) +
                   QStringLiteral(", action=") + action);
-        debugLine(QStringLiteral("--- END REQUEST ---"));
+        debugLine(lcApi(), QStringLiteral("--- END REQUEST ---"));
         const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
         lastFromCache_ = response.fromCache;
-        debugLine(QStringLiteral("STATUS: ") + QString::number(response.status));
-        debugLine(QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
+        debugLine(lcApi(), QStringLiteral("STATUS: ") + QString::number(response.status));
+        debugLine(lcApi(), QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
         const auto body = acceptedBody(response, {QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
                                                   QStringLiteral("FULL DATA: ") + bodyForLog(response.body)});
         if (!body)
@@ -152,7 +152,7 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
         QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(*body, &decodeCategories);
         co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
-        debugLine(prefix, e.what());
+        debugLine(lcApi(), prefix, e.what());
         co_return CategoryList();
     }
 }
@@ -173,7 +173,7 @@ QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode deco
         QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
         co_return valueOrThrow(co_await decoded);
     } catch (const std::exception& e) {
-        debugLine(errorPrefix, e.what());
+        debugLine(lcApi(), errorPrefix, e.what());
         co_return List();
     }
 }
@@ -193,7 +193,7 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
         QFuture<Decoded<Result>> decoded = decodeOnWorker<Result>(body->isNull() ? absentBody : *body, decode);
         co_return std::optional<Result>(valueOrThrow(co_await decoded));
     } catch (const std::exception& e) {
-        debugLine(errorPrefix, e.what());
+        debugLine(lcApi(), errorPrefix, e.what());
         co_return std::nullopt;
     }
 }
@@ -239,10 +239,10 @@ QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
         if (!body)
             co_return EpgList();
         EpgList list = EpgList::parseMember(std::string_view(body->constData(), size_t(body->size())), "epg_listings");
-        debugLine(QStringLiteral("EPG length: ") + QString::number(list.size()));
+        debugLine(lcApi(), QStringLiteral("EPG length: ") + QString::number(list.size()));
         co_return list;
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error EPG Series ") + streamId + QStringLiteral(": "), e.what());
+        debugLine(lcApi(), QStringLiteral("Error EPG Series ") + streamId + QStringLiteral(": "), e.what());
         co_return EpgList();
     }
 }

@@ -29,7 +29,7 @@ std::vector<std::pair<ordered_json, std::optional<DownloadModel>>> readStored(co
                 throw json::ParseError("a stored download is not a JSON text");
             record = DownloadModel::fromJson(element.get<std::string>());
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("Unreadable download record kept as stored: "), e.what());
+            debugLine(lcStorage(), QStringLiteral("Unreadable download record kept as stored: "), e.what());
         }
         result.emplace_back(element, std::move(record));
     }
@@ -48,7 +48,7 @@ std::vector<DownloadModel> DownloadLocale::readList(const std::string& storageKe
             if (record)
                 list.push_back(std::move(*record));
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Downloads: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Downloads: "), e.what());
     }
     return list;
 }
@@ -65,12 +65,12 @@ QCoro::Task<bool> DownloadLocale::writeList(std::string storageKey, std::vector<
             array.push_back(record.toJson());
         written = downloads().write(storageKey, std::move(array));
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error save Downloads: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error save Downloads: "), e.what());
         co_return false;
     }
     const bool ok = co_await written;
     if (!ok)
-        debugLine(QStringLiteral("Error save Downloads: "), downloads().lastWriteError());
+        debugLine(lcStorage(), QStringLiteral("Error save Downloads: "), downloads().lastWriteError());
     co_return ok;
 }
 
@@ -96,7 +96,7 @@ bool DownloadPrefs::wifiOnly()
         const auto value = Storage::container(QString::fromLatin1(Storage::kDefault)).read("download_wifi_only");
         return value && value->is_boolean() && value->get<bool>();
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Wifi Only: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Wifi Only: "), e.what());
         return false;
     }
 }
@@ -107,7 +107,7 @@ QCoro::Task<bool> DownloadPrefs::setWifiOnly(bool value)
     try {
         written = Storage::container(QString::fromLatin1(Storage::kDefault)).write("download_wifi_only", value);
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error save Wifi Only: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error save Wifi Only: "), e.what());
         co_return false;
     }
     co_return co_await written;

@@ -23,7 +23,7 @@ QCoro::Task<List> readList(std::string suffix, QString errorMessage)
     try {
         text = LibraryStore::readText(suffix);
     } catch (const std::exception& e) {
-        debugLine(errorMessage, e.what());
+        debugLine(lcStorage(), errorMessage, e.what());
         co_return List();
     }
     if (!text)
@@ -31,7 +31,7 @@ QCoro::Task<List> readList(std::string suffix, QString errorMessage)
     QFuture<Decoded<List>> decoded = decodeOnWorker<List>(std::move(*text), [](const std::string& t) { return List::parse(t); });
     Decoded<List> result = co_await decoded;
     if (!result.error.empty())
-        debugLine(errorMessage, result.error);
+        debugLine(lcStorage(), errorMessage, result.error);
     co_return std::move(result.value);
 }
 
@@ -58,7 +58,7 @@ QCoro::Task<std::vector<WatchingModel>> readWatching(std::string suffix, QString
     try {
         text = LibraryStore::readText(suffix);
     } catch (const std::exception& e) {
-        debugLine(errorMessage, e.what());
+        debugLine(lcStorage(), errorMessage, e.what());
         co_return {};
     }
     if (!text)
@@ -66,7 +66,7 @@ QCoro::Task<std::vector<WatchingModel>> readWatching(std::string suffix, QString
     QFuture<Decoded<std::vector<WatchingModel>>> decoded = decodeOnWorker<std::vector<WatchingModel>>(std::move(*text), &parseWatching);
     auto result = co_await decoded;
     if (!result.error.empty())
-        debugLine(errorMessage, result.error);
+        debugLine(lcStorage(), errorMessage, result.error);
     co_return std::move(result.value);
 }
 
@@ -134,16 +134,16 @@ QCoro::Task<bool> LibraryStore::writeText(std::string suffix, std::string text, 
         if (const auto stored = container.read(key); stored && !readable(*stored)) {
             const std::string aside = key + ".unreadable-" + std::to_string(Clock::instance().nowMs());
             container.write(aside, *stored);
-            debugLine(QStringLiteral("Kept the unreadable stored list as ") + QString::fromStdString(aside));
+            debugLine(lcStorage(), QStringLiteral("Kept the unreadable stored list as ") + QString::fromStdString(aside));
         }
         written = container.write(key, std::move(text));
     } catch (const std::exception& e) {
-        debugLine(errorMessage, e.what());
+        debugLine(lcStorage(), errorMessage, e.what());
         co_return false;
     }
     const bool ok = co_await written;
     if (!ok)
-        debugLine(errorMessage, favorites().lastWriteError());
+        debugLine(lcStorage(), errorMessage, favorites().lastWriteError());
     co_return ok;
 }
 

@@ -22,12 +22,12 @@ QCoro::Task<bool> guardedWrite(QString message, MakeFuture makeFuture)
         container = &settings();
         future = makeFuture(*container);
     } catch (const std::exception& e) {
-        debugLine(message, e.what());
+        debugLine(lcStorage(), message, e.what());
         co_return false;
     }
     const bool ok = co_await future;
     if (!ok)
-        debugLine(message, container->lastWriteError());
+        debugLine(lcStorage(), message, container->lastWriteError());
     co_return ok;
 }
 
@@ -64,7 +64,7 @@ std::vector<StoredProfile> readStoredProfiles(const JsonContainer& container)
         try {
             profile.user = LocaleApi::readStoredUser(element);
         } catch (const std::exception& e) {
-            debugLine(QStringLiteral("Unreadable saved profile kept as stored: "), e.what());
+            debugLine(lcStorage(), QStringLiteral("Unreadable saved profile kept as stored: "), e.what());
         }
         result.push_back(std::move(profile));
     }
@@ -120,7 +120,7 @@ std::optional<UserModel> LocaleApi::getUser()
             return std::nullopt;
         return readStoredUser(*stored);
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get User: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get User: "), e.what());
         return std::nullopt;
     }
 }
@@ -131,7 +131,7 @@ QCoro::Task<bool> LocaleApi::saveUser(UserModel user)
     try {
         value = protectedUserJson(user);
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error save User: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error save User: "), e.what());
         co_return false;
     }
     co_return co_await writeKey(QStringLiteral("Error save User: "), "user", std::move(value));
@@ -147,7 +147,7 @@ std::optional<QString> LocaleApi::getServerID()
             throw std::runtime_error("\"serverID\" is not a text");
         return QString::fromStdString(stored->get<std::string>());
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Server ID: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Server ID: "), e.what());
         return std::nullopt;
     }
 }
@@ -165,7 +165,7 @@ std::optional<ServerModel> LocaleApi::getServer()
             return std::nullopt;
         return ServerModel::fromJson(*stored);
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Server: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Server: "), e.what());
         return std::nullopt;
     }
 }
@@ -193,7 +193,7 @@ std::vector<UserModel> LocaleApi::getAllUsers()
                 users.push_back(std::move(*profile.user));
         return users;
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get All Users: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get All Users: "), e.what());
         return {};
     }
 }
@@ -241,7 +241,7 @@ QString LocaleApi::getPlayerType()
             return QString::fromLatin1(PlayerBackendIds::kDefault);
         return QString::fromStdString(stored->get<std::string>());
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Player Type: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Player Type: "), e.what());
         return QString::fromLatin1(PlayerBackendIds::kDefault);
     }
 }
@@ -259,7 +259,7 @@ QString LocaleApi::getStreamFormat()
             return QStringLiteral("default");
         return QString::fromStdString(stored->get<std::string>());
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Stream Format: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Stream Format: "), e.what());
         return QStringLiteral("default");
     }
 }
@@ -277,7 +277,7 @@ std::optional<QDateTime> LocaleApi::getLastRefreshDate()
             return std::nullopt;
         return parseLenientDateTime(stored->get<std::string>());
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Last Refresh Date: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Last Refresh Date: "), e.what());
         return std::nullopt;
     }
 }
@@ -298,7 +298,7 @@ int LocaleApi::getAutoRefreshInterval()
             throw std::runtime_error("\"auto_refresh_interval\" is not a whole number");
         return stored->get<int>();
     } catch (const std::exception& e) {
-        debugLine(QStringLiteral("Error get Auto Refresh Interval: "), e.what());
+        debugLine(lcStorage(), QStringLiteral("Error get Auto Refresh Interval: "), e.what());
         return 3;
     }
 }

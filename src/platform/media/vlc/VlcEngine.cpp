@@ -18,7 +18,10 @@ namespace quorvel {
 
 // One opened source: the media player, its picture buffer and where its events go.
 struct VlcController {
+    // Read on libVLC's threads, cleared on the interface thread when the source is let go: only
+    // ever touched under engineMutex.
     QPointer<VlcEngine> engine;
+    std::mutex engineMutex;
     int generation = 0;
     libvlc_media_player_t* player = nullptr;
     libvlc_media_t* media = nullptr;
@@ -31,11 +34,17 @@ struct VlcController {
 
 namespace {
 
+QPointer<VlcEngine> engineOf(VlcController* c)
+{
+    std::lock_guard lock(c->engineMutex);
+    return c->engine;
+}
+
 enum EventType { kPlaying, kPaused, kStopped, kEnd, kError, kTime, kLength, kBuffering, kTracks, kVideoSize };
 
 void post(VlcController* c, int type, double value)
 {
-    QPointer<VlcEngine> engine = c->engine;
+    QPointer<VlcEngine> engine = engineOf(c);
     const int generation = c->generation;
     if (!engine)
         return;
@@ -117,8 +126,10 @@ void displayFrame(void* opaque, void*)
         std::lock_guard lock(c->bufferMutex);
         frame = QImage(c->buffer.data(), c->size.width(), c->size.height(), c->size.width() * 4, QImage::Format_RGB32).copy();
     }
-    QPointer<VlcEngine> engine = c->engine;
+    QPointer<VlcEngine> engine = engineOf(c);
     const int generation = c->generation;
+    if (!engine)
+        return;
     QMetaObject::invokeMethod(engine, [engine, generation, frame = std::move(frame)]() mutable {
         if (engine)
             engine->deliverFrame(generation, std::move(frame));
@@ -174,7 +185,10 @@ void VlcEngine::release(VlcController* controller)
 {
     if (!controller)
         return;
-    controller->engine = nullptr;  // its late events go nowhere
+    {
+        std::lock_guard lock(controller->engineMutex);
+        controller->engine = nullptr;  // its late events go nowhere
+    }
     // Stopping waits for libVLC's threads: do it off the interface thread.
     QThreadPool::globalInstance()->start([controller] {
         libvlc_media_player_stop(controller->player);
