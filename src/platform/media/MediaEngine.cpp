@@ -1,5 +1,9 @@
 #include "platform/media/MediaEngine.h"
 
+#include "helpers/Clock.h"
+
+#include <cmath>
+
 namespace quorvel {
 
 void MediaEngine::setPosition(double s)
@@ -7,7 +11,17 @@ void MediaEngine::setPosition(double s)
     if (s == position_)
         return;
     position_ = s;
-    emit positionChanged(s);
+    const qint64 now = Clock::instance().nowMs();
+    const bool jumped = std::abs(s - sentPosition_) > 1.0;
+    if (jumped || sentAtMs_ < 0 || now < sentAtMs_ || now - sentAtMs_ >= kPositionIntervalMs)
+        emitPosition();
+}
+
+void MediaEngine::emitPosition()
+{
+    sentPosition_ = position_;
+    sentAtMs_ = Clock::instance().nowMs();
+    emit positionChanged(position_);
 }
 
 void MediaEngine::setDuration(double s)
@@ -23,6 +37,8 @@ void MediaEngine::setPlaying(bool p)
     if (p == playing_)
         return;
     playing_ = p;
+    if (!p && position_ != sentPosition_)
+        emitPosition();  // a paused picture shows where it really stopped
     emit playingChanged(p);
 }
 
@@ -92,7 +108,10 @@ void MediaEngine::resetForOpen(bool live)
     live_ = live;
     sawFrame_ = false;
     error_.clear();
+    sentAtMs_ = -1;  // the new source's first position goes out at once
     setPosition(0);
+    if (sentPosition_ != 0)
+        emitPosition();
     setDuration(0);
     setBuffering(false);
     setTracks({}, {}, {}, {});
@@ -100,6 +119,8 @@ void MediaEngine::resetForOpen(bool live)
 
 void MediaEngine::reportEnd()
 {
+    if (position_ != sentPosition_)
+        emitPosition();
     setPlaying(false);
     if (live_)
         reportError(QStringLiteral("the live stream ended"));

@@ -36,6 +36,9 @@ public:
     using QObject::QObject;
     // An on-demand item that stops more than this before its end was cut off.
     static constexpr double kEarlyEndSeconds = 3.0;
+    // positionChanged is sent at most this often while playing on, at once after a jump (a seek,
+    // a new source) and when playback stops or ends; position() is always the latest.
+    static constexpr int kPositionIntervalMs = 250;
 
     virtual QString backendId() const = 0;
 
@@ -113,7 +116,12 @@ protected:
     bool live() const { return live_; }
 
 private:
+    void emitPosition();
+
     double position_ = 0, duration_ = 0, volume_ = 100;
+    // positionChanged goes out a few times a second, not at every picture: what was last sent and when.
+    double sentPosition_ = 0;
+    qint64 sentAtMs_ = -1;
     bool playing_ = false, buffering_ = false, live_ = false, sawFrame_ = false;
     QList<MediaTrack> audioTracks_, subtitleTracks_;
     QString currentAudio_, currentSubtitle_, error_;

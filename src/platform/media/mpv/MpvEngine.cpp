@@ -11,7 +11,7 @@ namespace quorvel {
 
 namespace {
 
-enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kAid, kSid, kDWidth, kDHeight };
+enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kDWidth, kDHeight };
 
 // mpv's colours are "#AARRGGBB".
 QByteArray mpvColor(quint32 argb) { return '#' + QByteArray::number(argb, 16).rightJustified(8, '0').toUpper(); }
@@ -69,10 +69,9 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, kTrackList, "track-list/count", MPV_FORMAT_INT64);
+    // The whole list comes with each change (a selection included), so it is never asked for.
+    mpv_observe_property(mpv_, kTrackList, "track-list", MPV_FORMAT_NODE);
     mpv_observe_property(mpv_, kVolume, "volume", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kAid, "aid", MPV_FORMAT_STRING);
-    mpv_observe_property(mpv_, kSid, "sid", MPV_FORMAT_STRING);
     mpv_observe_property(mpv_, kDWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, kDHeight, "dheight", MPV_FORMAT_INT64);
 
@@ -157,7 +156,7 @@ void MpvEngine::applySubtitleLayout()
     // mpv sizes subtitle text and margins in pixels of a 720 pixel high view and scales them to
     // the real one: convert our logical pixels to that scale.
     const double scale = 720.0 / viewSize_.height();
-    const auto set = [this](const char* name, double value) { mpv_set_property_string(mpv_, name, QByteArray::number(value, 'f', 2).constData()); };
+    const auto set = [this](const char* name, double value) { setProperty(name, QByteArray::number(value, 'f', 2)); };
     set("sub-font-size", options_.subtitles.fontPixels * scale);
     set("sub-margin-x", 16 * scale);
     set("sub-margin-y", 24 * scale);
@@ -166,7 +165,14 @@ void MpvEngine::applySubtitleLayout()
 void MpvEngine::setAspectOverride(double ratio)
 {
     const QByteArray value = ratio > 0 ? QByteArray::number(ratio, 'f', 6) : QByteArray("-1");
-    mpv_set_property_string(mpv_, "video-aspect-override", value.constData());
+    setProperty("video-aspect-override", value);
+}
+
+void MpvEngine::setProperty(const char* name, const QByteArray& value)
+{
+    // Queued in order with the commands; the interface thread never waits for the player core.
+    const char* text = value.constData();
+    mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_STRING, &text);
 }
 
 void MpvEngine::command(std::initializer_list<QByteArray> args)
@@ -184,7 +190,7 @@ void MpvEngine::open(const QString& source, const HttpHeaders& headers, bool liv
     fileLoaded_ = false;
     // Headers for this source only; local files get none.
     const QByteArray agent = headers.value("User-Agent");
-    mpv_set_property_string(mpv_, "user-agent", agent.isEmpty() ? "" : agent.constData());
+    setProperty("user-agent", agent);
     QByteArray fields;
     for (auto it = headers.begin(); it != headers.end(); ++it) {
         if (it.key() == "User-Agent")
@@ -193,30 +199,30 @@ void MpvEngine::open(const QString& source, const HttpHeaders& headers, bool liv
             fields += ',';
         fields += it.key() + ": " + it.value();
     }
-    mpv_set_property_string(mpv_, "http-header-fields", fields.constData());
-    mpv_set_property_string(mpv_, "pause", "no");
+    setProperty("http-header-fields", fields);
+    setProperty("pause", "no");
     command({"loadfile", source.toUtf8(), "replace"});
 }
 
-void MpvEngine::play() { mpv_set_property_string(mpv_, "pause", "no"); }
-void MpvEngine::pause() { mpv_set_property_string(mpv_, "pause", "yes"); }
+void MpvEngine::play() { setProperty("pause", "no"); }
+void MpvEngine::pause() { setProperty("pause", "yes"); }
 void MpvEngine::playOrPause() { command({"cycle", "pause"}); }
 void MpvEngine::seek(double seconds) { command({"seek", QByteArray::number(seconds, 'f', 3), "absolute"}); }
 
 void MpvEngine::setRate(double rate)
 {
     double r = rate;
-    mpv_set_property(mpv_, "speed", MPV_FORMAT_DOUBLE, &r);
+    mpv_set_property_async(mpv_, 0, "speed", MPV_FORMAT_DOUBLE, &r);
 }
 
 void MpvEngine::setVolume(double percent)
 {
     double v = std::clamp(percent, 0.0, 100.0);
-    mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v);
+    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v);
 }
 
-void MpvEngine::setAudioTrack(const QString& id) { mpv_set_property_string(mpv_, "aid", id.toUtf8().constData()); }
-void MpvEngine::setSubtitleTrack(const QString& id) { mpv_set_property_string(mpv_, "sid", id.toUtf8().constData()); }
+void MpvEngine::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf8()); }
+void MpvEngine::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
 
 void MpvEngine::stop()
 {
@@ -233,7 +239,6 @@ void MpvEngine::drainEvents()
         switch (event->event_id) {
         case MPV_EVENT_FILE_LOADED:
             fileLoaded_ = true;
-            readTracks();
             emit opened();
             break;
         case MPV_EVENT_END_FILE: {
@@ -270,8 +275,8 @@ void MpvEngine::handlePropertyChange(const char* name, int format, void* data)
         setBuffering(*static_cast<int*>(data));
     else if (key == "volume")
         setVolumeValue(*static_cast<double*>(data));
-    else if (key == "track-list/count" || key == "aid" || key == "sid")
-        readTracks();
+    else if (key == "track-list")
+        readTracks(*static_cast<mpv_node*>(data));
     else if (key == "dwidth" || key == "dheight") {
         const int value = int(*static_cast<int64_t*>(data));
         (key == "dwidth" ? displaySize_.rwidth() : displaySize_.rheight()) = value;
@@ -280,11 +285,8 @@ void MpvEngine::handlePropertyChange(const char* name, int format, void* data)
     }
 }
 
-void MpvEngine::readTracks()
+void MpvEngine::readTracks(const mpv_node& node)
 {
-    mpv_node node;
-    if (mpv_get_property(mpv_, "track-list", MPV_FORMAT_NODE, &node) < 0)
-        return;
     QList<MediaTrack> audio{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
     QList<MediaTrack> subtitles{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
     QString currentAudio = QStringLiteral("no"), currentSubtitle = QStringLiteral("no");
@@ -321,7 +323,6 @@ void MpvEngine::readTracks()
             }
         }
     }
-    mpv_free_node_contents(&node);
     setTracks(std::move(audio), std::move(subtitles), currentAudio, currentSubtitle);
 }
 

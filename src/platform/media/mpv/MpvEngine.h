@@ -13,6 +13,8 @@
 struct mpv_handle;
 struct mpv_render_context;
 
+struct mpv_node;
+
 namespace quorvel {
 
 // The mpv player, shared by the engine and an OpenGL view: whichever lets go last destroys it,
@@ -59,8 +61,9 @@ private:
     void freeSoftwareRenderer();
     void applySubtitleLayout();
     void handlePropertyChange(const char* name, int format, void* data);
-    void readTracks();
+    void readTracks(const ::mpv_node& node);
     void command(std::initializer_list<QByteArray> args);
+    void setProperty(const char* name, const QByteArray& value);
 
     EngineOptions options_;
     MpvCore core_;

@@ -1,0 +1,76 @@
+// Engines report their position a few times a second, not at every picture: the interface
+// thread is not woken 25 or 60 times a second for a number nobody reads that often.
+#include "helpers/Clock.h"
+#include "platform/media/MediaEngine.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+// An engine without a player: the test plays the player's part.
+class ScriptedEngine : public MediaEngine {
+public:
+    QString backendId() const override { return QStringLiteral("scripted"); }
+    void open(const QString&, const HttpHeaders&, bool live) override { resetForOpen(live); }
+    void play() override { setPlaying(true); }
+    void pause() override { setPlaying(false); }
+    void playOrPause() override {}
+    void seek(double) override {}
+    void setRate(double) override {}
+    void setVolume(double) override {}
+    void setAudioTrack(const QString&) override {}
+    void setSubtitleTrack(const QString&) override {}
+    void stop() override {}
+    using MediaEngine::reportEnd;
+    using MediaEngine::setPosition;
+};
+
+}  // namespace
+
+TEST(PositionReports, AFewTimesASecondAtOnceAfterAJumpAndExactWhenPlaybackStops)
+{
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    ScriptedEngine engine;
+    QSignalSpy spy(&engine, &MediaEngine::positionChanged);
+    engine.open(QStringLiteral("x"), {}, false);
+    engine.play();
+    spy.clear();
+
+    // Two seconds of a 25 pictures-a-second video: 50 updates, 8 or 9 reports.
+    double t = 0;
+    for (int frame = 1; frame <= 50; ++frame) {
+        clock.advance(std::chrono::milliseconds(40));
+        t = frame * 0.04;
+        engine.setPosition(t);
+    }
+    EXPECT_GE(spy.count(), 8);
+    EXPECT_LE(spy.count(), 9);
+    EXPECT_DOUBLE_EQ(engine.position(), t) << "the getter is always up to date";
+
+    // A seek is reported at once, however recent the last report.
+    spy.clear();
+    clock.advance(std::chrono::milliseconds(10));
+    engine.setPosition(95.0);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_DOUBLE_EQ(spy.last().at(0).toDouble(), 95.0);
+
+    // Pausing right after an unreported update sends where playback really stopped.
+    spy.clear();
+    clock.advance(std::chrono::milliseconds(40));
+    engine.setPosition(95.04);
+    EXPECT_EQ(spy.count(), 0);
+    engine.pause();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_DOUBLE_EQ(spy.last().at(0).toDouble(), 95.04);
+
+    // A new source starts from zero, reported at once.
+    spy.clear();
+    engine.open(QStringLiteral("y"), {}, false);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_DOUBLE_EQ(spy.last().at(0).toDouble(), 0.0);
+    Clock::setInstance(nullptr);
+}
