@@ -75,7 +75,13 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_observe_property(mpv_, kDWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, kDHeight, "dheight", MPV_FORMAT_INT64);
 
-    if (!createSoftwareRenderer())
+    renderer_ = std::make_unique<MpvSoftwareRenderer>(mpv_);
+    connect(renderer_.get(), &MpvSoftwareRenderer::frame, this, [this](QImage picture) {
+        if (fileLoaded_)
+            reportFrame(std::move(picture));
+    });
+    renderer_->setSize(options_.frameSize);
+    if (!renderer_->start())
         throw std::runtime_error("libmpv could not create its software renderer");
     mpv_set_wakeup_callback(
         mpv_, [](void* self) { QMetaObject::invokeMethod(static_cast<MpvEngine*>(self), "drainEvents", Qt::QueuedConnection); },
@@ -87,50 +93,20 @@ MpvEngine::~MpvEngine()
     mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
     // The renderer goes before the player, as libmpv requires. An OpenGL view that still holds
     // the player frees its renderer on its own thread and then lets the player go.
-    freeSoftwareRenderer();
+    renderer_.reset();
     mpv_command_string(mpv_, "stop");
-}
-
-bool MpvEngine::createSoftwareRenderer()
-{
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_create(&render_, mpv_, params) < 0) {
-        render_ = nullptr;
-        return false;
-    }
-    mpv_render_context_set_update_callback(
-        render_,
-        [](void* self) {
-            auto* engine = static_cast<MpvEngine*>(self);
-            if (!engine->renderPending_.exchange(true))
-                QMetaObject::invokeMethod(engine, "renderFrame", Qt::QueuedConnection);
-        },
-        this);
-    return true;
-}
-
-void MpvEngine::freeSoftwareRenderer()
-{
-    if (!render_)
-        return;
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-    mpv_render_context_free(render_);
-    render_ = nullptr;
 }
 
 MpvCore MpvEngine::handOverRendering()
 {
-    freeSoftwareRenderer();
+    renderer_->stop();
     return core_;
 }
 
 void MpvEngine::takeRenderingBack()
 {
-    if (!render_)
-        createSoftwareRenderer();
+    if (!renderer_->running())
+        renderer_->start();
 }
 
 void MpvEngine::noteShownFrame()
@@ -147,8 +123,7 @@ void MpvEngine::setView(QSizeF logicalSize, qreal devicePixelRatio)
     const QSizeF pixels = logicalSize * std::max<qreal>(devicePixelRatio, 1.0);
     options_.frameSize = QSize(std::clamp(int(pixels.width()), 16, 3840), std::clamp(int(pixels.height()), 16, 2160));
     applySubtitleLayout();
-    if (render_ && fileLoaded_ && !renderPending_.exchange(true))
-        QMetaObject::invokeMethod(this, "renderFrame", Qt::QueuedConnection);
+    renderer_->setSize(options_.frameSize);
 }
 
 void MpvEngine::applySubtitleLayout()
@@ -324,29 +299,6 @@ void MpvEngine::readTracks(const mpv_node& node)
         }
     }
     setTracks(std::move(audio), std::move(subtitles), currentAudio, currentSubtitle);
-}
-
-void MpvEngine::renderFrame()
-{
-    renderPending_ = false;
-    if (!render_)
-        return;  // an OpenGL view renders the pictures
-    const bool newFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
-    // Without a new picture, render again only to follow a resized view.
-    if (!newFrame && (lastFrame().isNull() || lastFrame().size() == options_.frameSize))
-        return;
-    QImage image(options_.frameSize, QImage::Format_RGBX8888);
-    int size[2] = {image.width(), image.height()};
-    size_t stride = size_t(image.bytesPerLine());
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},
-        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>("rgb0")},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_render(render_, params) >= 0 && fileLoaded_)
-        reportFrame(std::move(image));
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 // MpvGlRender), so the engine also works without a GPU or a window.
 
 #include "platform/media/MediaEngine.h"
+#include "platform/media/mpv/MpvSoftwareRenderer.h"
 
 #include <atomic>
 #include <memory>
@@ -56,9 +57,6 @@ public:
 
 private:
     Q_INVOKABLE void drainEvents();
-    Q_INVOKABLE void renderFrame();
-    bool createSoftwareRenderer();
-    void freeSoftwareRenderer();
     void applySubtitleLayout();
     void handlePropertyChange(const char* name, int format, void* data);
     void readTracks(const ::mpv_node& node);
@@ -68,8 +66,8 @@ private:
     EngineOptions options_;
     MpvCore core_;
     mpv_handle* mpv_ = nullptr;  // core_.get()
-    mpv_render_context* render_ = nullptr;  // the software renderer, while it renders
-    std::atomic<bool> renderPending_{false};
+    // Declared after the player: it goes first, as libmpv requires of renderers.
+    std::unique_ptr<MpvSoftwareRenderer> renderer_;
     bool fileLoaded_ = false;
     QSizeF viewSize_{1280, 720};
     QSize displaySize_;  // dwidth × dheight as mpv reports them
