@@ -11,9 +11,7 @@
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
-#include "support/DemoPanel.h"
-#include "support/QuickScene.h"
-#include "support/TempDataDir.h"
+#include "support/ShellFixture.h"
 #include "support/Wait.h"
 
 #include <QAccessible>
@@ -74,33 +72,13 @@ void walk(QAccessibleInterface* node, Tree& tree, int depth = 0)
         walk(node->child(i), tree, depth + 1);
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public test::ShellFixture {
 protected:
+    AccessibilityTest() : ShellFixture("de") {}
     void SetUp() override
     {
         QAccessible::setActive(true);
-        data_.openContainers();
-        Translations::instance().init();
-        Translations::instance().setLanguage(QStringLiteral("de"));
-        BaseApi::setDirectoryBase(panel_.base());
-        PlatformState::setTV(false);
-        ServerSession::instance().clear();
-        AppTheme::instance().reapplyDefault();
-        Toaster::instance().hide();
-    }
-    void TearDown() override
-    {
-        scene_.reset();
-        Navigator::instance().reset();
-        PlatformState::setTV(false);
-        Translations::instance().setLanguage(QStringLiteral("en"));
-    }
-    test::QuickScene& startShell(QSize size = QSize(1280, 720))
-    {
-        scene_ = std::make_unique<test::QuickScene>(size);
-        EXPECT_TRUE(MyApp::instance().start(scene_->view()));
-        EXPECT_TRUE(scene_->showAndWait());
-        return *scene_;
+        ShellFixture::SetUp();
     }
     Tree read()
     {
@@ -117,10 +95,6 @@ protected:
         EXPECT_TRUE(tree.unnamed.isEmpty()) << tree.unnamed.join(QStringLiteral("; ")).toStdString();
         EXPECT_TRUE(tree.ligatures.isEmpty()) << tree.ligatures.join(QStringLiteral(", ")).toStdString();
     }
-
-    test::TempDataDir data_;
-    test::DemoPanel panel_;
-    std::unique_ptr<test::QuickScene> scene_;
 };
 
 }  // namespace

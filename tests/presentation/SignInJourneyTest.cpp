@@ -12,9 +12,7 @@
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
-#include "support/DemoPanel.h"
-#include "support/QuickScene.h"
-#include "support/TempDataDir.h"
+#include "support/ShellFixture.h"
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
@@ -26,34 +24,8 @@ using namespace quorvel;
 
 namespace {
 
-class SignInJourney : public ::testing::Test {
+class SignInJourney : public test::ShellFixture {
 protected:
-    void SetUp() override
-    {
-        data_.openContainers();
-        Translations::instance().init();
-        Translations::instance().setLanguage(QStringLiteral("en"));
-        BaseApi::setDirectoryBase(panel_.base());
-        PlatformState::setTV(false);
-        ServerSession::instance().clear();
-        AppTheme::instance().reapplyDefault();
-        Toaster::instance().hide();
-    }
-    void TearDown() override
-    {
-        scene_.reset();
-        Navigator::instance().reset();
-        PlatformState::setTV(false);
-        Translations::instance().setLanguage(QStringLiteral("en"));
-    }
-
-    test::QuickScene& startShell(QSize size = QSize(1280, 720))
-    {
-        scene_ = std::make_unique<test::QuickScene>(size);
-        EXPECT_TRUE(MyApp::instance().start(scene_->view()));
-        EXPECT_TRUE(scene_->showAndWait());
-        return *scene_;
-    }
     static QString route() { return Navigator::instance().currentRoute(); }
     static bool routeIs(const char* r) { return route() == QLatin1String(r); }
     // Presses an arrow key until the named control has the focus (at most `presses` times).
@@ -65,6 +37,15 @@ protected:
             QTest::qWait(10);
         }
         return scene_->focused(name);
+    }
+    // From the intro screen to the register screen of server `number`, with the keyboard.
+    void toRegisterScreen(const char* number)
+    {
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+        ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
+        scene_->type(QString::fromLatin1(number));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
     }
     // Waits until no screen transition runs.
     void settle()
@@ -103,10 +84,6 @@ protected:
         }
         return n;
     }
-
-    test::TempDataDir data_;
-    test::DemoPanel panel_;
-    std::unique_ptr<test::QuickScene> scene_;
 };
 
 }  // namespace
@@ -174,11 +151,7 @@ TEST_F(SignInJourney, FirstStartOnTheDesktopFromServerNumberToHome)
 TEST_F(SignInJourney, AnExpiredAccountIsToldSoAndNotThatThePasswordIsWrong)
 {
     auto& scene = startShell();
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
-    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
-    scene.type(QStringLiteral("1"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    toRegisterScreen("1");
     ASSERT_TRUE(moveTo("usernameField", Qt::Key_Down));
     scene.type(QStringLiteral("expired"));
     ASSERT_TRUE(moveTo("passwordField", Qt::Key_Down));
@@ -194,11 +167,7 @@ TEST_F(SignInJourney, AnExpiredAccountIsToldSoAndNotThatThePasswordIsWrong)
 TEST_F(SignInJourney, BackFromRegisterForgetsTheServerAndRestoresTheFocus)
 {
     auto& scene = startShell();
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
-    ASSERT_TRUE(moveTo("serverNumberField", Qt::Key_Down));
-    scene.type(QStringLiteral("1"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    toRegisterScreen("1");
     ASSERT_TRUE(test::waitUntil([] { return ServerSession::instance().server().has_value(); }));
     scene.key(Qt::Key_Escape);  // Back
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));

@@ -1,0 +1,42 @@
+#include "support/ShellFixture.h"
+
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "main/shell/Navigator.h"
+#include "main/shell/Theme.h"
+#include "main/shell/Toaster.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/ServerSession.h"
+
+namespace quorvel::test {
+
+void ShellFixture::SetUp()
+{
+    data_.openContainers();
+    Translations::instance().init();
+    Translations::instance().setLanguage(QString::fromLatin1(language_));
+    BaseApi::setDirectoryBase(panel_.base());
+    PlatformState::setTV(false);
+    ServerSession::instance().clear();
+    AppTheme::instance().reapplyDefault();
+    Toaster::instance().hide();
+}
+
+void ShellFixture::TearDown()
+{
+    scene_.reset();
+    Navigator::instance().reset();
+    PlatformState::setTV(false);
+    Translations::instance().setLanguage(QStringLiteral("en"));
+}
+
+QuickScene& ShellFixture::startShell(QSize size)
+{
+    scene_ = std::make_unique<QuickScene>(size);
+    EXPECT_TRUE(MyApp::instance().start(scene_->view()));
+    EXPECT_TRUE(scene_->showAndWait());
+    return *scene_;
+}
+
+}  // namespace quorvel::test
