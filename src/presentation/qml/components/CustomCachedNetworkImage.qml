@@ -10,6 +10,12 @@ Item {
     property int fillMode: Image.PreserveAspectCrop
     readonly property bool valid: Shell.validImageUrl(source)
     readonly property int status: image.status
+    // What a screen reader says of the picture (a poster's title, a channel's name); without one
+    // the picture is decoration and is left out.
+    property string description
+    Accessible.role: Accessible.Graphic
+    Accessible.name: description
+    Accessible.ignored: description === ""
 
     Image {
         id: image
