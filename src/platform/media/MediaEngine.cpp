@@ -17,6 +17,12 @@ void MediaEngine::setPosition(double s)
         emitPosition();
 }
 
+void MediaEngine::flushPosition()
+{
+    if (position_ != sentPosition_)
+        emitPosition();
+}
+
 void MediaEngine::emitPosition()
 {
     sentPosition_ = position_;
@@ -37,8 +43,8 @@ void MediaEngine::setPlaying(bool p)
     if (p == playing_)
         return;
     playing_ = p;
-    if (!p && position_ != sentPosition_)
-        emitPosition();  // a paused picture shows where it really stopped
+    if (!p)
+        flushPosition();  // a paused picture shows where it really stopped
     emit playingChanged(p);
 }
 
@@ -110,8 +116,7 @@ void MediaEngine::resetForOpen(bool live)
     error_.clear();
     sentAtMs_ = -1;  // the new source's first position goes out at once
     setPosition(0);
-    if (sentPosition_ != 0)
-        emitPosition();
+    flushPosition();
     setDuration(0);
     setBuffering(false);
     setTracks({}, {}, {}, {});
@@ -119,8 +124,7 @@ void MediaEngine::resetForOpen(bool live)
 
 void MediaEngine::reportEnd()
 {
-    if (position_ != sentPosition_)
-        emitPosition();
+    flushPosition();
     setPlaying(false);
     if (live_)
         reportError(QStringLiteral("the live stream ended"));

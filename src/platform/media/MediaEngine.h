@@ -117,6 +117,7 @@ protected:
 
 private:
     void emitPosition();
+    void flushPosition();  // sends the latest position when it has not gone out yet
 
     double position_ = 0, duration_ = 0, volume_ = 100;
     // positionChanged goes out a few times a second, not at every picture: what was last sent and when.

@@ -53,14 +53,7 @@ SignInFailure fromTransport(const HttpResponse& response)
     }
 }
 
-HttpRequest signInRequest(const QUrl& address)
-{
-    HttpRequest request;
-    request.url = address;
-    request.noCache = true;
-    request.limits = TransferLimits::smallAnswer();
-    return request;
-}
+HttpRequest signInRequest(const QUrl& address) { return HttpRequest::get(address, true, TransferLimits::smallAnswer()); }
 
 // The details come from the client and the checks here, whose texts never quote a body or an address.
 SignInResult failed(SignInFailure failure, QString detail)
@@ -73,16 +66,14 @@ SignInResult failed(SignInFailure failure, QString detail)
 
 SignInFailure moreTelling(SignInFailure a, SignInFailure b) { return int(a) >= int(b) ? a : b; }
 
-SignInFailure AuthApi::judgeAnswer(const std::string& body)
+bool AuthApi::acceptsAnswer(const std::string& body)
 {
     try {
-        return judge(json::parseBounded(body));
+        return judge(json::parseBounded(body)) == SignInFailure::None;
     } catch (const std::exception&) {
-        return SignInFailure::Unreadable;
+        return false;
     }
 }
-
-bool AuthApi::acceptsAnswer(const std::string& body) { return judgeAnswer(body) == SignInFailure::None; }
 
 QUrl AuthApi::signInAddress(const QString& base, const QString& username, const QString& password)
 {

@@ -42,8 +42,6 @@ public:
     // Whether a panel's answer accepts the sign-in: "user_info" and "server_info" objects, auth the
     // number 1, and a status other than expired, disabled or banned.
     static bool acceptsAnswer(const std::string& body);
-    // None when the answer accepts; otherwise what it says about the account.
-    static SignInFailure judgeAnswer(const std::string& body);
 
     // The request address; user name and password are query values, encoded as such.
     static QUrl signInAddress(const QString& base, const QString& username, const QString& password);

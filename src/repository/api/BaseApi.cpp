@@ -66,11 +66,7 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
     }
     const QUrl url(base + QStringLiteral("/Master/Servers/") + QString::fromUtf8(QUrl::toPercentEncoding(serverNumber.trimmed())) +
                    QStringLiteral(".json"));
-    HttpRequest request;
-    request.url = url;
-    request.noCache = forceRefresh;
-    request.limits = TransferLimits::smallAnswer();
-    const HttpResponse response = co_await HttpClient::instance().send(request);
+    const HttpResponse response = co_await HttpClient::instance().send(HttpRequest::get(url, forceRefresh, TransferLimits::smallAnswer()));
     if (!response.error.isEmpty()) {
         debugLine(lcApi(), QStringLiteral("Server directory lookup failed: "), response.error);
         co_return std::nullopt;

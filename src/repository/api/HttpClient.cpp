@@ -5,11 +5,9 @@
 #include "repository/api/CacheManager.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QCoro/QCoroNetworkReply>
-
 
 namespace quorvel {
 
@@ -87,10 +85,7 @@ HttpClient::HttpClient()
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, bool noCache)
 {
-    HttpRequest request;
-    request.url = std::move(url);
-    request.noCache = noCache;
-    co_return co_await send(std::move(request));
+    co_return co_await send(HttpRequest::get(std::move(url), noCache));
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)

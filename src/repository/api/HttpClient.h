@@ -14,6 +14,15 @@
 namespace quorvel {
 
 struct HttpRequest {
+    static HttpRequest get(QUrl url, bool noCache, TransferLimits limits = {})
+    {
+        HttpRequest request;
+        request.url = std::move(url);
+        request.noCache = noCache;
+        request.limits = limits;
+        return request;
+    }
+
     QUrl url;
     QByteArray method = "GET";
     bool noCache = false;  // neither answered from nor stored in the response cache

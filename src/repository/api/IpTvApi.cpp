@@ -85,11 +85,7 @@ HttpRequest panelRequest(std::optional<QUrl> url, bool noCache, TransferLimits l
 {
     if (!url)
         throw std::runtime_error("the stored profile lacks its server or account data");
-    HttpRequest request;
-    request.url = *url;
-    request.noCache = noCache;
-    request.limits = limits;
-    return request;
+    return HttpRequest::get(*url, noCache, limits);
 }
 
 // Details of one title: at most a few MB, even for a long series.

@@ -49,7 +49,7 @@ struct TransferLimits {
     int maxHeaderCount = 100;               // answers with more header lines, or bigger ones, are refused
     qint64 maxHeaderBytes = 256 * 1024;
 
-    // Small answers (directory record, sign-in, details, guide): a few KB expected.
+    // Small answers (directory record, sign-in, short guide): a few KB expected.
     static TransferLimits smallAnswer();
 };
 

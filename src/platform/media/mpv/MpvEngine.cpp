@@ -1,7 +1,6 @@
 #include "platform/media/mpv/MpvEngine.h"
 
 #include <mpv/client.h>
-#include <mpv/render.h>
 
 #include <QUrl>
 #include <algorithm>

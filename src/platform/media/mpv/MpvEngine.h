@@ -8,11 +8,9 @@
 #include "platform/media/MediaEngine.h"
 #include "platform/media/mpv/MpvSoftwareRenderer.h"
 
-#include <atomic>
 #include <memory>
 
 struct mpv_handle;
-struct mpv_render_context;
 
 struct mpv_node;
 
