@@ -81,7 +81,6 @@ void loadFonts()
 
 bool MyApp::start(QQuickView& view)
 {
-    registerQmlTypes();
     // The holders exist before the first screen asks for them, in their fixed order.
     authBloc();
     liveCatyBloc();
@@ -114,35 +113,6 @@ bool MyApp::start(QQuickView& view)
     Navigator::instance().push(QStringLiteral("/"));
     WindowControl::instance().markReadyToShow();
     return true;
-}
-
-}  // namespace quorvel
-
-namespace quorvel {
-
-void registerQmlTypes()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    registerDialogTypes();
-    registerSignInTypes();
-    registerProfileTypes();
-    registerPlayerTypes();
-    qmlRegisterSingletonType<Shell>("Quorvel", 1, 0, "Shell", [](QQmlEngine*, QJSEngine*) -> QObject* {
-        QQmlEngine::setObjectOwnership(&Shell::instance(), QQmlEngine::CppOwnership);
-        return &Shell::instance();
-    });
-    qmlRegisterSingletonType<FocusNavigation>("Quorvel", 1, 0, "FocusNav", [](QQmlEngine*, QJSEngine*) -> QObject* {
-        QQmlEngine::setObjectOwnership(&FocusNavigation::instance(), QQmlEngine::CppOwnership);
-        return &FocusNavigation::instance();
-    });
-    qmlRegisterUncreatableType<AppTheme>("Quorvel", 1, 0, "AppTheme", QStringLiteral("the shell's theme"));
-    qmlRegisterUncreatableType<Navigator>("Quorvel", 1, 0, "Navigator", QStringLiteral("the shell's navigator"));
-    qmlRegisterUncreatableType<Toaster>("Quorvel", 1, 0, "Toaster", QStringLiteral("the shell's toasts"));
-    qmlRegisterUncreatableType<TitleBarState>("Quorvel", 1, 0, "TitleBarState", QStringLiteral("the shell's title bar"));
-    qmlRegisterUncreatableType<FocusMemory>("Quorvel", 1, 0, "FocusMemory", QStringLiteral("the shell's focus memory"));
 }
 
 }  // namespace quorvel

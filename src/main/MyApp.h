@@ -67,7 +67,4 @@ private:
 // Loads the bundled fonts and makes Roboto the default.
 void loadFonts();
 
-// Registers the shell's singletons and every QML type of the program (once per process).
-void registerQmlTypes();
-
 }  // namespace quorvel

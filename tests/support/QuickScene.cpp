@@ -80,7 +80,6 @@ void QuickScene::shoot(const QString& name)
 
 bool QuickScene::load(const QByteArray& body)
 {
-    registerQmlTypes();
     view_.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(view_.engine());
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Quorvel\n" + body,

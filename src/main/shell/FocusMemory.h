@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <deque>
 
@@ -12,6 +13,8 @@ namespace quorvel {
 
 class FocusMemory : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shell's focus memory")
 public:
     static constexpr size_t kCapacity = 50;
     static FocusMemory& instance();

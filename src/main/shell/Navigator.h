@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
@@ -21,6 +22,8 @@ struct RouteEntry {
 
 class Navigator : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shell's navigator")
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY changed)
     Q_PROPERTY(int depth READ depth NOTIFY changed)
     Q_PROPERTY(bool canPop READ canPop NOTIFY changed)

@@ -15,6 +15,7 @@
 #include "main/ErrorZone.h"
 #include "presentation/player/PlayerController.h"
 
+#include <QQmlEngine>
 #include <QGuiApplication>
 #include <QInputMethod>
 
@@ -45,11 +46,17 @@ QVariantList Shell::languages() const
     return list;
 }
 
-QObject* Shell::theme() const { return &AppTheme::instance(); }
-QObject* Shell::navigator() const { return &Navigator::instance(); }
-QObject* Shell::toaster() const { return &Toaster::instance(); }
-QObject* Shell::titleBar() const { return &TitleBarState::instance(); }
-QObject* Shell::focusMemory() const { return &FocusMemory::instance(); }
+AppTheme* Shell::theme() const { return &AppTheme::instance(); }
+Navigator* Shell::navigator() const { return &Navigator::instance(); }
+Toaster* Shell::toaster() const { return &Toaster::instance(); }
+TitleBarState* Shell::titleBar() const { return &TitleBarState::instance(); }
+FocusMemory* Shell::focusMemory() const { return &FocusMemory::instance(); }
+
+Shell* Shell::create(QQmlEngine*, QJSEngine*)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
 
 QVariantMap Shell::demo() const
 {

@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace quorvel {
 
@@ -18,15 +22,22 @@ class FocusMemory;
 
 class Shell : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_MOC_INCLUDE("main/shell/Theme.h")
+    Q_MOC_INCLUDE("main/shell/Navigator.h")
+    Q_MOC_INCLUDE("main/shell/Toaster.h")
+    Q_MOC_INCLUDE("main/shell/TitleBarState.h")
+    Q_MOC_INCLUDE("main/shell/FocusMemory.h")
     Q_PROPERTY(bool isTV READ isTV CONSTANT)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
     Q_PROPERTY(QVariantList languages READ languages CONSTANT)
-    Q_PROPERTY(QObject* theme READ theme CONSTANT)
-    Q_PROPERTY(QObject* navigator READ navigator CONSTANT)
-    Q_PROPERTY(QObject* toaster READ toaster CONSTANT)
-    Q_PROPERTY(QObject* titleBar READ titleBar CONSTANT)
-    Q_PROPERTY(QObject* focusMemory READ focusMemory CONSTANT)
+    Q_PROPERTY(quorvel::AppTheme* theme READ theme CONSTANT)
+    Q_PROPERTY(quorvel::Navigator* navigator READ navigator CONSTANT)
+    Q_PROPERTY(quorvel::Toaster* toaster READ toaster CONSTANT)
+    Q_PROPERTY(quorvel::TitleBarState* titleBar READ titleBar CONSTANT)
+    Q_PROPERTY(quorvel::FocusMemory* focusMemory READ focusMemory CONSTANT)
     Q_PROPERTY(QVariantMap demo READ demo CONSTANT)
     Q_PROPERTY(double textScale READ textScale NOTIFY accessibilityChanged)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY accessibilityChanged)
@@ -38,16 +49,18 @@ class Shell : public QObject {
     Q_PROPERTY(bool portrait READ portrait NOTIFY metricsChanged)
 public:
     static Shell& instance();
+    // The QML engine's singleton is the one shell of the process.
+    static Shell* create(QQmlEngine*, QJSEngine*);
 
     bool isTV() const;
     QString language() const;
     bool rightToLeft() const;
     QVariantList languages() const;
-    QObject* theme() const;
-    QObject* navigator() const;
-    QObject* toaster() const;
-    QObject* titleBar() const;
-    QObject* focusMemory() const;
+    AppTheme* theme() const;
+    Navigator* navigator() const;
+    Toaster* toaster() const;
+    TitleBarState* titleBar() const;
+    FocusMemory* focusMemory() const;
     QVariantMap demo() const;
     double textScale() const;
     bool reducedMotion() const;

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -34,6 +35,8 @@ ThemeColors themeColorsFor(const std::optional<ServerModel>& server, bool highCo
 // accessibility settings; the shell rebuilds the screens when it changes.
 class AppTheme : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shell's theme")
     Q_PROPERTY(QColor primary READ primary NOTIFY changed)
     Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
     Q_PROPERTY(QColor onPrimary READ black CONSTANT)

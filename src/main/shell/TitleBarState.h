@@ -7,11 +7,14 @@
 
 #include <QObject>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
 class TitleBarState : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shell's title bar")
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY changed)
     Q_PROPERTY(bool titleBarVisible READ titleBarVisible NOTIFY changed)
 public:

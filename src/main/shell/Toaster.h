@@ -4,11 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
 class Toaster : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shell's toasts")
     Q_PROPERTY(QString style READ style NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)

@@ -268,11 +268,4 @@ void RegisterController::back()
         nav.replace(QStringLiteral("/intro"));
 }
 
-void registerSignInTypes()
-{
-    qmlRegisterType<SplashController>("Quorvel", 1, 0, "SplashController");
-    qmlRegisterType<IntroController>("Quorvel", 1, 0, "IntroController");
-    qmlRegisterType<RegisterController>("Quorvel", 1, 0, "RegisterController");
-}
-
 }  // namespace quorvel

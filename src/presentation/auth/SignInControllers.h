@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
@@ -18,6 +19,7 @@ class AuthBloc;
 // "/": decides where a start leads.
 class SplashController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     explicit SplashController(QObject* parent = nullptr);
     // After the first frame; `width` is the screen's width (logged).
@@ -34,6 +36,7 @@ private:
 // Shared by the register screens: the provider's name, the host choice and the sign-in result.
 class RegisterController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString providerName READ providerName NOTIFY changed)
     Q_PROPERTY(bool hostPickerVisible READ hostPickerVisible NOTIFY changed)
     Q_PROPERTY(QStringList hostKeys READ hostKeys NOTIFY changed)
@@ -75,6 +78,7 @@ private:
 // "/intro": the server-number step.
 class IntroController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 public:
     explicit IntroController(QObject* parent = nullptr);
@@ -95,6 +99,5 @@ private:
 // provider's colours. False (with the current record cleared) when there is no such server.
 QCoro::Task<bool> chooseServer(QString number);
 
-void registerSignInTypes();
 
 }  // namespace quorvel

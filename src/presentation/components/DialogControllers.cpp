@@ -184,17 +184,4 @@ int SortMenuController::initialFocusIndex() const
 
 bool ContentRating::isAdult(const QString& adultFlag, const QString& name) const { return ParentalLock::isItemAdult(adultFlag, name); }
 
-void registerDialogTypes()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    qmlRegisterType<PinDialogController>("Quorvel", 1, 0, "PinDialogController");
-    qmlRegisterType<ParentalDialogController>("Quorvel", 1, 0, "ParentalDialogController");
-    qmlRegisterType<KidsModeController>("Quorvel", 1, 0, "KidsModeController");
-    qmlRegisterType<SortMenuController>("Quorvel", 1, 0, "SortMenuController");
-    qmlRegisterType<ContentRating>("Quorvel", 1, 0, "ContentRating");
-}
-
 }  // namespace quorvel

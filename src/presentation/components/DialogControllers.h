@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
@@ -39,6 +40,7 @@ signals:
 
 class PinDialogController : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool setMode MEMBER setMode_ NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(int maxLength READ maxLength CONSTANT)
@@ -62,6 +64,7 @@ private:
 
 class ParentalDialogController : public PinAsker {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(bool pinSet READ pinSet NOTIFY changed)
 public:
@@ -77,6 +80,7 @@ signals:
 
 class KidsModeController : public PinAsker {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
     Q_PROPERTY(int limitMinutes READ limitMinutes NOTIFY changed)
     Q_PROPERTY(QString limitText READ limitText NOTIFY changed)
@@ -106,6 +110,7 @@ signals:
 
 class SortMenuController : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)
     Q_PROPERTY(int current READ current NOTIFY changed)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
@@ -130,11 +135,11 @@ private:
 
 class ContentRating : public QObject {
     Q_OBJECT
+    QML_ELEMENT
 public:
     using QObject::QObject;
     Q_INVOKABLE bool isAdult(const QString& adultFlag, const QString& name) const;
 };
 
-void registerDialogTypes();
 
 }  // namespace quorvel

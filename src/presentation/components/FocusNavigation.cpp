@@ -2,6 +2,7 @@
 
 #include "main/shell/FocusMemory.h"
 
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -13,6 +14,26 @@ FocusNavigation& FocusNavigation::instance()
 {
     static FocusNavigation navigation;
     return navigation;
+}
+
+FocusNavigation* FocusNavigation::create(QQmlEngine*, QJSEngine*)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+bool FocusNavigation::isOkKey(int key, bool withSpace)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Select:
+        return true;
+    case Qt::Key_Space:
+        return withSpace;
+    default:
+        return false;
+    }
 }
 
 bool FocusNavigation::isTarget(const QQuickItem* item) { return item && item->property("focusTarget").toBool(); }

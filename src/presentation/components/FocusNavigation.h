@@ -7,13 +7,24 @@
 
 #include <QObject>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace quorvel {
 
 class FocusNavigation : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(FocusNav)
+    QML_SINGLETON
 public:
     static FocusNavigation& instance();
+    static FocusNavigation* create(QQmlEngine*, QJSEngine*);
+
+    // The one definition of "OK" for every control: Return, Enter and the remote's Select; Space
+    // too for buttons and cards (a text field keeps Space for typing).
+    Q_INVOKABLE static bool isOkKey(int key, bool withSpace = true);
 
     // Moves the focus from the scope's focused item one step in the arrow's direction; with no
     // focused target in the scope, focuses the first target. True when the key was used.

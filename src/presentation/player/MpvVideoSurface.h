@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
@@ -16,6 +17,7 @@ class MpvViewRelay;
 
 class MpvVideoSurface : public QQuickFramebufferObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY frameChanged)
     Q_PROPERTY(double aspectRatio READ aspectRatio WRITE setAspectRatio NOTIFY aspectRatioChanged)

@@ -186,14 +186,6 @@ QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double
     co_return result;
 }
 
-void registerPlayerTypes()
-{
-    qmlRegisterType<PlayerController>("Quorvel", 1, 0, "PlayerController");
-    qmlRegisterType<VideoSurface>("Quorvel", 1, 0, "VideoSurface");
-    qmlRegisterType<MpvVideoSurface>("Quorvel", 1, 0, "MpvVideoSurface");
-    qmlRegisterUncreatableType<VideoCubit>("Quorvel", 1, 0, "VideoCubit", QStringLiteral("the shell's video state"));
-}
-
 }  // namespace quorvel
 
 #include "PlayerController.moc"

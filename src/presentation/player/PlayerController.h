@@ -6,17 +6,20 @@
 #include "helpers/KidsMode.h"
 #include "platform/window/DisplayKeepAwake.h"
 #include "presentation/player/BackgroundWatcher.h"
+#include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlaybackSession.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQuickItem>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
 class PlayerController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* engine READ engine NOTIFY sessionChanged)
     Q_PROPERTY(QString title READ title NOTIFY sessionChanged)
     Q_PROPERTY(QString backend READ backend NOTIFY sessionChanged)
@@ -66,6 +69,12 @@ signals:
 // whole seconds on demand, "minimize" (or "prev"/"next") live.
 QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition = std::nullopt, bool isLive = false);
 
-void registerPlayerTypes();
+// The shell's video state, known to QML by name but made only by the shell.
+struct VideoCubitForeign {
+    Q_GADGET
+    QML_FOREIGN(quorvel::VideoCubit)
+    QML_NAMED_ELEMENT(VideoCubit)
+    QML_UNCREATABLE("the shell's video state")
+};
 
 }  // namespace quorvel

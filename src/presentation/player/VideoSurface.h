@@ -7,11 +7,13 @@
 
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
 class VideoSurface : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY frameChanged)
     // Width over height the picture is shown at; 0 keeps the picture's own shape.

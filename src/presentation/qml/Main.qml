@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvel
-import "components"
 
 // The shell's root: the screens of the navigator's stack, the toasts and the full-screen title
 // bar over them.

@@ -316,10 +316,4 @@ QVariantList AccountController::infoRows() const
     return rows;
 }
 
-void registerProfileTypes()
-{
-    qmlRegisterType<ProfilesController>("Quorvel", 1, 0, "ProfilesController");
-    qmlRegisterType<AccountController>("Quorvel", 1, 0, "AccountController");
-}
-
 }  // namespace quorvel

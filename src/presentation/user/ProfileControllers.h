@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
 
@@ -17,6 +18,7 @@ QVariantMap profileEntry(const UserModel& profile, const QString& unknownName);
 
 class ProfilesController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(QVariantList profiles READ profiles NOTIFY changed)
     Q_PROPERTY(bool switching READ switching NOTIFY changed)
@@ -57,6 +59,7 @@ private:
 // `UserProfileCard` and `AccountInfoScreen`: rows of the current (or given) profile.
 class AccountController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     Q_PROPERTY(QString serverLabel READ serverLabel NOTIFY changed)
@@ -91,6 +94,5 @@ private:
     bool followAuth_ = true;
 };
 
-void registerProfileTypes();
 
 }  // namespace quorvel

@@ -1,6 +1,5 @@
 import QtQuick
 import Quorvel
-import "../components"
 
 // The logo area and the program's title on the sign-in screens.
 Column {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel
-import "../components"
 
 // "/intro": the server number, looked up in the server directory.
 AppScreen {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Quorvel
-import "../components"
 
 // "/register": user name and password for the chosen provider.
 AppScreen {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
-import "../components"
 
 // "/register-tv": server number and credentials on one screen, for the remote control.
 AppScreen {

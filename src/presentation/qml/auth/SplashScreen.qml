@@ -1,6 +1,5 @@
 import QtQuick
 import Quorvel
-import "../components"
 
 // "/": shows the loading indicator while deciding where this start leads.
 AppScreen {

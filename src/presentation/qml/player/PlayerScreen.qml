@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Quorvel
-import "../components"
 
 // The player frame around a video, for every engine, live and on demand. The controls of later
 // screens replace the small title layer; the frame keeps the back rule, the reconnecting pill and

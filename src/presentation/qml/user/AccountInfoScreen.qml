@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
-import "../components"
 
 // "/account-info": the signed-in account's details.
 AppScreen {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
-import "../components"
 
 // "/users-list": the saved profiles to choose from at start.
 AppScreen {
