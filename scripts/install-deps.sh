@@ -11,6 +11,8 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
   qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev libqt6opengl6-dev
+  # the QtQml types described for qmllint (Timer, Connections, ListModel)
+  qml6-module-qtqml qml6-module-qtqml-models
   # async, JSON, crypto, secrets
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
   # demo panel media, made at build time

@@ -3,8 +3,10 @@
 #include "helpers/ParentalLock.h"
 #include "main/Translations.h"
 #include "main/MyApp.h"
+#include "main/shell/Navigator.h"
 #include "presentation/components/DialogControllers.h"
 #include "support/QuickScene.h"
+#include "support/ShellFixture.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
@@ -20,42 +22,38 @@ using namespace quorvel;
 
 namespace {
 
-// A small scene using the real components in a real (offscreen) window, driven by key events.
-class DialogScene : public test::QuickScene {
-public:
-    explicit DialogScene(const QByteArray& body, bool tvSized = false)
-        : QuickScene(tvSized ? QSize(1920, 1080) : QSize(1280, 720))
-    {
-        if (!load(body)) {
-            ADD_FAILURE() << "the scene did not load";
-            return;
-        }
-        QMetaObject::invokeMethod(root(), "start");
-    }
-};
-
-class DialogsTest : public ::testing::Test {
+// The dialogs and sheets open over the real shell (its first screen behind them), in a real
+// offscreen window driven by key events, so the screenshots show what a user sees.
+class DialogsTest : public test::ShellFixture {
 protected:
     void SetUp() override
     {
-        data_.openContainers();
-        Translations::instance().init();
-        Translations::instance().setLanguage(QStringLiteral("en"));
+        ShellFixture::SetUp();
         ParentalLock::lockSessionForTests();
     }
-    void TearDown() override { Translations::instance().setLanguage(QStringLiteral("en")); }
-    test::TempDataDir data_;
+    // Starts the shell in the given language, lays the scene over it and calls its start().
+    test::QuickScene& open(const QByteArray& body, const char* language = "en", bool tvSized = false)
+    {
+        Translations::instance().setLanguage(QString::fromLatin1(language));
+        test::QuickScene& scene = startShell(tvSized ? QSize(1920, 1080) : QSize(1280, 720));
+        // The splash screen gives way to the first screen a new user sees.
+        EXPECT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/intro"); }));
+        if (!scene.load("Item { anchors.fill: parent\n" + body + " }"))
+            ADD_FAILURE() << "the scene did not load";
+        else
+            QMetaObject::invokeMethod(scene.loaded(), "start");
+        return scene;
+    }
 };
 
-const QByteArray kPinScene = "Item { property bool setMode: true\n"
-                             "  PinDialog { id: pin; setMode: parent.setMode }\n"
-                             "  function start() { pin.open() } }";
+const QByteArray kPinScene = "PinDialog { id: pin; setMode: true }\n"
+                             "function start() { pin.open() }";
 
 }  // namespace
 
 TEST_F(DialogsTest, SettingAPinWithTheKeyboard)
 {
-    DialogScene scene(kPinScene);
+    auto& scene = open(kPinScene);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
     scene.shoot(QStringLiteral("pin-dialog-set-en"));
     scene.type(QStringLiteral("123"));
@@ -86,8 +84,7 @@ TEST_F(DialogsTest, AWrongPinClearsTheFieldAndShowsTheMessageInTheUsersLanguage)
 {
     ParentalLock::setPin(QStringLiteral("2468"));
     ParentalLock::lockSessionForTests();
-    Translations::instance().setLanguage(QStringLiteral("fr"));
-    DialogScene scene("Item { PinDialog { id: pin; setMode: false }\n  function start() { pin.open() } }");
+    auto& scene = open("PinDialog { id: pin; setMode: false }\nfunction start() { pin.open() }", "fr");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
     EXPECT_FALSE(scene.item("pinSecond")->property("visible").toBool());
     scene.type(QStringLiteral("1111"));
@@ -103,8 +100,7 @@ TEST_F(DialogsTest, AWrongPinClearsTheFieldAndShowsTheMessageInTheUsersLanguage)
 
 TEST_F(DialogsTest, TheParentalDialogAsksForANewPinBeforeSwitchingOnAndForThePinToSwitchOff)
 {
-    Translations::instance().setLanguage(QStringLiteral("ar"));
-    DialogScene scene("Item { ParentalDialog { id: dialog }\n  function start() { dialog.open() } }", true);
+    auto& scene = open("ParentalDialog { id: dialog }\nfunction start() { dialog.open() }", "ar", true);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("parentalToggle"); }));
     scene.shoot(QStringLiteral("parental-dialog-tv-ar"));
     scene.key(Qt::Key_Return);  // no PIN yet: the PIN dialog opens in set mode
@@ -132,7 +128,7 @@ TEST_F(DialogsTest, KidsModeSheetSwitchesUnderThePinAndPicksALimitWithTheRemote)
 {
     ParentalLock::setPin(QStringLiteral("1357"));
     KidsMode::instance().setEnabled(false);
-    DialogScene scene("Item { KidsModeSheet { id: sheet }\n  function start() { sheet.open() } }", true);
+    auto& scene = open("KidsModeSheet { id: sheet }\nfunction start() { sheet.open() }", "en", true);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("kidsToggle"); }));
     scene.key(Qt::Key_Return);  // a PIN exists: on without asking
     ASSERT_TRUE(test::waitUntil([&] { return KidsMode::instance().isEnabled(); }));
@@ -162,10 +158,9 @@ TEST_F(DialogsTest, KidsModeSheetSwitchesUnderThePinAndPicksALimitWithTheRemote)
 
 TEST_F(DialogsTest, TheSortMenuOffersItsKindsModesAndStoresTheChoice)
 {
-    Translations::instance().setLanguage(QStringLiteral("de"));
-    DialogScene scene("Item { anchors.fill: parent; property int chosen: -1\n"
-                      "  SortMenuButton { id: button; objectName: 'sortButton'; kind: 'movies'; onModeChosen: (m) => parent.chosen = m }\n"
-                      "  function start() { button.forceActiveFocus(); button.clicked() } }");
+    auto& scene = open("property int chosen: -1\n"
+                       "SortMenuButton { id: button; objectName: 'sortButton'; kind: 'movies'; onModeChosen: (m) => parent.chosen = m }\n"
+                       "function start() { button.forceActiveFocus(); button.open() }", "de");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("sortTile0"); }));  // default order is current
     EXPECT_NE(scene.item("sortTile4"), nullptr);                                // movies offer the rating order
     scene.shoot(QStringLiteral("sort-menu-de"));
@@ -173,14 +168,49 @@ TEST_F(DialogsTest, TheSortMenuOffersItsKindsModesAndStoresTheChoice)
     scene.key(Qt::Key_Down);
     scene.key(Qt::Key_Return);  // Z to A
     ASSERT_TRUE(test::waitUntil([&] { return ListSort::get(QStringLiteral("movies")) == SortMode::alphabeticalDesc; }));
-    EXPECT_EQ(scene.item("sortButton")->property("text").toString(), QString::fromUtf8("Z\u2193"));
+    EXPECT_EQ(scene.item("sortButton")->property("icon").toString(), QStringLiteral("swap_vert"));
+    EXPECT_EQ(scene.loaded()->property("chosen").toInt(), int(SortMode::alphabeticalDesc));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("sortButton"); })) << "the focus returns to the button";
 }
 
 TEST_F(DialogsTest, TheLiveSortMenuHasNoRatingOrderAndFocusesTheFirstTileForAStoredOne)
 {
     ListSort::set(QStringLiteral("live"), SortMode::ratingDesc);
-    DialogScene scene("Item { anchors.fill: parent\n  SortMenuButton { id: button; kind: 'live' }\n  function start() { button.clicked() } }");
+    auto& scene = open("SortMenuButton { id: button; kind: 'live' }\nfunction start() { button.open() }");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("sortTile0"); }));
     EXPECT_NE(scene.item("sortTile3"), nullptr);
     EXPECT_EQ(scene.item("sortTile4"), nullptr);
+}
+
+// OK is one thing everywhere: Return, Enter and the remote's Select activate every shared control,
+// Space too except in text fields, where it is typed.
+TEST_F(DialogsTest, EveryControlTakesTheSameOkKeys)
+{
+    auto& scene = open("property var hits: ({})\n"
+                       "function hit(name) { const h = hits; h[name] = (h[name] || 0) + 1; hits = h }\n"
+                       "Column {\n"
+                       "  TvButton { objectName: 'button'; text: 'b'; onActivated: hit('button') }\n"
+                       "  IconButton { objectName: 'icon'; icon: 'star'; onActivated: hit('icon') }\n"
+                       "  SheetRow { objectName: 'row'; width: 300; title: 'r'; onClicked: hit('row') }\n"
+                       "  PinField { objectName: 'pin'; onSubmitted: hit('pin') }\n"
+                       "}\n"
+                       "function start() {}");
+    struct Case {
+        Qt::Key key;
+        bool typedInFields;
+    };
+    const Case cases[] = {{Qt::Key_Return, false}, {Qt::Key_Enter, false}, {Qt::Key_Select, false}, {Qt::Key_Space, true}};
+    int presses = 0;
+    for (const Case& c : cases) {
+        ++presses;
+        for (const char* name : {"button", "icon", "row", "pin"}) {
+            QMetaObject::invokeMethod(scene.item(name), "forceActiveFocus");
+            ASSERT_TRUE(scene.focused(name)) << name;
+            scene.key(c.key);
+        }
+        const QVariantMap hits = scene.loaded()->property("hits").toMap();
+        for (const char* name : {"button", "icon", "row"})
+            EXPECT_EQ(hits.value(QString::fromLatin1(name)).toInt(), presses) << name << " after key " << c.key;
+        EXPECT_EQ(hits.value(QStringLiteral("pin")).toInt(), c.typedInFields ? presses - 1 : presses) << "pin field, key " << c.key;
+    }
 }

@@ -89,7 +89,8 @@ bool QuickScene::load(const QByteArray& body)
         qWarning("scene did not load: %s", qPrintable(component.errorString()));
         return false;
     }
-    extraRoot_ = loaded_.get();
+    if (!view_.rootObject())
+        extraRoot_ = loaded_.get();
     loaded_->setParentItem(view_.contentItem());
     loaded_->setSize(view_.size());
     return showAndWait();

@@ -34,8 +34,10 @@ public:
     // Shows the window and waits until it is exposed.
     bool showAndWait();
     // Builds a scene from QML text (QtQuick, Controls and the program's module are imported),
-    // fills the window with it and shows it. The scene's root becomes root().
+    // fills the window with it and shows it. In an empty window the scene's root becomes root();
+    // over a running shell it lies on top of the shell's screens and root() stays the shell.
     bool load(const QByteArray& body);
+    QQuickItem* loaded() const { return loaded_.get(); }
 
 private:
     QQuickView view_;

@@ -93,6 +93,12 @@ void Shell::setLanguage(const QString& code)
 
 void Shell::restart() { RestartService::instance().restartApp(); }
 
+bool Shell::keyboardVisible() const
+{
+    const auto* input = QGuiApplication::inputMethod();
+    return input && input->isVisible();
+}
+
 void Shell::hideKeyboard()
 {
     if (auto* input = QGuiApplication::inputMethod())

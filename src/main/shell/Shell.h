@@ -83,6 +83,7 @@ public:
     Q_INVOKABLE void setLanguage(const QString& code);
     Q_INVOKABLE void restart();
     Q_INVOKABLE void hideKeyboard();
+    Q_INVOKABLE bool keyboardVisible() const;
     // Plays a stream full screen (the result goes nowhere: callers that need it use playVideo).
     Q_INVOKABLE void playVideo(const QString& url, const QString& title, double startSeconds = -1, bool live = false);
     Q_INVOKABLE int nextScreenSerial() { return ++screenSerial_; }

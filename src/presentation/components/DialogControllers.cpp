@@ -146,13 +146,14 @@ int SortMenuController::current() const { return int(ListSort::get(kind_)); }
 
 QVariantList SortMenuController::tiles() const
 {
-    static const char* icons[] = {"\u2630", "A\u2193", "Z\u2193", "\u2665", "\u2606"};
+    // Material icon names, in the order of SortMode.
+    static const char* icons[] = {"sort", "sort_by_alpha", "swap_vert", "favorite", "star"};
     QVariantList tiles;
     for (SortMode mode : sortModesFor(kind_)) {
         const auto& info = sortModes()[size_t(mode)];
         tiles << QVariantMap{{QStringLiteral("mode"), int(mode)},
                              {QStringLiteral("text"), translate(QString::fromLatin1(info.menuKey))},
-                             {QStringLiteral("icon"), QString::fromUtf8(icons[int(mode)])},
+                             {QStringLiteral("icon"), QString::fromLatin1(icons[int(mode)])},
                              {QStringLiteral("current"), int(mode) == current()}};
     }
     return tiles;
@@ -163,7 +164,7 @@ QString SortMenuController::currentIcon() const
     for (const QVariant& tile : tiles())
         if (tile.toMap().value(QStringLiteral("current")).toBool())
             return tile.toMap().value(QStringLiteral("icon")).toString();
-    return QString::fromUtf8("\u2630");
+    return QStringLiteral("sort");
 }
 
 void SortMenuController::choose(int mode)

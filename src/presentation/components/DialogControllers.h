@@ -15,6 +15,7 @@ namespace quorvel {
 
 class DialogController : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
 public:
     explicit DialogController(QObject* parent = nullptr);
@@ -25,8 +26,9 @@ signals:
     void languageChanged();
 };
 
-class PinAsker : public DialogController {
+class PinAsker : public quorvel::DialogController {
     Q_OBJECT
+    QML_ANONYMOUS
 public:
     using DialogController::DialogController;
     // Opens the PIN dialog through QML and waits until it is answered.
@@ -38,7 +40,7 @@ signals:
     void pinAnswered(bool accepted);
 };
 
-class PinDialogController : public DialogController {
+class PinDialogController : public quorvel::DialogController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool setMode MEMBER setMode_ NOTIFY changed)
@@ -62,7 +64,7 @@ private:
     bool clearField_ = false;
 };
 
-class ParentalDialogController : public PinAsker {
+class ParentalDialogController : public quorvel::PinAsker {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
@@ -78,7 +80,7 @@ signals:
     void changed();
 };
 
-class KidsModeController : public PinAsker {
+class KidsModeController : public quorvel::PinAsker {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
@@ -108,7 +110,7 @@ signals:
     void changed();
 };
 
-class SortMenuController : public DialogController {
+class SortMenuController : public quorvel::DialogController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString kind MEMBER kind_ NOTIFY changed)

@@ -3,8 +3,11 @@ import Quorvel
 
 // In demo mode: what to type to sign in on the bundled demo panel.
 Rectangle {
+    id: box
+    // The demo facts: { active, serverNumber, username, password }.
+    readonly property var demo: Shell.demo
     objectName: "demoHint"
-    visible: Shell.demo.active
+    visible: box.demo.active
     radius: 10
     color: "#1a2b3c"
     border.color: Shell.theme.secondary
@@ -19,8 +22,8 @@ Rectangle {
         font.family: Shell.theme.fontFamily
         font.pixelSize: 15 * Shell.scale
         text: Shell.tr("demo_hint", Shell.language)
-              .replace("{server}", Shell.demo.serverNumber)
-              .replace("{user}", Shell.demo.username)
-              .replace("{password}", Shell.demo.password)
+              .replace("{server}", box.demo.serverNumber)
+              .replace("{user}", box.demo.username)
+              .replace("{password}", box.demo.password)
     }
 }

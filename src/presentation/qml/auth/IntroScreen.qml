@@ -14,7 +14,7 @@ AppScreen {
         intro.submit(serverNumber.text)
     }
     onBackRequested: {
-        if (serverNumber.editing && Qt.inputMethod.visible)
+        if (serverNumber.editing && Shell.keyboardVisible())
             Shell.hideKeyboard()
         else if (Shell.navigator.canPop)
             Shell.navigator.pop()

@@ -11,5 +11,5 @@ AppScreen {
         Icon { name: "live_tv"; size: 96; color: Shell.theme.primary; anchors.horizontalCenter: parent.horizontalCenter }
         LoadingWidget { anchors.horizontalCenter: parent.horizontalCenter }
     }
-    Component.onCompleted: Qt.callLater(() => splash.start(screen.width))
+    Component.onCompleted: Qt.callLater(() => splash.start(screen.width)) // qmllint disable type
 }

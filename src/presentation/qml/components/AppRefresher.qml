@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// Pull-to-refresh around a grid or list: pulling the content down past the 60-pixel header runs
-// the refresh action; the "completed" mark stays 600 ms.
+// Pull-to-refresh around a grid or list: pulling the content down past the 60-pixel header asks
+// for a refresh (refreshRequested); the screen calls done() when it ends, and the "completed"
+// mark stays 600 ms.
 Item {
     id: refresher
     property Flickable target
-    property var refresh  // a function; may return a promise-like object or nothing
+    signal refreshRequested()
     property bool refreshing: false
     property bool completed: false
     readonly property int headerHeight: 60
@@ -23,8 +24,7 @@ Item {
         function onDragEnded() {
             if (!refresher.refreshing && refresher.target.contentY < -refresher.headerHeight) {
                 refresher.refreshing = true
-                if (refresher.refresh)
-                    refresher.refresh()
+                refresher.refreshRequested()
             }
         }
     }

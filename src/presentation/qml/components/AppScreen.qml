@@ -23,7 +23,19 @@ FocusScope {
         else
             Shell.navigator.pop()
     }
+    // True while a dialog or sheet is open over the screens: it keeps the keyboard focus.
+    function popupOpen() {
+        const overlay = screen.Overlay.overlay
+        if (!overlay)
+            return false
+        for (let i = 0; i < overlay.children.length; ++i)
+            if (overlay.children[i].visible)
+                return true
+        return false
+    }
     function focusStart() {
+        if (screen.popupOpen())
+            return
         if (!FocusNav.restore(screen, memoryKey) && !FocusNav.focusInitial(screen))
             screen.forceActiveFocus()
     }
@@ -57,7 +69,7 @@ FocusScope {
     }
     StackView.onActivated: {
         // After the next frame, so that lists have laid out their rows.
-        Qt.callLater(screen.focusStart)
+        Qt.callLater(screen.focusStart) // qmllint disable type
         screen.shown()
     }
 }

@@ -84,6 +84,7 @@ Item {
         active: false
         parent: header.Window.window ? header.Window.window.contentItem : header
         anchors.fill: parent
+        // qmllint disable unqualified
         sourceComponent: FloatingSearchOverlay {
             text: header.searchText
             onTextEdited: (text) => header.setSearch(text)
@@ -93,6 +94,7 @@ Item {
                 searchButton.forceActiveFocus()  // the focus returns where the search began
             }
         }
+        // qmllint enable unqualified
     }
     // Turning to landscape shows the inline field; an open overlay goes with it.
     Connections {

@@ -1,25 +1,27 @@
 import QtQuick
 import QtQuick.Controls
+import Quorvel
 
-// A sheet that rises from the bottom edge; Back (Escape) closes it.
+// A sheet in the theme's colours that rises from the bottom edge; Back (Escape) closes it.
 Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    width: Math.min(parent ? parent.width : 640, 640)
+    width: Math.min(parent ? parent.width : 640, 640 * Shell.unit)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - implicitHeight : 0
-    padding: 20
-    topPadding: 28
+    padding: 20 * Shell.unit
+    topPadding: 28 * Shell.unit
+    Overlay.modal: Rectangle { color: "#99000000" }
     background: Rectangle {
         color: "#1f2430"
-        radius: 16
+        radius: 16 * Shell.unit
         Rectangle {  // grab handle
-            width: 40; height: 4; radius: 2
+            width: 40 * Shell.unit; height: 4 * Shell.unit; radius: 2 * Shell.unit
             color: "#5a6275"
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: parent.top
-            anchors.topMargin: 10
+            anchors.topMargin: 10 * Shell.unit
         }
     }
 }

@@ -26,7 +26,7 @@ FocusScope {
         sheet.open()
     }
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+        if (FocusNav.isOkKey(event.key)) {
             picker.open()
             event.accepted = true
         }

@@ -21,8 +21,7 @@ FocusScope {
     Accessible.focused: activeFocus
     Accessible.onPressAction: button.activated()
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
-                || event.key === Qt.Key_Space) {
+        if (FocusNav.isOkKey(event.key)) {
             button.activated()
             event.accepted = true
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -7,77 +6,95 @@ import Quorvel
 BottomSheet {
     id: sheet
 
-    KidsModeController {
-        id: controller
-        onPinRequested: (setMode) => { pin.setMode = setMode; pin.open() }
+    readonly property KidsModeController controller: KidsModeController {
+        onPinRequested: (setMode) => { sheet.pin.setMode = setMode; sheet.pin.open() }
     }
-    PinDialog {
-        id: pin
-        onFinished: (accepted) => controller.answerPin(accepted)
+    readonly property PinDialog pin: PinDialog {
+        parent: sheet.parent
+        onFinished: (accepted) => sheet.controller.answerPin(accepted)
     }
-
-    onOpened: { controller.refresh(); toggleRow.forceActiveFocus() }
-
-    contentItem: ColumnLayout {
-        LayoutMirroring.enabled: controller.language === "ar"
-        LayoutMirroring.childrenInherit: true
-        spacing: 10
-        Label { text: controller.text("kids_mode", controller.language); color: "#e8eaed"; font.pixelSize: 20; font.bold: true }
-        Label { text: controller.text("kids_mode_hint", controller.language); color: "#9aa3b5"; wrapMode: Text.WordWrap; Layout.fillWidth: true }
-        SheetRow {
-            id: toggleRow
-            objectName: "kidsToggle"
-            title: controller.text("enable_kids_mode", controller.language)
-            hint: controller.text("enable_kids_mode_hint", controller.language)
-            showSwitch: true
-            switchOn: controller.enabled
-            onClicked: controller.toggle()
-            KeyNavigation.down: limitRow
-        }
-        SheetRow {
-            id: limitRow
-            objectName: "kidsLimit"
-            title: controller.text("kids_daily_limit", controller.language)
-            value: controller.limitText
-            onClicked: limits.open()
-            KeyNavigation.up: toggleRow
-        }
-        ColumnLayout {
-            objectName: "kidsUsage"
-            visible: controller.showUsage
-            Layout.fillWidth: true
-            Label { text: controller.usageText; color: "#e8eaed" }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 6; radius: 3; color: "#151922"
-                Rectangle {
-                    width: parent.width * controller.usageFraction
-                    height: parent.height; radius: 3
-                    color: controller.usageFraction >= 1 ? "#ff5252" : "#ff7a45"
+    readonly property BottomSheet limits: BottomSheet {
+        parent: sheet.parent
+        onOpened: limitsColumn.focusChoice(sheet.controller.currentChoice)
+        onClosed: limitRow.forceActiveFocus()
+        contentItem: DialogColumn {
+            id: limitsColumn
+            title: sheet.controller.text("kids_daily_limit", sheet.controller.language)
+            function focusChoice(i) { const row = choices.itemAt(i); if (row) row.forceActiveFocus() }
+            Repeater {
+                id: choices
+                model: sheet.controller.limitChoices
+                delegate: SheetRow {
+                    required property var modelData
+                    required property int index
+                    objectName: "kidsLimitChoice" + index
+                    title: modelData.text
+                    icon: modelData.current ? "radio_button_checked" : "radio_button_unchecked"
+                    marked: modelData.current
+                    // Close first: picking rebuilds these rows, this one included.
+                    onClicked: {
+                        const minutes = modelData.minutes
+                        // qmllint disable unqualified
+                        sheet.limits.close()
+                        sheet.controller.pickLimit(minutes)
+                        // qmllint enable unqualified
+                    }
                 }
             }
         }
     }
 
-    BottomSheet {
-        id: limits
-        onOpened: choices.itemAt(controller.currentChoice).forceActiveFocus()
-        onClosed: limitRow.forceActiveFocus()
-        contentItem: ColumnLayout {
-            LayoutMirroring.enabled: controller.language === "ar"
-            LayoutMirroring.childrenInherit: true
-            Label { text: controller.text("kids_daily_limit", controller.language); color: "#e8eaed"; font.pixelSize: 18; font.bold: true }
-            Repeater {
-                id: choices
-                model: controller.limitChoices
-                delegate: SheetRow {
-                    objectName: "kidsLimitChoice" + index
-                    title: (modelData.current ? "\u25C9  " : "\u25CB  ") + modelData.text
-                    marked: modelData.current
-                    // Close first: picking rebuilds these rows, this one included.
-                    onClicked: { const minutes = modelData.minutes; limits.close(); controller.pickLimit(minutes) }
-                    Keys.onDownPressed: if (index + 1 < choices.count) choices.itemAt(index + 1).forceActiveFocus()
-                    Keys.onUpPressed: if (index > 0) choices.itemAt(index - 1).forceActiveFocus()
+    onOpened: { controller.refresh(); toggleRow.forceActiveFocus() }
+
+    contentItem: DialogColumn {
+        title: sheet.controller.text("kids_mode", sheet.controller.language)
+        Text {
+            Layout.fillWidth: true
+            text: sheet.controller.text("kids_mode_hint", sheet.controller.language)
+            color: "#9aa3b5"
+            font.family: Shell.theme.fontFamily
+            font.pixelSize: 14 * Shell.scale
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+        }
+        SheetRow {
+            id: toggleRow
+            objectName: "kidsToggle"
+            title: sheet.controller.text("enable_kids_mode", sheet.controller.language)
+            hint: sheet.controller.text("enable_kids_mode_hint", sheet.controller.language)
+            icon: "child_care"
+            showSwitch: true
+            switchOn: sheet.controller.enabled
+            onClicked: sheet.controller.toggle()
+        }
+        SheetRow {
+            id: limitRow
+            objectName: "kidsLimit"
+            title: sheet.controller.text("kids_daily_limit", sheet.controller.language)
+            icon: "timer"
+            value: sheet.controller.limitText
+            onClicked: sheet.limits.open()
+        }
+        ColumnLayout {
+            objectName: "kidsUsage"
+            visible: sheet.controller.showUsage
+            Layout.fillWidth: true
+            Text {
+                text: sheet.controller.usageText
+                color: "#e8eaed"
+                font.family: Shell.theme.fontFamily
+                font.pixelSize: 14 * Shell.scale
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 6 * Shell.unit
+                radius: 3 * Shell.unit
+                color: "#151922"
+                Rectangle {
+                    width: parent.width * sheet.controller.usageFraction
+                    height: parent.height
+                    radius: parent.radius
+                    color: sheet.controller.usageFraction >= 1 ? Shell.theme.error : Shell.theme.secondary
                 }
             }
         }

@@ -19,7 +19,7 @@ TvDialog {
 
     onOpened: {
         profiles.load()
-        Qt.callLater(() => { if (!FocusNav.focusInitial(scope)) FocusNav.move(scope, Qt.Key_Down) })
+        Qt.callLater(() => { if (!FocusNav.focusInitial(scope)) FocusNav.move(scope, Qt.Key_Down) }) // qmllint disable type
     }
     contentItem: FocusScope {
         id: scope
@@ -53,15 +53,21 @@ TvDialog {
                 model: profiles.profiles
                 delegate: FocusScope {
                     id: entry
+                    required property var modelData
+                    required property int index
                     property bool focusTarget: !modelData.active
                     property bool initialFocus: Shell.isTV && index === 0
                     objectName: "manageEntry" + index
                     Layout.fillWidth: true
                     implicitHeight: 72 * Shell.unit
                     activeFocusOnTab: !modelData.active
+                    // qmllint disable unqualified
+                    function choose() { profiles.switchTo(entry.index) }
+                    function askToRemove() { dialog.removeIndex = entry.index; confirm.open() }
+                    // qmllint enable unqualified
                     Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
-                            profiles.switchTo(index)
+                        if (FocusNav.isOkKey(event.key)) {
+                            entry.choose()
                             event.accepted = true
                         }
                     }
@@ -72,29 +78,29 @@ TvDialog {
                         border.width: entry.activeFocus ? 3 : 0
                         border.color: Shell.theme.secondary
                     }
-                    MouseArea { anchors.fill: parent; enabled: !modelData.active; onClicked: profiles.switchTo(index) }
+                    MouseArea { anchors.fill: parent; enabled: !entry.modelData.active; onClicked: entry.choose() }
                     RowLayout {
                         anchors.fill: parent
                         anchors.margins: 10 * Shell.unit
                         spacing: 12 * Shell.unit
-                        Avatar { initials: modelData.initials; tint: modelData.color; width: 48 * Shell.unit }
+                        Avatar { initials: entry.modelData.initials; tint: entry.modelData.color; width: 48 * Shell.unit }
                         Column {
                             Layout.fillWidth: true
-                            Text { text: modelData.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true; elide: Text.ElideRight; width: parent.width }
-                            Text { visible: text !== ""; text: modelData.server; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
+                            Text { text: entry.modelData.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true; elide: Text.ElideRight; width: parent.width }
+                            Text { visible: text !== ""; text: entry.modelData.server; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
                         }
                         Text {
-                            visible: modelData.active
-                            objectName: "activeMarker" + index
+                            visible: entry.modelData.active
+                            objectName: "activeMarker" + entry.index
                             text: Shell.tr("active", Shell.language)
                             color: Shell.theme.successAccent.lighter(1.8); font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.bold: true
                         }
                         TvButton {
-                            visible: !modelData.active
-                            objectName: "manageRemove" + index
+                            visible: !entry.modelData.active
+                            objectName: "manageRemove" + entry.index
                             text: Shell.tr("remove_user", Shell.language)
                             danger: true
-                            onActivated: { dialog.removeIndex = index; confirm.open() }
+                            onActivated: entry.askToRemove()
                         }
                     }
                 }

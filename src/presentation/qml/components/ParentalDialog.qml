@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -7,60 +6,42 @@ import Quorvel
 TvDialog {
     id: dialog
 
-    ParentalDialogController {
-        id: controller
+    readonly property ParentalDialogController controller: ParentalDialogController {
         onPinRequested: (setMode) => { pin.setMode = setMode; pin.open() }
     }
-    PinDialog {
-        id: pin
-        onFinished: (accepted) => controller.answerPin(accepted)
+    readonly property PinDialog pin: PinDialog {
+        parent: dialog.parent
+        onFinished: (accepted) => dialog.controller.answerPin(accepted)
     }
 
     onOpened: toggleRow.forceActiveFocus()
 
-    contentItem: ColumnLayout {
-        // Arabic reads right to left.
-        LayoutMirroring.enabled: controller.language === "ar"
-        LayoutMirroring.childrenInherit: true
-        width: 440
-        spacing: 12
-        Label { text: controller.text("parental_control", controller.language); color: "#e8eaed"; font.pixelSize: 20; font.bold: true }
-        ItemDelegate {
+    contentItem: DialogColumn {
+        implicitWidth: 460 * Shell.unit
+        title: dialog.controller.text("parental_control", dialog.controller.language)
+        Keys.onEscapePressed: dialog.close()
+        SheetRow {
             id: toggleRow
             objectName: "parentalToggle"
-            Layout.fillWidth: true
-            onClicked: controller.toggle()
-            Keys.onReturnPressed: controller.toggle()
-            Keys.onDownPressed: pinButton.forceActiveFocus()
-            background: Rectangle { radius: 8; color: toggleRow.activeFocus ? "#2c3344" : "transparent" }
-            contentItem: RowLayout {
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Label { text: controller.text("enable_parental_lock", controller.language); color: "#e8eaed"; font.pixelSize: 16 }
-                    Label {
-                        text: controller.text("parental_lock_hint", controller.language)
-                        color: "#9aa3b5"; font.pixelSize: 12; wrapMode: Text.WordWrap; Layout.fillWidth: true
-                    }
-                }
-                Switch { objectName: "parentalSwitch"; checked: controller.enabled; focusPolicy: Qt.NoFocus; onToggled: controller.toggle() }
-            }
+            title: dialog.controller.text("enable_parental_lock", dialog.controller.language)
+            hint: dialog.controller.text("parental_lock_hint", dialog.controller.language)
+            icon: "lock"
+            showSwitch: true
+            switchOn: dialog.controller.enabled
+            onClicked: dialog.controller.toggle()
         }
-        Button {
-            id: pinButton
+        SheetRow {
             objectName: "parentalPinButton"
-            text: controller.text(controller.pinSet ? "change_pin" : "set_pin", controller.language)
-            onClicked: controller.changePin()
-            Keys.onReturnPressed: clicked()
-            Keys.onUpPressed: toggleRow.forceActiveFocus()
-            Keys.onDownPressed: closeButton.forceActiveFocus()
+            title: dialog.controller.text(dialog.controller.pinSet ? "change_pin" : "set_pin", dialog.controller.language)
+            icon: "pin"
+            onClicked: dialog.controller.changePin()
         }
-        Button {
-            id: closeButton
+        TvButton {
+            objectName: "parentalClose"
             Layout.alignment: Qt.AlignRight
-            text: controller.text("close", controller.language)
-            onClicked: dialog.close()
-            Keys.onReturnPressed: clicked()
-            Keys.onUpPressed: pinButton.forceActiveFocus()
+            Layout.topMargin: 6 * Shell.unit
+            text: dialog.controller.text("close", dialog.controller.language)
+            onActivated: dialog.close()
         }
     }
 }

@@ -1,15 +1,14 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
 // Checks the parental PIN (setMode false) or sets a new one (setMode true).
 TvDialog {
     id: dialog
-    property alias setMode: controller.setMode
+    property alias setMode: pinController.setMode
     signal finished(bool accepted)
 
-    PinDialogController { id: controller }
+    readonly property PinDialogController controller: PinDialogController { id: pinController }
 
     function submit() {
         if (controller.submit(first.text, second.text)) {
@@ -20,6 +19,10 @@ TvDialog {
             first.forceActiveFocus()
         }
     }
+    function cancel() {
+        dialog.close()
+        dialog.finished(false)
+    }
 
     onOpened: {
         controller.reset()
@@ -28,55 +31,53 @@ TvDialog {
         first.forceActiveFocus()
     }
 
-    contentItem: ColumnLayout {
-        // Arabic reads right to left.
-        LayoutMirroring.enabled: controller.language === "ar"
-        LayoutMirroring.childrenInherit: true
-        spacing: 14
-        width: 360
-        Label {
-            text: controller.text(controller.setMode ? "set_parental_pin" : "enter_pin", controller.language)
-            color: "#e8eaed"; font.pixelSize: 20; font.bold: true
-        }
+    contentItem: DialogColumn {
+        implicitWidth: 380 * Shell.unit
+        title: dialog.controller.text(dialog.controller.setMode ? "set_parental_pin" : "enter_pin", dialog.controller.language)
+        Keys.onEscapePressed: dialog.cancel()
         PinField {
             id: first
             objectName: "pinFirst"
             Layout.fillWidth: true
-            limit: controller.maxLength
-            placeholderText: controller.text(controller.setMode ? "new_pin" : "pin", controller.language)
-            Keys.onReturnPressed: controller.setMode ? second.forceActiveFocus() : dialog.submit()
-            Keys.onEnterPressed: controller.setMode ? second.forceActiveFocus() : dialog.submit()
+            limit: dialog.controller.maxLength
+            placeholderText: dialog.controller.text(dialog.controller.setMode ? "new_pin" : "pin", dialog.controller.language)
+            onSubmitted: dialog.controller.setMode ? second.forceActiveFocus() : dialog.submit()
         }
         PinField {
             id: second
             objectName: "pinSecond"
-            visible: controller.setMode
+            visible: dialog.controller.setMode
             Layout.fillWidth: true
-            limit: controller.maxLength
-            placeholderText: controller.text("confirm_pin", controller.language)
-            Keys.onReturnPressed: dialog.submit()
-            Keys.onEnterPressed: dialog.submit()
+            limit: dialog.controller.maxLength
+            placeholderText: dialog.controller.text("confirm_pin", dialog.controller.language)
+            onSubmitted: dialog.submit()
         }
-        Label {
+        Text {
             objectName: "pinError"
-            visible: controller.errorText !== ""
-            text: controller.errorText
-            color: "#ff6b6b"
+            visible: dialog.controller.errorText !== ""
+            text: dialog.controller.errorText
+            color: Shell.theme.error
+            font.family: Shell.theme.fontFamily
+            font.pixelSize: 14 * Shell.scale
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button {
-                text: controller.text("cancel", controller.language)
-                onClicked: { dialog.close(); dialog.finished(false) }
-                Keys.onReturnPressed: clicked()
+            Layout.topMargin: 6 * Shell.unit
+            spacing: 12 * Shell.unit
+            TvButton {
+                objectName: "pinCancel"
+                text: dialog.controller.text("cancel", dialog.controller.language)
+                onActivated: dialog.cancel()
             }
-            Button {
-                text: controller.text("confirm", controller.language)
-                highlighted: true
-                onClicked: dialog.submit()
-                Keys.onReturnPressed: clicked()
+            TvButton {
+                objectName: "pinConfirm"
+                primary: true
+                text: dialog.controller.text("confirm", dialog.controller.language)
+                onActivated: dialog.submit()
             }
         }
     }

@@ -1,21 +1,38 @@
 import QtQuick
 import QtQuick.Controls
+import Quorvel
 
-// One centred, obscured line of at most eight digits.
+// One centred, obscured line of at most eight digits; OK or Enter submits it.
 TextField {
+    id: field
     property int limit: 8
+    readonly property bool focusTarget: true
+    signal submitted()
     horizontalAlignment: TextInput.AlignHCenter
     echoMode: TextInput.Password
     passwordCharacter: "•"
     inputMethodHints: Qt.ImhDigitsOnly
     maximumLength: limit
-    font.pixelSize: 22
+    activeFocusOnTab: true
+    font.family: Shell.theme.fontFamily
+    font.pixelSize: 22 * Shell.scale
     color: "#e8eaed"
     placeholderTextColor: "#7d8699"
+    topPadding: 12 * Shell.unit
+    bottomPadding: 12 * Shell.unit
+    Accessible.role: Accessible.EditableText
+    Accessible.name: placeholderText
+    Accessible.passwordEdit: true
+    Keys.onPressed: (event) => {
+        if (FocusNav.isOkKey(event.key, false)) {
+            field.submitted()
+            event.accepted = true
+        }
+    }
     background: Rectangle {
-        radius: 8
+        radius: 10 * Shell.unit
         color: "#151922"
-        border.width: parent.activeFocus ? 2 : 1
-        border.color: parent.activeFocus ? "#ff7a45" : "#3a4152"
+        border.width: field.activeFocus ? 2 : 1
+        border.color: field.activeFocus ? Shell.theme.secondary : "#3a4152"
     }
 }

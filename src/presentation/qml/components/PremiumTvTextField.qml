@@ -64,7 +64,7 @@ FocusScope {
             }
             onTextEdited: field.textEdited()
             Keys.onPressed: (event) => {
-                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
+                if (FocusNav.isOkKey(event.key, false)) {
                     Qt.inputMethod.show()
                     field.submitted()
                     event.accepted = true

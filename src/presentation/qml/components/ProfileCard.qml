@@ -16,7 +16,7 @@ FocusScope {
     Accessible.focused: activeFocus
     Accessible.onPressAction: card.chosen()
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+        if (FocusNav.isOkKey(event.key)) {
             card.chosen()
             event.accepted = true
         }

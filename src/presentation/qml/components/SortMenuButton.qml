@@ -1,48 +1,51 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvel
 
 // The header button that picks a list's order; `modeChosen` tells the list to re-sort.
-ToolButton {
+IconButton {
     id: button
-    property alias kind: controller.kind
+    property alias kind: sortController.kind
     signal modeChosen(int mode)
 
-    SortMenuController {
-        id: controller
+    readonly property SortMenuController controller: SortMenuController {
+        id: sortController
         onModeChosen: (mode) => button.modeChosen(mode)
     }
-
-    text: controller.currentIcon
-    onClicked: sheet.open()
-    Keys.onReturnPressed: clicked()
-
-    BottomSheet {
-        id: sheet
-        parent: button.parent
-        onOpened: tiles.itemAt(controller.initialFocusIndex()).forceActiveFocus()
+    readonly property BottomSheet sheet: BottomSheet {
+        parent: button.Window.window ? button.Window.window.contentItem : button
+        onOpened: tilesColumn.focusTile(button.controller.initialFocusIndex())
         onClosed: button.forceActiveFocus()
-        contentItem: ColumnLayout {
-            LayoutMirroring.enabled: controller.language === "ar"
-            LayoutMirroring.childrenInherit: true
-            Label { text: controller.text("sort_by", controller.language); color: "#e8eaed"; font.pixelSize: 18; font.bold: true }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: "#3a4152" }
+        contentItem: DialogColumn {
+            id: tilesColumn
+            title: button.controller.text("sort_by", button.controller.language)
+            function focusTile(i) { const tile = tiles.itemAt(i); if (tile) tile.forceActiveFocus() }
             Repeater {
                 id: tiles
                 objectName: "sortTiles"
-                model: controller.tiles
+                model: button.controller.tiles
                 delegate: SheetRow {
+                    required property var modelData
+                    required property int index
                     objectName: "sortTile" + index
-                    title: modelData.icon + "   " + modelData.text
-                    value: modelData.current ? "\u2713" : ""
+                    title: modelData.text
+                    icon: modelData.icon
+                    checkMark: modelData.current
                     marked: modelData.current
                     // Close first: choosing rebuilds these tiles, this one included.
-                    onClicked: { const mode = modelData.mode; sheet.close(); controller.choose(mode) }
-                    Keys.onDownPressed: if (index + 1 < tiles.count) tiles.itemAt(index + 1).forceActiveFocus()
-                    Keys.onUpPressed: if (index > 0) tiles.itemAt(index - 1).forceActiveFocus()
+                    onClicked: {
+                        const mode = modelData.mode
+                        // qmllint disable unqualified
+                        button.sheet.close()
+                        button.controller.choose(mode)
+                        // qmllint enable unqualified
+                    }
                 }
             }
         }
     }
+
+    icon: controller.currentIcon
+    accessibleName: controller.text("sort_by", controller.language)
+    function open() { sheet.open() }
+    onActivated: open()
 }

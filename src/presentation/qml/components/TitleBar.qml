@@ -32,16 +32,21 @@ Rectangle {
                 { name: "titleClose", icon: "close", action: "close" },
             ]
             delegate: Rectangle {
+                id: titleButton
+                required property var modelData
                 objectName: modelData.name
                 width: 46; height: 36
                 color: hover.hovered ? (modelData.action === "close" ? "#e81123" : "#33ffffff") : "transparent"
                 HoverHandler { id: hover }
-                Icon { anchors.centerIn: parent; name: modelData.icon; size: 18 }
+                Icon { anchors.centerIn: parent; name: titleButton.modelData.icon; size: 18 }
                 TapHandler {
                     onTapped: {
-                        if (modelData.action === "minimize") bar.state.minimize()
-                        else if (modelData.action === "leave") bar.state.leaveFullScreen()
+                        const action = titleButton.modelData.action
+                        // qmllint disable unqualified
+                        if (action === "minimize") bar.state.minimize()
+                        else if (action === "leave") bar.state.leaveFullScreen()
                         else bar.state.close()
+                        // qmllint enable unqualified
                     }
                 }
             }

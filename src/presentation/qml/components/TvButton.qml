@@ -31,8 +31,7 @@ FocusScope {
 
     function activate() { if (enabled && !busy) activated() }
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
-                || event.key === Qt.Key_Space) {
+        if (FocusNav.isOkKey(event.key)) {
             activate()
             event.accepted = true
         }

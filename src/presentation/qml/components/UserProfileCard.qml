@@ -26,9 +26,11 @@ Rectangle {
         Repeater {
             model: card.account.cardRows
             delegate: RowLayout {
+                id: cardRow
+                required property var modelData
                 Layout.fillWidth: true
-                Text { Layout.fillWidth: true; text: modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
-                Text { text: modelData.value; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+                Text { Layout.fillWidth: true; text: cardRow.modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+                Text { text: cardRow.modelData.value; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
             }
         }
     }

@@ -26,7 +26,9 @@ AppScreen {
                        : player.backend === "mpv" && player.openGlVideo(screen) && !glFailed ? glSurface : imageSurface
         property bool glFailed: false
     }
-    readonly property Item surface: videoView.item
+    readonly property bool hasFrame: (videoView.item as MpvVideoSurface)?.hasFrame
+                                     || (videoView.item as VideoSurface)?.hasFrame || false
+    // qmllint disable unqualified
     Component {
         id: glSurface
         MpvVideoSurface {
@@ -44,12 +46,13 @@ AppScreen {
             aspectRatio: screen.video.aspectValue
         }
     }
+    // qmllint enable unqualified
     // Until the first picture: a progress indicator on black.
-    LoadingWidget { anchors.centerIn: parent; visible: !(screen.surface && screen.surface.hasFrame) && player.reconnectState !== "failed" }
+    LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 
     // OK shows the controls again; the title layer stands in for them for now.
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select || event.key === Qt.Key_Space) {
+        if (FocusNav.isOkKey(event.key)) {
             screen.video.toggleControls(true)
             event.accepted = true
         }

@@ -18,13 +18,14 @@ AppScreen {
         onBackActivated: Shell.navigator.pop()
     }
     Flickable {
+        id: page
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 48 * Shell.unit, 720 * Shell.unit)
         contentHeight: column.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: parent.contentHeight > parent.height }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: page.contentHeight > page.height }
         ColumnLayout {
             id: column
             width: parent.width
@@ -41,6 +42,8 @@ AppScreen {
             Repeater {
                 model: account.infoRows
                 delegate: Rectangle {
+                    id: infoRow
+                    required property var modelData
                     objectName: "accountRow_" + modelData.key
                     Layout.fillWidth: true
                     implicitHeight: 52 * Shell.unit
@@ -50,10 +53,10 @@ AppScreen {
                         anchors.fill: parent
                         anchors.leftMargin: 16 * Shell.unit
                         anchors.rightMargin: 16 * Shell.unit
-                        Text { Layout.fillWidth: true; text: modelData.label; color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; elide: Text.ElideRight }
+                        Text { Layout.fillWidth: true; text: infoRow.modelData.label; color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; elide: Text.ElideRight }
                         Text {
-                            text: modelData.value
-                            color: modelData.alert ? Shell.theme.error : modelData.good ? "#69f0ae" : "white"
+                            text: infoRow.modelData.value
+                            color: infoRow.modelData.alert ? Shell.theme.error : infoRow.modelData.good ? "#69f0ae" : "white"
                             font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: true
                         }
                     }

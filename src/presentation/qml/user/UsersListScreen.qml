@@ -64,16 +64,23 @@ AppScreen {
         model: profiles.profiles
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn; visible: grid.contentHeight > grid.height }
         delegate: Item {
+            id: cell
+            required property var modelData
+            required property int index
+            // qmllint disable unqualified
             width: grid.cellWidth
             height: grid.cellHeight
+            function choose() { profiles.switchTo(cell.index) }
+            function askToRemove() { screen.removeIndex = cell.index; confirm.open() }
+            // qmllint enable unqualified
             ProfileCard {
-                objectName: "profileCard" + index
+                objectName: "profileCard" + cell.index
                 anchors.fill: parent
                 anchors.margins: 10 * Shell.unit
-                profile: modelData
-                initialFocus: Shell.isTV && index === 0
-                onChosen: profiles.switchTo(index)
-                onRemoveRequested: { screen.removeIndex = index; confirm.open() }
+                profile: cell.modelData
+                initialFocus: Shell.isTV && cell.index === 0
+                onChosen: cell.choose()
+                onRemoveRequested: cell.askToRemove()
             }
         }
     }
@@ -93,7 +100,7 @@ AppScreen {
         target: profiles
         function onChanged() {
             if (screen.removeIndex >= 0 && !confirm.visible)
-                Qt.callLater(() => { if (!grid.activeFocus) FocusNav.focusNamed(screen, "profileCard0"); screen.removeIndex = -1 })
+                Qt.callLater(() => { if (!grid.activeFocus) FocusNav.focusNamed(screen, "profileCard0"); screen.removeIndex = -1 }) // qmllint disable type
         }
     }
 }
