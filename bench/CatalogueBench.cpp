@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/IpTvApi.h"
 #include "repository/locale/DataDirectory.h"

@@ -3,7 +3,7 @@
 // filtering the 100,000 names by typed queries.
 
 #include "BenchSupport.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include "helpers/NameIndex.h"
 #include "repository/api/IpTvApi.h"

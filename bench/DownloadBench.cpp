@@ -2,7 +2,7 @@
 // core) against curl -o on the same file in the same run, and the CLI's peak memory.
 
 #include "BenchSupport.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // Needs an X server (make bench runs it on Xvfb of its own); Mesa's llvmpipe does the GL work
 // on the CPU there, so the OpenGL figure is an upper bound for a real GPU.
 #include "BenchSupport.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include "platform/media/mpv/MpvEngine.h"
 #include "presentation/player/MpvVideoSurface.h"

@@ -2,7 +2,7 @@
 // the image view of the player, at the view's full size. A 1 ms heartbeat on the interface thread
 // records the longest gap between two beats (and the 99th percentile) over 10 s of playback.
 #include "BenchSupport.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include "logic/player/PlayerSource.h"
 #include "presentation/player/VideoSurface.h"

@@ -2,7 +2,7 @@
 // in one running process, for each engine, beside a bare libmpv program that does `loadfile` on
 // the same streams in the same run. Also the memory while playing.
 #include "BenchSupport.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include "logic/player/PlayerSource.h"
 #include "repository/locale/DataDirectory.h"

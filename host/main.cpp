@@ -1,7 +1,7 @@
 // quorvel: the program the user starts. It opens the main window and hands it, with the
 // command-line arguments, to the application logic.
 #include "main/AppMain.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include <QQmlEngine>
 #include <QQuickView>

@@ -1,6 +1,6 @@
 #include "logic/EventQueue.h"
 
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/StartupLog.h"
+#include "core/StartupLog.h"
 
 #include <QQuickView>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "main/DemoMode.h"
 
-#include "main/StartupLog.h"
+#include "core/StartupLog.h"
 #include "repository/api/BaseApi.h"
 #include "repository/locale/DataDirectory.h"
 

@@ -5,9 +5,9 @@
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
-#include "main/shell/Navigator.h"
-#include "main/shell/Theme.h"
-#include "main/shell/Toaster.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Theme.h"
+#include "presentation/shell/Toaster.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
@@ -15,6 +15,8 @@
 #include "support/Wait.h"
 
 #include <QAccessible>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QCoro/QCoroTask>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -64,7 +66,9 @@ void walk(QAccessibleInterface* node, Tree& tree, int depth = 0)
                 tree.unnamed << QStringLiteral("role %1 at %2").arg(int(node->role())).arg(node->object() ? node->object()->objectName() : QString());
         }
         static const QStringList iconNames{QStringLiteral("arrow_back"), QStringLiteral("arrow_forward"), QStringLiteral("language"),
-                                           QStringLiteral("expand_more"), QStringLiteral("delete"), QStringLiteral("person_add"), QStringLiteral("dns")};
+                                           QStringLiteral("expand_more"), QStringLiteral("delete"), QStringLiteral("person_add"), QStringLiteral("dns"),
+                                           QStringLiteral("lock"), QStringLiteral("pin"), QStringLiteral("child_care"), QStringLiteral("timer"),
+                                           QStringLiteral("sort"), QStringLiteral("swap_vert"), QStringLiteral("star"), QStringLiteral("check")};
         if (node->role() == QAccessible::StaticText && iconNames.contains(name))
             tree.ligatures << name;
     }
@@ -142,4 +146,35 @@ TEST_F(AccessibilityTest, SavedProfilesAndTheTvSignInAreNamedToo)
     startShell();
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/users-list"); }));
     expectAllNamed("profiles", 5);  // add, two cards, two delete buttons
+}
+
+// The dialogs and sheets built on the shared rows, switches and buttons: every control named, the
+// PIN fields read as password fields, icons silent.
+TEST_F(AccessibilityTest, DialogsAndSheetsAreNamedInTheUsersLanguage)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/intro"); }));
+    ASSERT_TRUE(scene.load("Item { anchors.fill: parent\n"
+                           "  ParentalDialog { id: parental }\n"
+                           "  KidsModeSheet { id: kids }\n"
+                           "  PinDialog { id: pin; setMode: true }\n"
+                           "  SortMenuButton { id: sort; kind: 'movies' } }"));
+    struct Case {
+        const char* opener;
+        const char* closer;
+        int atLeast;
+    };
+    const Case cases[] = {
+        {"parental.open()", "parental.close()", 3},  // lock switch, PIN row, close
+        {"kids.open()", "kids.close()", 2},          // kids switch, daily limit
+        {"pin.open()", "pin.close()", 4},            // two PIN fields, cancel, confirm
+        {"sort.open()", "sort.sheet.close()", 5},    // five orders (and the button behind)
+    };
+    for (const Case& c : cases) {
+        QQmlExpression(qmlContext(scene.loaded()), scene.loaded(), QString::fromLatin1(c.opener)).evaluate();
+        expectAllNamed(c.opener, c.atLeast);
+        if (QString::fromLatin1(c.opener) == QLatin1String("pin.open()"))
+            EXPECT_EQ(read().passwordEdits.size(), 2) << "both PIN fields are read as password fields";
+        QQmlExpression(qmlContext(scene.loaded()), scene.loaded(), QString::fromLatin1(c.closer)).evaluate();
+    }
 }

@@ -3,7 +3,7 @@
 #include "helpers/ParentalLock.h"
 #include "main/Translations.h"
 #include "main/MyApp.h"
-#include "main/shell/Navigator.h"
+#include "presentation/shell/Navigator.h"
 #include "presentation/components/DialogControllers.h"
 #include "support/QuickScene.h"
 #include "support/ShellFixture.h"

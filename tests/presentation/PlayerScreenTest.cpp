@@ -8,7 +8,7 @@
 #include "platform/media/MediaEngine.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
-#include "main/shell/Navigator.h"
+#include "presentation/shell/Navigator.h"
 #include "presentation/player/PlayerController.h"
 #include "repository/api/BaseApi.h"
 #include "repository/locale/LocaleApi.h"

@@ -1,7 +1,7 @@
 // The shared pieces of the shell: the screen header with its search (inline or floating), the
 // image helper and the error view, in a real offscreen window with real key events.
 #include "main/Translations.h"
-#include "main/shell/Shell.h"
+#include "presentation/shell/Shell.h"
 #include "presentation/components/ImageCache.h"
 #include "support/DemoPanel.h"
 #include "support/QuickScene.h"

@@ -3,9 +3,9 @@
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
-#include "main/shell/Navigator.h"
-#include "main/shell/Theme.h"
-#include "main/shell/Toaster.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Theme.h"
+#include "presentation/shell/Toaster.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 

@@ -1,6 +1,6 @@
 // Runs the GoogleTest cases inside a Qt application, so tests can use the event loop, timers
 // and coroutines.
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

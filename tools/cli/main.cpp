@@ -4,7 +4,7 @@
 
 #include "repository/api/BaseApi.h"
 
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "repository/locale/DataDirectory.h"
 
 #include <QCoreApplication>

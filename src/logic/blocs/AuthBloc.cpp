@@ -2,7 +2,6 @@
 
 #include "helpers/DebugLog.h"
 #include "helpers/Timers.h"
-#include "main/shell/Theme.h"
 #include "repository/api/AuthApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
@@ -105,7 +104,6 @@ QCoro::Task<void> AuthBloc::onLogOut()
 {
     co_await LocaleApi::logOut();
     ServerSession::instance().clear();
-    AppTheme::instance().reapplyDefault();
     emitState({AuthStatus::Failed, std::nullopt});
 }
 

@@ -1,6 +1,6 @@
 #include "logic/controllers/RefreshController.h"
 
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/ServerSession.h"

@@ -1,6 +1,6 @@
 #include "logic/cubits/DownloadCubit.h"
 
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "platform/network/NetworkState.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/DataDirectory.h"

@@ -2,7 +2,7 @@
 #include "helpers/DebugLog.h"
 
 #include "helpers/Clock.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
 #include <QDebug>
 #include <QFileInfo>

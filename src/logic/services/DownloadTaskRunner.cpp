@@ -1,7 +1,7 @@
 #include "logic/services/DownloadTaskRunner.h"
 
 #include "helpers/DebugLog.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "repository/locale/Storage.h"
 
 #include <QMetaEnum>

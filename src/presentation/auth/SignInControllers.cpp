@@ -5,13 +5,13 @@
 #include "helpers/Timers.h"
 #include "logic/blocs/AuthBloc.h"
 #include "logic/controllers/ServerChoice.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
-#include "main/shell/Navigator.h"
-#include "main/shell/Theme.h"
-#include "main/shell/Toaster.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Theme.h"
+#include "presentation/shell/Toaster.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
@@ -36,7 +36,6 @@ QCoro::Task<bool> chooseServer(QString number)
         co_return false;
     }
     co_await makeServerCurrent(*record, number);
-    AppTheme::instance().reapply();
     co_return true;
 }
 
@@ -100,7 +99,6 @@ QCoro::Task<void> SplashController::navigate(QString route)
         if (record) {
             ServerSession::instance().setServer(*record);
             ServerSession::instance().setServerNumber(*number);
-            AppTheme::instance().reapply();
         }
     }
     // The splash may have been replaced meanwhile (a restart): then it no longer decides.
@@ -115,7 +113,6 @@ IntroController::IntroController(QObject* parent) : QObject(parent) {}
 void IntroController::opened()
 {
     ServerSession::instance().clear();
-    AppTheme::instance().reapplyDefault();
 }
 
 void IntroController::submit(const QString& serverNumber)
@@ -200,26 +197,34 @@ void RegisterController::chooseHost(const QString& key)
     emit changed();
 }
 
+namespace {
+
+// True when no field is empty; otherwise the user is asked to fill them all. Names and passwords
+// are taken as typed (a password may begin or end with a space).
+bool allFilled(std::initializer_list<QString> fields)
+{
+    for (const QString& field : fields)
+        if (field.isEmpty()) {
+            Toaster::instance().showWarningToast(QStringLiteral("missing_fields"), QStringLiteral("please_fill_all_fields"));
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 void RegisterController::submit(const QString& username, const QString& password)
 {
-    if (loading())
+    if (loading() || !allFilled({username, password}))
         return;
-    if (username.isEmpty() || password.isEmpty()) {
-        Toaster::instance().showWarningToast(QStringLiteral("missing_fields"), QStringLiteral("please_fill_all_fields"));
-        return;
-    }
     awaitingResult_ = true;
     auth().authRegister(username, password, ServerSession::instance().serverNumber(), chosenHost_);
 }
 
 void RegisterController::submitTv(const QString& serverNumber, const QString& username, const QString& password)
 {
-    if (loading())
+    if (loading() || !allFilled({serverNumber.trimmed(), username, password}))
         return;
-    if (serverNumber.trimmed().isEmpty() || username.isEmpty() || password.isEmpty()) {
-        Toaster::instance().showWarningToast(QStringLiteral("missing_fields"), QStringLiteral("please_fill_all_fields"));
-        return;
-    }
     runDetached(registerOnTv(serverNumber.trimmed(), username, password));
 }
 
@@ -260,7 +265,6 @@ void RegisterController::onAuthState()
 void RegisterController::back()
 {
     ServerSession::instance().clear();
-    AppTheme::instance().reapplyDefault();
     auto& nav = Navigator::instance();
     if (nav.canPop())
         nav.pop();

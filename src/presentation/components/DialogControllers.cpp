@@ -5,7 +5,7 @@
 #include "helpers/ParentalControl.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/PinEntry.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "main/Translations.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "presentation/components/FocusNavigation.h"
 
-#include "main/shell/FocusMemory.h"
+#include "presentation/shell/FocusMemory.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>

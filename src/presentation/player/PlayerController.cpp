@@ -5,7 +5,7 @@
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/MyApp.h"
-#include "main/shell/Navigator.h"
+#include "presentation/shell/Navigator.h"
 #include "presentation/player/MpvVideoSurface.h"
 #include "presentation/player/VideoSurface.h"
 

@@ -9,13 +9,13 @@
 #include "logic/controllers/ProfileSwitch.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "logic/cubits/LibraryCubits.h"
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
-#include "main/shell/Navigator.h"
-#include "main/shell/Theme.h"
-#include "main/shell/Toaster.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Theme.h"
+#include "presentation/shell/Toaster.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QCryptographicHash>
@@ -165,7 +165,6 @@ QCoro::Task<void> ProfilesController::runSwitch(UserModel profile)
         try {
             co_await switchToProfile(profile, SwitchFrom::Chooser);
             app.authBloc().authGetUser();
-            AppTheme::instance().reapply();
             co_await delay(800);
             Navigator::instance().replaceAll(QStringLiteral("/welcome"));
         } catch (const std::exception& e) {

@@ -112,12 +112,32 @@ std::optional<QByteArray> acceptedBody(const HttpResponse& response, const QStri
     return response.body;
 }
 
-QCoro::Task<std::optional<QByteArray>> fetchAnswer(HttpRequest request, QString rejected, bool* fromCache)
+// The request lines the category lookups write to the debug log (who asked for what, where the
+// answer came from, and the whole refused answer).
+struct RequestTrace {
+    QString username;
+    QString action;
+};
+
+QCoro::Task<std::optional<QByteArray>> fetchAnswer(HttpRequest request, QString rejected, bool* fromCache,
+                                                   std::optional<RequestTrace> trace = std::nullopt)
 {
+    if (trace) {
+        debugLine(lcApi(), QStringLiteral("--- BEGIN REQUEST ---"));
+        debugLine(lcApi(), QStringLiteral("URL: ") + maskedAddress(request.url));
+        debugLine(lcApi(), QStringLiteral("PARAMS: username=") + trace->username + QStringLiteral(", action=") + trace->action);
+        debugLine(lcApi(), QStringLiteral("--- END REQUEST ---"));
+    }
     const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
     if (fromCache)
         *fromCache = response.fromCache;
-    co_return acceptedBody(response, {rejected});
+    QStringList rejectedLines{rejected};
+    if (trace) {
+        debugLine(lcApi(), QStringLiteral("STATUS: ") + QString::number(response.status));
+        debugLine(lcApi(), QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
+        rejectedLines << QStringLiteral("FULL DATA: ") + bodyForLog(response.body);
+    }
+    co_return acceptedBody(response, rejectedLines);
 }
 
 }  // namespace
@@ -129,18 +149,14 @@ QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
     if (!prepared.user)
         co_return CategoryList();
     try {
+        // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the
+        // request, its trace and the task are named first.
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
-        debugLine(lcApi(), QStringLiteral("--- BEGIN REQUEST ---"));
-        debugLine(lcApi(), QStringLiteral("URL: ") + maskedAddress(request.url));
-        debugLine(lcApi(), QStringLiteral("PARAMS: username=") + QString::fromStdString(prepared.user->userInfo->username()) +
-                  QStringLiteral(", action=") + action);
-        debugLine(lcApi(), QStringLiteral("--- END REQUEST ---"));
-        const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
-        lastFromCache_ = response.fromCache;
-        debugLine(lcApi(), QStringLiteral("STATUS: ") + QString::number(response.status));
-        debugLine(lcApi(), QStringLiteral("REAL URI: ") + maskedAddress(response.finalUrl));
-        const auto body = acceptedBody(response, {QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
-                                                  QStringLiteral("FULL DATA: ") + bodyForLog(response.body)});
+        RequestTrace trace{QString::fromStdString(prepared.user->userInfo->username()), action};
+        QCoro::Task<std::optional<QByteArray>> answer =
+            fetchAnswer(std::move(request), QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
+                        &lastFromCache_, std::move(trace));
+        const auto body = co_await std::move(answer);
         if (!body)
             co_return CategoryList();
         // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a

@@ -1,6 +1,6 @@
 #include "repository/locale/Storage.h"
 
-#include "main/StartupLog.h"
+#include "core/StartupLog.h"
 #include "repository/locale/DataDirectory.h"
 
 #include <QDir>

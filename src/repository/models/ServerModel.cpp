@@ -131,6 +131,27 @@ ordered_json ServerNotification::toJson() const
     return out;
 }
 
+namespace {
+
+// The record's plain text fields after "Links", in the order they are written.
+using TextMember = std::optional<std::string> ServerModel::*;
+constexpr std::pair<std::string_view, TextMember> kPlainTextFields[] = {
+    {"Name", &ServerModel::name},         {"expire", &ServerModel::expire}, {"iAndroid", &ServerModel::iAndroid},
+    {"user_uid", &ServerModel::userUid},  {"iWindows", &ServerModel::iWindows}, {"iWeb", &ServerModel::iWeb},
+    {"iWebOS", &ServerModel::iWebOS},     {"iIos", &ServerModel::iIos},     {"iLinux", &ServerModel::iLinux},
+    {"iMac", &ServerModel::iMac},
+};
+
+std::optional<TextMember> plainTextField(std::string_view key)
+{
+    for (const auto& [name, member] : kPlainTextFields)
+        if (name == key)
+            return member;
+    return std::nullopt;
+}
+
+}  // namespace
+
 ServerModel ServerModel::read(json::od::object object)
 {
     ServerModel server;
@@ -151,26 +172,8 @@ ServerModel ServerModel::read(json::od::object object)
             server.information = readRecordOrNull<Information>(value, key);
         } else if (key == "Links") {
             server.links = readRecordOrNull<Links>(value, key);
-        } else if (key == "Name") {
-            server.name = json::readText(value, Rule::StrictText, key);
-        } else if (key == "expire") {
-            server.expire = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iAndroid") {
-            server.iAndroid = json::readText(value, Rule::StrictText, key);
-        } else if (key == "user_uid") {
-            server.userUid = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iWindows") {
-            server.iWindows = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iWeb") {
-            server.iWeb = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iWebOS") {
-            server.iWebOS = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iIos") {
-            server.iIos = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iLinux") {
-            server.iLinux = json::readText(value, Rule::StrictText, key);
-        } else if (key == "iMac") {
-            server.iMac = json::readText(value, Rule::StrictText, key);
+        } else if (auto member = plainTextField(key)) {
+            server.*(*member) = json::readText(value, Rule::StrictText, key);
         } else if (key == "notifications") {
             if (value.type() == json_type::array) {
                 std::vector<ServerNotification> list;
@@ -215,16 +218,8 @@ ordered_json ServerModel::toJson() const
     out["Icon"] = json::optionalToJson(icon);
     out["Information"] = information ? information->toJson() : ordered_json(nullptr);
     out["Links"] = links ? links->toJson() : ordered_json(nullptr);
-    out["Name"] = json::optionalToJson(name);
-    out["expire"] = json::optionalToJson(expire);
-    out["iAndroid"] = json::optionalToJson(iAndroid);
-    out["user_uid"] = json::optionalToJson(userUid);
-    out["iWindows"] = json::optionalToJson(iWindows);
-    out["iWeb"] = json::optionalToJson(iWeb);
-    out["iWebOS"] = json::optionalToJson(iWebOS);
-    out["iIos"] = json::optionalToJson(iIos);
-    out["iLinux"] = json::optionalToJson(iLinux);
-    out["iMac"] = json::optionalToJson(iMac);
+    for (const auto& [key, member] : kPlainTextFields)
+        out[std::string(key)] = json::optionalToJson(this->*member);
     if (notifications) {
         ordered_json list = ordered_json::array();
         for (const auto& n : *notifications)

@@ -21,8 +21,7 @@ TextField {
     topPadding: 12 * Shell.unit
     bottomPadding: 12 * Shell.unit
     Accessible.role: Accessible.EditableText
-    Accessible.name: placeholderText
-    Accessible.passwordEdit: true
+    Accessible.name: field.placeholderText
     Keys.onPressed: (event) => {
         if (FocusNav.isOkKey(event.key, false)) {
             field.submitted()

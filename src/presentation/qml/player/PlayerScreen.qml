@@ -28,25 +28,21 @@ AppScreen {
     }
     readonly property bool hasFrame: (videoView.item as MpvVideoSurface)?.hasFrame
                                      || (videoView.item as VideoSurface)?.hasFrame || false
-    // qmllint disable unqualified
+    // Whichever view is made gets the engine and the picture's shape the same way.
+    Binding { target: videoView.item; property: "engine"; value: player.engine; when: videoView.item !== null }
+    Binding { target: videoView.item; property: "aspectRatio"; value: screen.video.aspectValue; when: videoView.item !== null }
+    Connections {
+        target: videoView.item as MpvVideoSurface
+        function onFailedChanged() { if ((videoView.item as MpvVideoSurface)?.failed) videoView.glFailed = true }
+    }
     Component {
         id: glSurface
-        MpvVideoSurface {
-            objectName: "videoSurface"
-            engine: player.engine
-            aspectRatio: screen.video.aspectValue
-            onFailedChanged: if (failed) videoView.glFailed = true
-        }
+        MpvVideoSurface { objectName: "videoSurface" }
     }
     Component {
         id: imageSurface
-        VideoSurface {
-            objectName: "videoSurface"
-            engine: player.engine
-            aspectRatio: screen.video.aspectValue
-        }
+        VideoSurface { objectName: "videoSurface" }
     }
-    // qmllint enable unqualified
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 

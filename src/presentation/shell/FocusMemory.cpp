@@ -1,4 +1,4 @@
-#include "main/shell/FocusMemory.h"
+#include "presentation/shell/FocusMemory.h"
 
 #include <algorithm>
 

@@ -1,18 +1,18 @@
-#include "main/shell/Shell.h"
+#include "presentation/shell/Shell.h"
 
-#include "main/shell/RestartService.h"
+#include "presentation/shell/RestartService.h"
 
 #include "helpers/Formatters.h"
 #include "helpers/SettingsStore.h"
 #include "main/DemoMode.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
-#include "main/shell/FocusMemory.h"
-#include "main/shell/Navigator.h"
-#include "main/shell/Theme.h"
-#include "main/shell/TitleBarState.h"
-#include "main/shell/Toaster.h"
-#include "main/ErrorZone.h"
+#include "presentation/shell/FocusMemory.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Theme.h"
+#include "presentation/shell/TitleBarState.h"
+#include "presentation/shell/Toaster.h"
+#include "core/ErrorZone.h"
 #include "presentation/player/PlayerController.h"
 
 #include <QQmlEngine>

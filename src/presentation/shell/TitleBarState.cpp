@@ -1,4 +1,4 @@
-#include "main/shell/TitleBarState.h"
+#include "presentation/shell/TitleBarState.h"
 
 #include "platform/window/WindowControl.h"
 

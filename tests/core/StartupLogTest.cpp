@@ -1,5 +1,5 @@
 #include "helpers/Clock.h"
-#include "main/StartupLog.h"
+#include "core/StartupLog.h"
 #include "support/TempDataDir.h"
 
 #include <QCoro/QCoroTimer>

@@ -1,4 +1,4 @@
-#include "main/shell/RestartService.h"
+#include "presentation/shell/RestartService.h"
 
 #include "helpers/DebugLog.h"
 

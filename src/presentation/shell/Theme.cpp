@@ -1,4 +1,4 @@
-#include "main/shell/Theme.h"
+#include "presentation/shell/Theme.h"
 
 #include "helpers/DebugLog.h"
 #include "helpers/SettingsStore.h"
@@ -54,7 +54,14 @@ AppTheme& AppTheme::instance()
     return theme;
 }
 
-AppTheme::AppTheme() : colors_{ThemeDefaults::kPrimary, ThemeDefaults::kSecondary} {}
+AppTheme::AppTheme() : colors_{ThemeDefaults::kPrimary, ThemeDefaults::kSecondary}
+{
+    // The colours follow the current server: its record's scheme while signed in to it, the
+    // defaults once the session is cleared (sign-out, back to the start).
+    connect(&ServerSession::instance(), &ServerSession::changed, this, &AppTheme::reapply);
+    if (ServerSession::instance().server())
+        reapply();
+}
 
 bool AppTheme::highContrast() const
 {

@@ -24,11 +24,11 @@ class Shell : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_MOC_INCLUDE("main/shell/Theme.h")
-    Q_MOC_INCLUDE("main/shell/Navigator.h")
-    Q_MOC_INCLUDE("main/shell/Toaster.h")
-    Q_MOC_INCLUDE("main/shell/TitleBarState.h")
-    Q_MOC_INCLUDE("main/shell/FocusMemory.h")
+    Q_MOC_INCLUDE("presentation/shell/Theme.h")
+    Q_MOC_INCLUDE("presentation/shell/Navigator.h")
+    Q_MOC_INCLUDE("presentation/shell/Toaster.h")
+    Q_MOC_INCLUDE("presentation/shell/TitleBarState.h")
+    Q_MOC_INCLUDE("presentation/shell/FocusMemory.h")
     Q_PROPERTY(bool isTV READ isTV CONSTANT)
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)

@@ -1,4 +1,4 @@
-#include "main/shell/Navigator.h"
+#include "presentation/shell/Navigator.h"
 
 #include "helpers/DebugLog.h"
 

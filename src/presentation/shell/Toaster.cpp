@@ -1,4 +1,4 @@
-#include "main/shell/Toaster.h"
+#include "presentation/shell/Toaster.h"
 
 #include "main/Translations.h"
 

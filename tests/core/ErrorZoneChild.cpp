@@ -1,7 +1,7 @@
 // Child program for the error-zone tests: it starts the way the program does and then fails in
 // the way its first argument names.
-#include "main/ErrorZone.h"
-#include "main/StartupLog.h"
+#include "core/ErrorZone.h"
+#include "core/StartupLog.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "main/StackTrace.h"
+#include "core/StackTrace.h"
 
 #if defined(__GLIBC__)
 #include <cxxabi.h>

@@ -1,7 +1,7 @@
-#include "main/ErrorZone.h"
+#include "core/ErrorZone.h"
 
-#include "main/StackTrace.h"
-#include "main/StartupLog.h"
+#include "core/StackTrace.h"
+#include "core/StartupLog.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "main/StartupLog.h"
+#include "core/StartupLog.h"
 
 #include "helpers/Clock.h"
-#include "main/StackTrace.h"
+#include "core/StackTrace.h"
 
 #include <QDir>
 #include <QFileInfo>
