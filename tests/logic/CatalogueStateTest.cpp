@@ -148,6 +148,33 @@ TEST_F(CatalogueStateTest, TheRefreshChainReloadsEverythingFromTheNetworkThenClo
     EXPECT_TRUE(ServerSession::instance().server().has_value());  // the record was fetched again
 }
 
+// The refresh screen may close (and its controller go) before the directory answers: the
+// answer then changes nothing and nothing is touched that is gone.
+TEST_F(CatalogueStateTest, ARefreshLeftBeforeTheDirectoryAnswersEndsQuietly)
+{
+    AuthBloc auth;
+    LiveCatyBloc live;
+    MovieCatyBloc movies;
+    SeriesCatyBloc series;
+    const int before = apiRequests(QStringLiteral("get_live_categories"));
+    const auto directoryAnswers = [&] {
+        int n = 0;
+        for (const auto& r : panel_.requests())
+            n += !r.toObject().value(QStringLiteral("target")).toString().contains(QStringLiteral("player_api.php"));
+        return n;
+    };
+    const int directoryBefore = directoryAnswers();
+    {
+        RefreshController refresh(auth, live, movies, series);
+        refresh.open();
+    }
+    EXPECT_FALSE(CacheManager::bypass()) << "the cache is used again";
+    // The directory's answer arrives for a controller that is gone.
+    ASSERT_TRUE(test::waitUntil([&] { return directoryAnswers() > directoryBefore; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(apiRequests(QStringLiteral("get_live_categories")), before) << "no chain was started";
+}
+
 TEST_F(CatalogueStateTest, AHostChangeSignsInAgainAndRestartsTheChain)
 {
     AuthBloc auth;

@@ -106,3 +106,21 @@ TEST(HomeRows, ContinueAndRecentlyWatchedSplitAtNinetyPercent)
     EXPECT_EQ(resume.arrowRoute, QStringLiteral("/catchup"));
     EXPECT_EQ(ids(home::recentlyWatched(state)), (QStringList{"ninety", "done"}));
 }
+
+TEST(HomeRows, TheAutomaticRefreshIsDueAfterWholeDays)
+{
+    struct Case {
+        int interval;
+        std::optional<std::int64_t> ago;  // seconds since the last refresh; none: never
+        bool due;
+    };
+    const Case cases[] = {
+        {1, kDay, true},  {1, kDay + 5, true}, {0, 100 * kDay, false}, {-2, std::nullopt, false},
+        {3, 3 * kDay - 3600, false},            {3, 3 * kDay, true},    {3, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        const std::optional<std::int64_t> last = c.ago ? std::optional<std::int64_t>(kNow - *c.ago) : std::nullopt;
+        EXPECT_EQ(home::refreshDue(c.interval, last, kNow), c.due);
+    }
+}

@@ -48,6 +48,15 @@ protected:
         ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
     }
     // Waits until no screen transition runs.
+    // The home screen refreshes the catalogue when it opens after a sign-in (and when the last
+    // refresh is unknown): waits for the refresh screen to come and go.
+    bool homeReady()
+    {
+        if (!test::waitUntil([&] { return scene_->shown("homeServerName"); }))
+            return false;
+        test::waitUntil([&] { return scene_->shown("refreshRow_live"); }, 5000);
+        return test::waitUntil([&] { return !scene_->shown("refreshRow_live"); }, 20000);
+    }
     void settle()
     {
         QQuickItem* stack = scene_->item("screenStack");
@@ -144,8 +153,12 @@ TEST_F(SignInJourney, FirstStartOnTheDesktopFromServerNumberToHome)
     ASSERT_TRUE(LocaleApi::getUser());
     EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("demo"));
     EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("notBuiltText"); }));
-    scene.shoot(QStringLiteral("welcome-not-built-en"));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("refreshRow_live"); })) << "a new sign-in refreshes the catalogue";
+    scene.shoot(QStringLiteral("refresh-dialog-en"));
+    ASSERT_TRUE(homeReady());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_live_channels"); }, 15000))
+        << "the rows fill from the refreshed catalogue";
+    scene.shoot(QStringLiteral("home-en"));
 }
 
 TEST_F(SignInJourney, AnExpiredAccountIsToldSoAndNotThatThePasswordIsWrong)
@@ -321,11 +334,12 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
     scene.key(Qt::Key_Down);  // the focus enters the screen
     ASSERT_TRUE(moveTo("profileCard0", Qt::Key_Left));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome") && scene.shown("openManageUsers"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome"); }));
+    ASSERT_TRUE(homeReady());
 
     settle();
-    scene.key(Qt::Key_Up);  // into the row of buttons
-    ASSERT_TRUE(moveTo("openManageUsers", Qt::Key_Right));
+    scene.key(Qt::Key_Down);  // the focus enters the screen at its first control
+    ASSERT_TRUE(moveTo("homeUsers", Qt::Key_Right));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("activeMarker0"); })) << "the current profile is marked";
     EXPECT_FALSE(scene.shown("manageRemove0")) << "and cannot be removed";
@@ -347,16 +361,17 @@ TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)
     ASSERT_TRUE(user);
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("notBuiltBack"); }));
-    ASSERT_TRUE(moveTo("openAccountInfo", Qt::Key_Up));
-    scene.key(Qt::Key_Left);  // the account button is the first of the row
+    ASSERT_TRUE(homeReady());
+    settle();
+    scene.key(Qt::Key_Down);  // the focus enters the screen at its first control
+    ASSERT_TRUE(moveTo("homeAccount", Qt::Key_Right));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/account-info") && scene.shown("accountRow_status"); }));
     EXPECT_EQ(scene.item("accountName")->property("text").toString(), QStringLiteral("demo"));
     scene.shoot(QStringLiteral("account-info-en"));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
-    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("openAccountInfo"); })) << "the focus memory";
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("homeAccount"); })) << "the focus memory";
 }
 
 TEST_F(SignInJourney, ArabicIsLaidOutRightToLeftAndALanguageChangeRebuildsTheScreens)

@@ -154,7 +154,9 @@ Response Panel::directory(const QString& number) const
             "\"notifications\":[{\"title\":\"Welcome\",\"message\":\"Welcome to the Quorvel demo provider.\",\"created_at\":\"2026-01-05 10:00:00\"},"
             "{\"title\":\"Maintenance\",\"message\":\"Short maintenance on Sunday night.\",\"created_at\":\"2026-02-01T22:00:00Z\"},"
             "{\"title\":\"New channels\",\"message\":\"Eight new categories.\",\"created_at\":null}],"
-            "\"Offers\":{\"Monthly\":\"9.99 USD\",\"Yearly\":\"89 USD\",\"Trial\":\"\"}}";
+            // Offers: two pictures, an empty one and a price that is no picture.
+            "\"Offers\":{\"Monthly\":" + quoted((base() + QStringLiteral("/media/poster.jpg")).toStdString()) +
+            ",\"Yearly\":" + quoted((base() + QStringLiteral("/media/logo.png")).toStdString()) + ",\"Trial\":\"\",\"Price\":\"9.99 USD\"}}";
         return Response::json(QByteArray::fromStdString(text));
     }
     if (number == QLatin1String("2")) {

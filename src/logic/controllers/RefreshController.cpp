@@ -38,8 +38,12 @@ void RefreshController::open()
 
 QCoro::Task<void> RefreshController::start()
 {
+    // The screen, and this controller with it, may be gone when the directory answers.
+    QPointer<RefreshController> self(this);
     if (const auto number = LocaleApi::getServerID()) {
         const auto server = co_await BaseApi::getServerDetails(*number, true);
+        if (!self)
+            co_return;
         if (server && open_) {
             ServerSession::instance().setServer(*server);
             auth_.authGetUser();

@@ -127,6 +127,16 @@ bool isNewThisWeek(std::int64_t added, std::int64_t nowSeconds)
     return elapsed < 0 || elapsed / kDay < 8;
 }
 
+bool refreshDue(int intervalDays, std::optional<std::int64_t> lastRefreshSeconds, std::int64_t nowSeconds)
+{
+    if (intervalDays < 1)
+        return false;
+    if (!lastRefreshSeconds)
+        return true;
+    constexpr std::int64_t kDay = 24 * 60 * 60;
+    return (nowSeconds - *lastRefreshSeconds) / kDay >= intervalDays;
+}
+
 HomeRow continueWatching(const WatchingState& watching)
 {
     return watchingRow(watching, {QStringLiteral("catch_up"), QStringLiteral("history"), QStringLiteral("/catchup"), {}},

@@ -50,6 +50,10 @@ std::int64_t addedOf(std::optional<std::string_view> text);
 // Added less than 8 whole days before `nowSeconds` (a time in the future counts as new).
 bool isNewThisWeek(std::int64_t added, std::int64_t nowSeconds);
 
+// The automatic refresh is due when the interval is a day or more and the last refresh is
+// unknown or at least that many whole days old.
+bool refreshDue(int intervalDays, std::optional<std::int64_t> lastRefreshSeconds, std::int64_t nowSeconds);
+
 HomeRow continueWatching(const WatchingState& watching);
 HomeRow recentlyWatched(const WatchingState& watching);
 HomeRow liveChannels(const LiveList& live);

@@ -19,6 +19,7 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/register-tv"), QStringLiteral("auth/RegisterUserTv.qml")},
         {QStringLiteral("/users-list"), QStringLiteral("user/UsersListScreen.qml")},
         {QStringLiteral("/account-info"), QStringLiteral("user/AccountInfoScreen.qml")},
+        {QStringLiteral("/welcome"), QStringLiteral("home/WelcomeScreen.qml")},
     };
     return screens;
 }

@@ -54,7 +54,7 @@ TEST_F(SignInTest, DirectoryRecordsAreRenamedForThisPlatformAndStored)
     EXPECT_EQ(LocaleApi::getServer(), server);
     EXPECT_TRUE(log.contains(QStringLiteral("ServerModel raw \u2014 Offers: {\"Monthly\":\"9.99 USD\",\"Trial\":\"\",\"Yearly\":\"89 USD\"}, notifications: 3")) ||
                 log.contains(QStringLiteral("ServerModel raw \u2014 Offers: ")));
-    EXPECT_TRUE(log.contains(QStringLiteral("ServerModel parsed \u2014 offers=2, notifications=3")));
+    EXPECT_TRUE(log.contains(QStringLiteral("ServerModel parsed \u2014 offers=3, notifications=3")));
 
     EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("2"), true)).has_value());   // no Windows entry
     EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("77"), true)).has_value());  // null

@@ -1,0 +1,304 @@
+#include "presentation/home/HomeController.h"
+
+#include "core/ErrorZone.h"
+#include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
+#include "helpers/RecentChannels.h"
+#include "logic/blocs/AuthBloc.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/DownloadCubit.h"
+#include "main/MyApp.h"
+#include "presentation/shell/Shell.h"
+#include "presentation/shell/Navigator.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+namespace quorvel {
+
+namespace {
+
+std::int64_t nowSeconds() { return Clock::instance().nowMs() / 1000; }
+
+QCoro::Task<void> storeRefreshDate(QDateTime when) { co_await LocaleApi::saveLastRefreshDate(when); }
+
+// A picture address as the panel gave it; one that starts with "/" is on the panel itself.
+QString pictureAddress(const QString& image, const QString& panelBase)
+{
+    if (image.startsWith(QLatin1Char('/')) && !image.startsWith(QLatin1String("//")) && !panelBase.isEmpty())
+        return QUrl(panelBase).resolved(QUrl(image)).toString();
+    return image;
+}
+
+QString panelBase()
+{
+    const auto user = LocaleApi::getUser();
+    if (!user || !user->serverInfo || !user->serverInfo->serverUrl())
+        return {};
+    return QString::fromStdString(*user->serverInfo->serverUrl());
+}
+
+QVariantMap cardMap(const HomeCard& card, const QString& base)
+{
+    static const char* kinds[] = {"live", "movie", "serie", "resume", "watched"};
+    return {{QStringLiteral("kind"), QString::fromLatin1(kinds[int(card.kind)])},
+            {QStringLiteral("id"), card.id},
+            {QStringLiteral("title"), card.title},
+            {QStringLiteral("image"), pictureAddress(card.image, base)},
+            {QStringLiteral("rating"), card.ratingText},
+            {QStringLiteral("adult"), card.adultFlag},
+            {QStringLiteral("progress"), card.progress}};
+}
+
+// What the rows are built from, copied on the interface thread (the records share their text).
+struct RowInputs {
+    LiveList live;
+    MovieList movies;
+    SerieList series;
+    bool signedIn = false;
+    WatchingState watching;
+    FavoritesState favourites;
+    std::int64_t now = 0;
+};
+
+QVector<HomeRow> buildRows(const RowInputs& in)
+{
+    QVector<HomeRow> rows{home::continueWatching(in.watching), home::recentlyWatched(in.watching)};
+    if (in.signedIn)
+        rows << home::liveChannels(in.live);
+    rows << home::topRated(in.movies) << home::newThisWeek(in.movies, in.now) << home::newArrivals(in.movies)
+         << home::topSeries(in.series) << home::favourites(in.favourites);
+    // A row with nothing to show takes no space.
+    rows.removeIf([](const HomeRow& row) { return row.cards.isEmpty(); });
+    return rows;
+}
+
+template <class Bloc>
+QString shapeOf(const Bloc& bloc)
+{
+    return QString::number(int(bloc.state().status)) + QLatin1Char('/') + QString::number(bloc.state().channels.size());
+}
+
+}  // namespace
+
+HomeController::HomeController(QObject* parent) : QObject(parent)
+{
+    auto& app = MyApp::instance();
+    connect(&app.liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
+    connect(&app.movieCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
+    connect(&app.seriesCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
+    connect(&app.authBloc(), &AuthBloc::stateChanged, this, &HomeController::scheduleRebuild);
+    connect(&app.watchingCubit(), &WatchingCubit::stateChanged, this, [this] {
+        scheduleRebuild();
+        emit libraryChanged();
+    });
+    connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &HomeController::scheduleRebuild);
+    connect(&RecentChannels::instance(), &RecentChannels::versionChanged, this, &HomeController::libraryChanged);
+    connect(&ServerSession::instance(), &ServerSession::changed, this, &HomeController::serverChanged);
+}
+
+QString HomeController::serverName() const
+{
+    const auto& server = ServerSession::instance().server();
+    return server && server->name ? QString::fromStdString(*server->name) : QStringLiteral("Quorvel Hub");
+}
+
+QString HomeController::serverLogo() const
+{
+    const auto& server = ServerSession::instance().server();
+    return server && server->icon ? QString::fromStdString(*server->icon) : QString();
+}
+
+QStringList HomeController::offers() const
+{
+    QStringList pictures;
+    const auto& server = ServerSession::instance().server();
+    if (server && server->offers)
+        for (const auto& [key, value] : *server->offers) {
+            // Only web addresses can be shown; a price or a note in the map is left out.
+            const QString picture = QString::fromStdString(value).trimmed();
+            const QUrl url(picture);
+            if (!picture.isEmpty() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) && !url.host().isEmpty())
+                pictures << picture;
+        }
+    return pictures;
+}
+
+QVariantMap HomeController::lastChannel() const
+{
+    const auto record = LastChannel::read();
+    if (!record || !record->is_object())
+        return {};
+    const auto text = [&](const char* key) {
+        const auto it = record->find(key);
+        return it != record->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    const QString name = text("channelName"), streamId = text("streamId");
+    if (name.isEmpty() || streamId.isEmpty())
+        return {};
+    return {{QStringLiteral("name"), name}, {QStringLiteral("logo"), pictureAddress(text("streamIcon"), panelBase())}};
+}
+
+void HomeController::start(const QVariantMap& arguments)
+{
+    auto& app = MyApp::instance();
+    if (arguments.value(QStringLiteral("refresh")).toBool()) {
+        autoLoading_ = false;
+        emit refreshRequested();
+        scheduleRebuild();
+        return;
+    }
+    const auto last = LocaleApi::getLastRefreshDate();
+    const bool due = home::refreshDue(LocaleApi::getAutoRefreshInterval(),
+                                      last ? std::optional<std::int64_t>(last->toSecsSinceEpoch()) : std::nullopt, nowSeconds());
+    if (due)
+        runDetached(storeRefreshDate(QDateTime::fromSecsSinceEpoch(nowSeconds())));
+    runDetached(loadLibrary());
+    if (due) {
+        autoLoading_ = false;
+        emit refreshRequested();
+    } else {
+        app.liveCatyBloc().getCategories();
+        app.movieCatyBloc().getCategories();
+        app.seriesCatyBloc().getCategories();
+    }
+    scheduleRebuild();
+}
+
+QCoro::Task<void> HomeController::loadLibrary()
+{
+    auto& app = MyApp::instance();
+    co_await app.favoritesCubit().initialData();
+    co_await app.watchingCubit().initialData();
+    co_await app.downloadCubit().loadDownloads();
+}
+
+void HomeController::refreshClosed()
+{
+    runDetached(loadLibrary());
+    scheduleRebuild();
+}
+
+void HomeController::onCatalogue()
+{
+    auto& app = MyApp::instance();
+    // The first success of each holder asks once for its full list, while loading is automatic.
+    const auto once = [this](auto& bloc, bool& requested) {
+        if (autoLoading_ && !requested && bloc.state().status == CatalogueStatus::Success) {
+            requested = true;
+            bloc.getAllChannels();
+        }
+    };
+    once(app.liveCatyBloc(), liveRequested_);
+    once(app.movieCatyBloc(), moviesRequested_);
+    once(app.seriesCatyBloc(), seriesRequested_);
+    // Rows follow a change of kind or of list length, not every emitted state.
+    const QString shape = shapeOf(app.liveCatyBloc()) + QLatin1Char(';') + shapeOf(app.movieCatyBloc()) + QLatin1Char(';') +
+                          shapeOf(app.seriesCatyBloc());
+    if (shape != builtShape_) {
+        builtShape_ = shape;
+        scheduleRebuild();
+    }
+}
+
+void HomeController::scheduleRebuild()
+{
+    if (rebuildQueued_)
+        return;
+    rebuildQueued_ = true;
+    // Changes that arrive together make one rebuild.
+    QMetaObject::invokeMethod(this, [this] {
+        rebuildQueued_ = false;
+        runDetached(rebuild());
+    }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> HomeController::rebuild()
+{
+    auto& app = MyApp::instance();
+    const int generation = ++generation_;
+    RowInputs inputs;
+    const auto successList = [](const auto& bloc) {
+        return bloc.state().status == CatalogueStatus::Success ? bloc.state().channels : std::decay_t<decltype(bloc.state().channels)>();
+    };
+    inputs.live = successList(app.liveCatyBloc());
+    inputs.movies = successList(app.movieCatyBloc());
+    inputs.series = successList(app.seriesCatyBloc());
+    inputs.signedIn = app.authBloc().state().status == AuthStatus::Success;
+    inputs.watching = app.watchingCubit().state();
+    inputs.favourites = app.favoritesCubit().state();
+    inputs.now = nowSeconds();
+    QPointer<HomeController> self(this);
+    QFuture<QVector<HomeRow>> future = QtConcurrent::run([inputs = std::move(inputs)] { return buildRows(inputs); });
+    QVector<HomeRow> rows = co_await future;
+    if (!self || generation != generation_)
+        co_return;
+    QVariantList list;
+    const QString base = panelBase();
+    for (const HomeRow& row : rows) {
+        QVariantList cards;
+        for (const HomeCard& card : row.cards)
+            cards << cardMap(card, base);
+        list << QVariantMap{{QStringLiteral("key"), row.key},
+                            {QStringLiteral("icon"), row.icon},
+                            {QStringLiteral("arrowRoute"), row.arrowRoute},
+                            {QStringLiteral("cards"), cards}};
+    }
+    built_ = std::move(rows);
+    rows_ = std::move(list);
+    emit rowsChanged();
+}
+
+void HomeController::openCard(int rowIndex, int cardIndex)
+{
+    if (rowIndex < 0 || rowIndex >= built_.size() || cardIndex < 0 || cardIndex >= built_[rowIndex].cards.size())
+        return;
+    const HomeCard card = built_[rowIndex].cards[cardIndex];
+    const auto user = LocaleApi::getUser();
+    switch (card.kind) {
+    case HomeCardKind::Live:
+        if (user)
+            Shell::instance().playVideo(generateLiveUrl(*user, card.id), card.title, -1, true);
+        break;
+    case HomeCardKind::Resume:
+        Shell::instance().playVideo(card.stream, card.title, card.position);
+        break;
+    case HomeCardKind::Watched:
+        Shell::instance().playVideo(card.stream, card.title, 0);
+        break;
+    case HomeCardKind::Movie:
+        Navigator::instance().pushScreen(QStringLiteral("movie-details"), Navigator::screenFor(QStringLiteral("movie-details")),
+                                         {{QStringLiteral("streamId"), card.id}, {QStringLiteral("title"), card.title}});
+        break;
+    case HomeCardKind::Serie:
+        Navigator::instance().pushScreen(QStringLiteral("serie-details"), Navigator::screenFor(QStringLiteral("serie-details")),
+                                         {{QStringLiteral("seriesId"), card.id}, {QStringLiteral("title"), card.title}});
+        break;
+    }
+}
+
+void HomeController::openLastChannel()
+{
+    const auto record = LastChannel::read();
+    const auto user = LocaleApi::getUser();
+    if (!record || !record->is_object() || !user)
+        return;
+    const auto text = [&](const char* key) {
+        const auto it = record->find(key);
+        return it != record->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    const QString streamId = text("streamId"), name = text("channelName");
+    if (streamId.isEmpty() || name.isEmpty())
+        return;
+    const QString caty = text("catyId");
+    RecentChannels::instance().push({streamId, caty.isEmpty() ? QStringLiteral("all") : caty, name, text("streamIcon")});
+    Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+}
+
+void HomeController::openRoute(const QString& route) { Navigator::instance().push(route); }
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// A tile of the home screen's library block: an icon and its label.
+FocusScope {
+    id: tile
+    property string icon
+    property string title
+    readonly property bool focusTarget: true
+    signal activated()
+
+    Layout.fillWidth: true
+    activeFocusOnTab: true
+    implicitHeight: 64 * Shell.unit
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.focusable: true
+    Accessible.focused: activeFocus
+    Accessible.onPressAction: tile.activated()
+    Keys.onPressed: (event) => {
+        if (FocusNav.isOkKey(event.key)) {
+            tile.activated()
+            event.accepted = true
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12 * Shell.unit
+        color: tile.activeFocus ? "#2b3242" : "#1d222c"
+        border.width: tile.activeFocus ? 3 : 1
+        border.color: tile.activeFocus ? Shell.theme.secondary : "#2f3542"
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14 * Shell.unit
+            anchors.rightMargin: 14 * Shell.unit
+            spacing: 10 * Shell.unit
+            Icon { name: tile.icon; size: 26; color: Shell.theme.secondary }
+            Text {
+                Layout.fillWidth: true
+                text: tile.title
+                color: "white"
+                font.family: Shell.theme.fontFamily
+                font.pixelSize: 16 * Shell.scale
+                font.bold: true
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { tile.forceActiveFocus(); tile.activated() }
+    }
+}

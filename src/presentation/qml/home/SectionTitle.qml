@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// A section's title on the home screen ("browse", "library").
+Text {
+    Layout.fillWidth: true
+    color: "white"
+    font.family: Shell.theme.fontFamily
+    font.pixelSize: 18 * Shell.scale
+    font.bold: true
+    horizontalAlignment: Text.AlignLeft
+}
