@@ -11,6 +11,19 @@ ColumnLayout {
     signal cardActivated(int index)
     signal arrowActivated()
     spacing: 8 * Shell.unit
+
+    // Left and right move card by card inside the row (the list brings the next card into view);
+    // at either end the key goes on to the screen.
+    function step(index, delta) {
+        const next = index + delta
+        if (next < 0 || next >= cards.count)
+            return false
+        cards.positionViewAtIndex(next, ListView.Contain)
+        const item = cards.itemAtIndex(next)
+        if (item)
+            item.forceActiveFocus()
+        return item !== null
+    }
     Layout.fillWidth: true
 
     RowLayout {
@@ -43,7 +56,6 @@ ColumnLayout {
         readonly property string firstKind: rowView.row.cards && rowView.row.cards.length > 0 ? rowView.row.cards[0].kind : ""
         Layout.preferredHeight: (firstKind === "resume" || firstKind === "watched" ? 130 : 175) * Shell.unit + 12 * Shell.unit
         orientation: ListView.Horizontal
-        layoutDirection: Shell.rightToLeft ? Qt.RightToLeft : Qt.LeftToRight
         spacing: 12 * Shell.unit
         clip: true
         // Every card of a row exists (at most twenty, or the library's own), so the arrow keys
@@ -57,6 +69,8 @@ ColumnLayout {
             objectName: "card_" + (rowView.row.key || "") + "_" + index  // qmllint disable unqualified
             item: modelData
             onActivated: rowView.cardActivated(index)  // qmllint disable unqualified
+            Keys.onLeftPressed: (event) => event.accepted = rowView.step(index, Shell.rightToLeft ? 1 : -1)  // qmllint disable unqualified
+            Keys.onRightPressed: (event) => event.accepted = rowView.step(index, Shell.rightToLeft ? -1 : 1)  // qmllint disable unqualified
         }
     }
 }

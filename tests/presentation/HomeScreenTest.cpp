@@ -1,0 +1,177 @@
+// The home screen in the real shell against the demo panel, driven with real key events.
+#include "helpers/Clock.h"
+#include "main/MyApp.h"
+#include "main/PlatformState.h"
+#include "main/Translations.h"
+#include "presentation/shell/Navigator.h"
+#include "repository/api/AuthApi.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/ShellFixture.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QSet>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+class HomeScreenTest : public test::ShellFixture {
+protected:
+    void TearDown() override
+    {
+        Clock::setInstance(nullptr);
+        ShellFixture::TearDown();
+    }
+    // A signed-in profile whose catalogue was refreshed `daysAgo` days before the clock's now.
+    void signIn(int daysAgo)
+    {
+        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
+        const QDateTime last = QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMs()).addDays(-daysAgo);
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(last)));
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    }
+    int requests(const char* action) const
+    {
+        int n = 0;
+        for (const auto& r : panel_.requests())
+        {
+            const QString target = r.toObject().value(QStringLiteral("target")).toString();
+            const QString wanted = QStringLiteral("action=") + QLatin1String(action);
+            n += target.contains(wanted + QLatin1Char('&')) || target.endsWith(wanted);
+        }
+        return n;
+    }
+    // Every focus target of the home screen that is shown.
+    QStringList targets() const
+    {
+        QStringList names;
+        collect(scene_->item("homePage"), names);
+        return names;
+    }
+    static void collect(QQuickItem* item, QStringList& names)
+    {
+        if (!item || !item->isVisible())
+            return;
+        if (item->property("focusTarget").toBool() && !item->objectName().isEmpty())
+            names << item->objectName();
+        for (QQuickItem* child : item->childItems())
+            collect(child, names);
+    }
+    QString focusedName() const
+    {
+        QQuickItem* item = scene_->view().activeFocusItem();
+        while (item && !item->property("focusTarget").toBool())
+            item = item->parentItem();
+        return item ? item->objectName() : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(HomeScreenTest, LoadsTheCatalogueOnceAndFillsItsRows)
+{
+    signIn(1);
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_new_arrivals") &&
+                                             scene.shown("homeRow_top_series") && scene.shown("homeRow_live_channels"); }, 20000));
+    EXPECT_FALSE(scene.shown("refreshRow_live")) << "a refresh a day old is not due";
+    EXPECT_EQ(scene.item("homeServerName")->property("text").toString(), QStringLiteral("Quorvel Demo"))
+        << "the record's name for this platform";
+    // Each full list was asked for once.
+    for (const char* action : {"get_live_streams", "get_vod_streams", "get_series"})
+        EXPECT_EQ(requests(action), 1) << action;
+    EXPECT_TRUE(scene.shown("offer0")) << "the directory's pictures";
+    EXPECT_FALSE(scene.item("offer2")) << "an empty offer and a price are no pictures";
+    EXPECT_TRUE(scene.shown("card_top_rated_19"));
+    EXPECT_FALSE(scene.item("card_top_rated_20")) << "rows keep twenty cards";
+    scene.shoot(QStringLiteral("home-desktop-en"));
+}
+
+TEST_F(HomeScreenTest, EveryControlIsReachedWithTheArrowKeysAndOpensItsRoute)
+{
+    signIn(0);
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_new_arrivals") && scene.shown("homeRow_live_channels"); }, 20000));
+    QTest::qWait(300);
+    const QStringList all = targets();
+    ASSERT_GT(all.size(), 60);
+
+    // Every control must be reachable from the first one with the arrow keys alone: follow each
+    // arrow from every control reached so far until nothing new is found.
+    scene.key(Qt::Key_Down);  // the focus enters at the first control
+    ASSERT_FALSE(focusedName().isEmpty());
+    QSet<QString> reached{focusedName()};
+    QStringList queue{focusedName()};
+    while (!queue.isEmpty()) {
+        const QString from = queue.takeFirst();
+        for (const Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+            QMetaObject::invokeMethod(scene.item(from), "forceActiveFocus");
+            scene.key(arrow);
+            const QString to = focusedName();
+            if (!to.isEmpty() && !reached.contains(to)) {
+                reached.insert(to);
+                queue << to;
+            }
+        }
+    }
+    QStringList missed;
+    for (const QString& name : all)
+        if (!reached.contains(name))
+            missed << name;
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(QStringLiteral(", ")).toStdString();
+
+    // Back up to the entry cards: the movies card opens its route, Back returns with the focus.
+    QMetaObject::invokeMethod(scene.item("entryMovies"), "forceActiveFocus");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-movie"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("entryMovies"); })) << "the focus memory";
+    QMetaObject::invokeMethod(scene.item("tileSettings"), "forceActiveFocus");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+}
+
+TEST_F(HomeScreenTest, ADueRefreshOpensTheRefreshScreenAndStoresTheDate)
+{
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAutoRefreshInterval(3)));
+    signIn(3);  // exactly three days: due
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("refreshRow_live"); }));
+    const auto stored = LocaleApi::getLastRefreshDate();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->toSecsSinceEpoch(), clock.nowMs() / 1000) << "the refresh is dated now";
+    scene.shoot(QStringLiteral("refresh-screen-en"));
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("refreshRow_live"); }, 20000)) << "it closes itself when done";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated"); }, 20000));
+    EXPECT_EQ(requests("get_vod_streams"), 1) << "the home screen asks for no second copy";
+}
+
+class HomeScreenArabicTv : public HomeScreenTest {
+protected:
+    HomeScreenArabicTv() { }
+    void SetUp() override
+    {
+        HomeScreenTest::SetUp();
+        Translations::instance().setLanguage(QStringLiteral("ar"));
+        PlatformState::setTV(true);
+    }
+};
+
+TEST_F(HomeScreenArabicTv, OnATvTheLiveCardTakesTheFocusInArabicToo)
+{
+    signIn(0);
+    auto& scene = startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated"); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("entryLive"); }));
+    scene.shoot(QStringLiteral("home-tv-ar"));
+}
