@@ -30,6 +30,7 @@ bench: build
 	build/bin/zap-bench
 	sh tests/support/with-xvfb.sh build/bin/render-bench
 	build/bin/ui-stall-bench
+	build/bin/home-rows-bench
 
 # A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).
 package: build
