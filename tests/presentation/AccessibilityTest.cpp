@@ -8,6 +8,7 @@
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Theme.h"
 #include "presentation/shell/Toaster.h"
+#include "repository/api/AuthApi.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
@@ -65,7 +66,7 @@ void walk(QAccessibleInterface* node, Tree& tree, int depth = 0)
             if (name.trimmed().isEmpty())
                 tree.unnamed << QStringLiteral("role %1 at %2").arg(int(node->role())).arg(node->object() ? node->object()->objectName() : QString());
         }
-        static const QStringList iconNames{QStringLiteral("arrow_back"), QStringLiteral("arrow_forward"), QStringLiteral("language"),
+        static const QStringList iconNames{QStringLiteral("live_tv"), QStringLiteral("movie"), QStringLiteral("tv"), QStringLiteral("history"), QStringLiteral("settings"), QStringLiteral("arrow_back"), QStringLiteral("arrow_forward"), QStringLiteral("language"),
                                            QStringLiteral("expand_more"), QStringLiteral("delete"), QStringLiteral("person_add"), QStringLiteral("dns"),
                                            QStringLiteral("lock"), QStringLiteral("pin"), QStringLiteral("child_care"), QStringLiteral("timer"),
                                            QStringLiteral("sort"), QStringLiteral("swap_vert"), QStringLiteral("star"), QStringLiteral("check")};
@@ -177,4 +178,18 @@ TEST_F(AccessibilityTest, DialogsAndSheetsAreNamedInTheUsersLanguage)
             EXPECT_EQ(read().passwordEdits.size(), 2) << "both PIN fields are read as password fields";
         QQmlExpression(qmlContext(scene.loaded()), scene.loaded(), QString::fromLatin1(c.closer)).evaluate();
     }
+}
+
+// The home screen: header buttons, offers, entry cards, tiles, row arrows and every card named.
+TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
+{
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_live_channels"); }, 20000));
+    expectAllNamed("home", 40);
+    const Tree home = read();
+    EXPECT_TRUE(home.names.contains(QStringLiteral("Filme"))) << "the movies card, in German";
+    EXPECT_TRUE(home.names.contains(QStringLiteral("Einstellungen"))) << "the settings tile";
 }
