@@ -1,5 +1,6 @@
 // The home screen in the real shell against the demo panel, driven with real key events.
 #include "helpers/Clock.h"
+#include "helpers/RecentChannels.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
@@ -92,6 +93,31 @@ TEST_F(HomeScreenTest, LoadsTheCatalogueOnceAndFillsItsRows)
     EXPECT_TRUE(scene.shown("card_top_rated_19"));
     EXPECT_FALSE(scene.item("card_top_rated_20")) << "rows keep twenty cards";
     scene.shoot(QStringLiteral("home-desktop-en"));
+}
+
+TEST_F(HomeScreenTest, TheLastChannelCardPlaysTheChannelAndRemembersItAsRecent)
+{
+    signIn(0);
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated"); }, 20000));
+    EXPECT_FALSE(scene.shown("lastChannelCard")) << "no channel watched yet";
+    // A channel is watched elsewhere; back on the home screen its card is there.
+    LastChannel::save(QStringLiteral("News"), QStringLiteral("3"), QStringLiteral("Channel Lune Crystal 1"), QString(), QStringLiteral("1"));
+    QMetaObject::invokeMethod(scene.item("tileSettings"), "forceActiveFocus");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("lastChannelCard"); }));
+    QMetaObject::invokeMethod(scene.item("lastChannelCard"), "forceActiveFocus");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    const auto recent = RecentChannels::read();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.front().streamId, QStringLiteral("1"));
+    EXPECT_EQ(recent.front().catyId, QStringLiteral("3"));
+    scene.key(Qt::Key_Escape);  // the first Back hides the player's controls, the second leaves
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 15000));
 }
 
 TEST_F(HomeScreenTest, EveryControlIsReachedWithTheArrowKeysAndOpensItsRoute)

@@ -42,6 +42,26 @@ QString panelBase()
     return QString::fromStdString(*user->serverInfo->serverUrl());
 }
 
+// The last live channel record, when it names a channel and its stream (a missing logo is empty).
+struct LastChannelRecord {
+    QString name, streamId, categoryId, logo;
+};
+
+std::optional<LastChannelRecord> readLastChannel()
+{
+    const auto record = LastChannel::read();
+    if (!record || !record->is_object())
+        return std::nullopt;
+    const auto text = [&](const char* key) {
+        const auto it = record->find(key);
+        return it != record->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    LastChannelRecord channel{text("channelName"), text("streamId"), text("catyId"), text("streamIcon")};
+    if (channel.name.isEmpty() || channel.streamId.isEmpty())
+        return std::nullopt;
+    return channel;
+}
+
 QVariantMap cardMap(const HomeCard& card, const QString& base)
 {
     static const char* kinds[] = {"live", "movie", "serie", "resume", "watched"};
@@ -130,17 +150,10 @@ QStringList HomeController::offers() const
 
 QVariantMap HomeController::lastChannel() const
 {
-    const auto record = LastChannel::read();
-    if (!record || !record->is_object())
+    const auto channel = readLastChannel();
+    if (!channel)
         return {};
-    const auto text = [&](const char* key) {
-        const auto it = record->find(key);
-        return it != record->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    };
-    const QString name = text("channelName"), streamId = text("streamId");
-    if (name.isEmpty() || streamId.isEmpty())
-        return {};
-    return {{QStringLiteral("name"), name}, {QStringLiteral("logo"), pictureAddress(text("streamIcon"), panelBase())}};
+    return {{QStringLiteral("name"), channel->name}, {QStringLiteral("logo"), pictureAddress(channel->logo, panelBase())}};
 }
 
 void HomeController::start(const QVariantMap& arguments)
@@ -283,20 +296,13 @@ void HomeController::openCard(int rowIndex, int cardIndex)
 
 void HomeController::openLastChannel()
 {
-    const auto record = LastChannel::read();
+    const auto channel = readLastChannel();
     const auto user = LocaleApi::getUser();
-    if (!record || !record->is_object() || !user)
+    if (!channel || !user)
         return;
-    const auto text = [&](const char* key) {
-        const auto it = record->find(key);
-        return it != record->end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    };
-    const QString streamId = text("streamId"), name = text("channelName");
-    if (streamId.isEmpty() || name.isEmpty())
-        return;
-    const QString caty = text("catyId");
-    RecentChannels::instance().push({streamId, caty.isEmpty() ? QStringLiteral("all") : caty, name, text("streamIcon")});
-    Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+    RecentChannels::instance().push({channel->streamId, channel->categoryId.isEmpty() ? QStringLiteral("all") : channel->categoryId,
+                                     channel->name, channel->logo});
+    Shell::instance().playVideo(generateLiveUrl(*user, channel->streamId), channel->name, -1, true);
 }
 
 void HomeController::openRoute(const QString& route) { Navigator::instance().push(route); }

@@ -36,6 +36,9 @@ public:
 
     // The start sequence, once the first frame is shown; `arguments` are the route's.
     Q_INVOKABLE void start(const QVariantMap& arguments);
+    // The user came back to the home screen (from the player, say): the last channel may have
+    // changed.
+    Q_INVOKABLE void returned() { emit libraryChanged(); }
     // The refresh screen closed: the rows follow the reloaded lists.
     Q_INVOKABLE void refreshClosed();
     Q_INVOKABLE void openCard(int row, int card);

@@ -18,6 +18,8 @@ AppScreen {
         if (!started) {
             started = true
             home.start(screen.routeArguments)
+        } else {
+            home.returned()
         }
     }
 
