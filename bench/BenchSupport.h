@@ -30,6 +30,9 @@ inline double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// Runs the event loop for `ms` milliseconds (the window draws, the engine reports).
+void runEvents(int ms);
+
 // Resident memory of this process in bytes (Linux), 0 elsewhere.
 long long residentBytes();
 

@@ -29,20 +29,12 @@ double cpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 void run(bool openGl, const QString& file)
 {
     QQuickView view;
     view.resize(1920, 1080);
     view.show();
-    wait(500);
+    bench::runEvents(500);
     EngineOptions options;
     options.headless = true;
     MpvEngine engine(options);
@@ -53,16 +45,16 @@ void run(bool openGl, const QString& file)
     int frames = 0;
     QObject::connect(&engine, &MediaEngine::frameReady, [&] { ++frames; });
     engine.open(file, {}, false);
-    wait(2000);  // past the start
+    bench::runEvents(2000);  // past the start
     const int framesBefore = frames;
     const double cpuBefore = cpuSeconds();
-    wait(10000);
+    bench::runEvents(10000);
     const double cpu = cpuSeconds() - cpuBefore;
     std::printf("%-9s  CPU %5.1f %% of one core   %5.1f pictures/s   (RSS %.0f MB)\n", openGl ? "opengl" : "software", cpu * 10.0,
                 double(frames - framesBefore) / 10.0, double(bench::residentBytes()) / 1e6);
     engine.stop();
     delete surface;
-    wait(300);
+    bench::runEvents(300);
 }
 
 }  // namespace
@@ -76,7 +68,7 @@ int main(int argc, char** argv)
     std::printf("drawing a 25 fps movie in a 1920x1080 window for 10 s, default engine\n");
     QQuickView probe;
     probe.show();
-    wait(300);
+    bench::runEvents(300);
     if (MpvVideoSurface::usableIn(&probe)) {
         std::printf("(OpenGL %s)\n", MpvVideoSurface::openGlRunsOnProcessor() ? "emulated on the processor" : "on a graphics processor");
         run(true, file);

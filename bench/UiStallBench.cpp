@@ -21,14 +21,6 @@ using namespace quorvel;
 
 namespace {
 
-void wait(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 bool makeMovie(const QString& path)
 {
     QProcess ffmpeg;
@@ -44,7 +36,7 @@ void run(const QString& backend, const QString& file)
     QQuickView view;
     view.resize(1920, 1080);
     view.show();
-    wait(300);
+    bench::runEvents(300);
     EngineOptions options;
     options.headless = true;
     options.frameSize = QSize(1920, 1080);
@@ -55,7 +47,7 @@ void run(const QString& backend, const QString& file)
     int frames = 0;
     QObject::connect(engine.get(), &MediaEngine::frameReady, [&] { ++frames; });
     engine->open(file, {}, false);
-    wait(2000);  // past the start
+    bench::runEvents(2000);  // past the start
 
     std::vector<qint64> gaps;
     QElapsedTimer beat;
@@ -80,7 +72,7 @@ void run(const QString& backend, const QString& file)
     engine->stop();
     delete surface;
     engine.reset();
-    wait(500);
+    bench::runEvents(500);
 }
 
 }  // namespace

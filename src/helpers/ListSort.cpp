@@ -52,10 +52,12 @@ int SortBy::compareNames(std::optional<std::string_view> a, std::optional<std::s
     return QString::compare(left, right, Qt::CaseSensitive);
 }
 
-double SortBy::ratingNumber(std::optional<std::string_view> text)
+double SortBy::ratingNumber(std::optional<std::string_view> text) { return parseRating(text).value_or(0); }
+
+std::optional<double> SortBy::parseRating(std::optional<std::string_view> text)
 {
     if (!text)
-        return 0;
+        return std::nullopt;
     std::string_view digits = *text;
     while (!digits.empty() && digits.front() == ' ')
         digits.remove_prefix(1);
@@ -65,7 +67,9 @@ double SortBy::ratingNumber(std::optional<std::string_view> text)
         digits.remove_prefix(1);
     double value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return ec == std::errc() && end == digits.data() + digits.size() && std::isfinite(value) ? value : 0;
+    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 namespace {

@@ -37,6 +37,9 @@ public:
     static int compareNames(std::optional<std::string_view> a, std::optional<std::string_view> b);
     // Decimal numbers, larger first; missing or unparsable texts count as 0.
     static double ratingNumber(std::optional<std::string_view> text);
+    // A rating text as a number (blanks around it and a leading "+" allowed); none when it is
+    // missing or does not parse.
+    static std::optional<double> parseRating(std::optional<std::string_view> text);
 };
 
 }  // namespace quorvel

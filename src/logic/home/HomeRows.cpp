@@ -1,11 +1,11 @@
 #include "logic/home/HomeRows.h"
 
 #include "helpers/BingeQueue.h"
+#include "helpers/ListSort.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 
 namespace quorvel::home {
 
@@ -14,25 +14,13 @@ namespace {
 QString text(std::optional<std::string_view> value) { return value ? QString::fromUtf8(value->data(), qsizetype(value->size())) : QString(); }
 QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
-std::string_view trimmed(std::string_view s)
+std::string_view withoutBlanks(std::string_view s)
 {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
         s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
         s.remove_suffix(1);
     return s;
-}
-
-std::optional<double> parseDecimal(std::string_view s)
-{
-    s = trimmed(s);
-    if (s.empty())
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 HomeCard movieCard(const ChannelMovie& movie, bool withRating)
@@ -97,13 +85,13 @@ HomeRow watchingRow(const WatchingState& watching, HomeRow row, HomeCardKind kin
 
 }  // namespace
 
-double ratingOf(std::optional<std::string_view> value) { return value ? parseDecimal(*value).value_or(0) : 0; }
+double ratingOf(std::optional<std::string_view> value) { return SortBy::ratingNumber(value); }
 
 QString ratingChip(std::optional<std::string_view> value)
 {
     if (!value || *value == "0" || *value == "0.0")
         return {};
-    if (const auto number = parseDecimal(*value))
+    if (const auto number = SortBy::parseRating(value))
         return QString::number(*number, 'f', 1);
     return text(value);
 }
@@ -112,7 +100,7 @@ std::int64_t addedOf(std::optional<std::string_view> value)
 {
     if (!value)
         return 0;
-    const std::string_view s = trimmed(*value);
+    const std::string_view s = withoutBlanks(*value);
     std::int64_t seconds = 0;
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), seconds);
     return error == std::errc() && end == s.data() + s.size() ? seconds : 0;

@@ -112,12 +112,9 @@ HomeController::HomeController(QObject* parent) : QObject(parent)
     connect(&app.movieCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
     connect(&app.seriesCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
     connect(&app.authBloc(), &AuthBloc::stateChanged, this, &HomeController::scheduleRebuild);
-    connect(&app.watchingCubit(), &WatchingCubit::stateChanged, this, [this] {
-        scheduleRebuild();
-        emit libraryChanged();
-    });
+    connect(&app.watchingCubit(), &WatchingCubit::stateChanged, this, &HomeController::scheduleRebuild);
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &HomeController::scheduleRebuild);
-    connect(&RecentChannels::instance(), &RecentChannels::versionChanged, this, &HomeController::libraryChanged);
+    connect(&RecentChannels::instance(), &RecentChannels::versionChanged, this, &HomeController::lastChannelChanged);
     connect(&ServerSession::instance(), &ServerSession::changed, this, &HomeController::serverChanged);
 }
 

@@ -22,7 +22,7 @@ class HomeController : public QObject {
     // [{ key, icon, arrowRoute, cards: [{ kind, id, title, image, rating, adult, progress }] }]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     // { name, logo } of the last live channel, or empty.
-    Q_PROPERTY(QVariantMap lastChannel READ lastChannel NOTIFY libraryChanged)
+    Q_PROPERTY(QVariantMap lastChannel READ lastChannel NOTIFY lastChannelChanged)
     Q_PROPERTY(bool autoLoading READ autoLoading NOTIFY rowsChanged)
 public:
     explicit HomeController(QObject* parent = nullptr);
@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE void start(const QVariantMap& arguments);
     // The user came back to the home screen (from the player, say): the last channel may have
     // changed.
-    Q_INVOKABLE void returned() { emit libraryChanged(); }
+    Q_INVOKABLE void returned() { emit lastChannelChanged(); }
     // The refresh screen closed: the rows follow the reloaded lists.
     Q_INVOKABLE void refreshClosed();
     Q_INVOKABLE void openCard(int row, int card);
@@ -48,7 +48,7 @@ public:
 signals:
     void serverChanged();
     void rowsChanged();
-    void libraryChanged();
+    void lastChannelChanged();
     // The catalogue refresh screen is to be opened.
     void refreshRequested();
 

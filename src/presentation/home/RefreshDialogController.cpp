@@ -21,12 +21,14 @@ RefreshDialogController::~RefreshDialogController() = default;
 
 QVariantList RefreshDialogController::rows() const
 {
-    const auto row = [](const char* key, RefreshController::Row r) {
+    const auto row = [](const char* key, const char* titleKey, RefreshController::Row r) {
         return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
+                           {QStringLiteral("titleKey"), QString::fromLatin1(titleKey)},
                            {QStringLiteral("loading"), r.loading},
                            {QStringLiteral("done"), r.done}};
     };
-    return {row("live", refresh_->liveRow()), row("movies", refresh_->moviesRow()), row("series", refresh_->seriesRow())};
+    return {row("live", "live_channels", refresh_->liveRow()), row("movies", "movies", refresh_->moviesRow()),
+            row("series", "series", refresh_->seriesRow())};
 }
 
 void RefreshDialogController::open() { refresh_->open(); }

@@ -16,7 +16,7 @@ namespace quorvel {
 class RefreshDialogController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{ key: "live" | "movies" | "series", loading, done }]
+    // [{ key: "live" | "movies" | "series", titleKey, loading, done }]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 public:
     explicit RefreshDialogController(QObject* parent = nullptr);

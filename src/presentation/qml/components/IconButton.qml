@@ -2,30 +2,13 @@ import QtQuick
 import Quorvel
 
 // GradientIconButton: a round icon button and focus target.
-FocusScope {
+Pressable {
     id: button
     property string icon
     property color tint: "white"
-    property bool initialFocus: false
-    property string region
-    property string accessibleName
-    readonly property bool focusTarget: true
-    signal activated()
 
-    activeFocusOnTab: true
     implicitWidth: 48 * Shell.unit
     implicitHeight: 48 * Shell.unit
-    Accessible.role: Accessible.Button
-    Accessible.name: accessibleName
-    Accessible.focusable: true
-    Accessible.focused: activeFocus
-    Accessible.onPressAction: button.activated()
-    Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
-            button.activated()
-            event.accepted = true
-        }
-    }
     Rectangle {
         anchors.fill: parent
         radius: width / 2
@@ -39,9 +22,4 @@ FocusScope {
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
     }
     Icon { anchors.centerIn: parent; name: button.icon; color: button.tint }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { button.forceActiveFocus(); button.activated() }
-    }
 }

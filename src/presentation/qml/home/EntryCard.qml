@@ -3,30 +3,16 @@ import Quorvel
 
 // A large entry card of the home screen (live TV, movies, series): an icon, a title and a
 // subtitle on a coloured face.
-FocusScope {
+Pressable {
     id: entry
     property string icon
     property string title
     property string subtitle
     property color tint: Shell.theme.primary
-    property bool initialFocus: false
-    readonly property bool focusTarget: true
-    signal activated()
 
-    activeFocusOnTab: true
     implicitHeight: 180 * Shell.unit
-    Accessible.role: Accessible.Button
-    Accessible.name: title
+    accessibleName: entry.title
     Accessible.description: subtitle
-    Accessible.focusable: true
-    Accessible.focused: activeFocus
-    Accessible.onPressAction: entry.activated()
-    Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
-            entry.activated()
-            event.accepted = true
-        }
-    }
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(entry, 16)
     Rectangle {
         anchors.fill: parent
@@ -66,10 +52,5 @@ FocusScope {
                 horizontalAlignment: Text.AlignLeft
             }
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { entry.forceActiveFocus(); entry.activated() }
     }
 }

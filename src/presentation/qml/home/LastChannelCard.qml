@@ -3,27 +3,14 @@ import QtQuick.Layouts
 import Quorvel
 
 // Resumes the last live channel: its logo, "continue watching" over its name, a play button.
-FocusScope {
+Pressable {
     id: lastCard
     property var channel: ({})
-    readonly property bool focusTarget: true
-    signal activated()
 
     visible: (channel.name || "") !== ""
     Layout.fillWidth: true
-    activeFocusOnTab: true
     implicitHeight: 76 * Shell.unit
-    Accessible.role: Accessible.Button
-    Accessible.name: Shell.tr("continue_watching", Shell.language) + ", " + (channel.name || "")
-    Accessible.focusable: true
-    Accessible.focused: activeFocus
-    Accessible.onPressAction: lastCard.activated()
-    Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
-            lastCard.activated()
-            event.accepted = true
-        }
-    }
+    accessibleName: Shell.tr("continue_watching", Shell.language) + ", " + (lastCard.channel.name || "")
     Rectangle {
         anchors.fill: parent
         radius: 14 * Shell.unit
@@ -70,10 +57,5 @@ FocusScope {
                 Icon { anchors.centerIn: parent; name: "play_arrow"; color: "white" }
             }
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { lastCard.forceActiveFocus(); lastCard.activated() }
     }
 }

@@ -3,27 +3,14 @@ import QtQuick.Layouts
 import Quorvel
 
 // A tile of the home screen's library block: an icon and its label.
-FocusScope {
+Pressable {
     id: tile
     property string icon
     property string title
-    readonly property bool focusTarget: true
-    signal activated()
 
     Layout.fillWidth: true
-    activeFocusOnTab: true
     implicitHeight: 64 * Shell.unit
-    Accessible.role: Accessible.Button
-    Accessible.name: title
-    Accessible.focusable: true
-    Accessible.focused: activeFocus
-    Accessible.onPressAction: tile.activated()
-    Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
-            tile.activated()
-            event.accepted = true
-        }
-    }
+    accessibleName: tile.title
     Rectangle {
         anchors.fill: parent
         radius: 12 * Shell.unit
@@ -47,10 +34,5 @@ FocusScope {
                 horizontalAlignment: Text.AlignLeft
             }
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { tile.forceActiveFocus(); tile.activated() }
     }
 }

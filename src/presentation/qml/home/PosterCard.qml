@@ -3,28 +3,15 @@ import Quorvel
 
 // A card of a home row: the picture, the adult badge, the rating star, the title, and for
 // continue-watching cards a progress bar. Focused, it is outlined and shows a play symbol.
-FocusScope {
+Pressable {
     id: card
     property var item: ({})
-    readonly property bool focusTarget: true
     readonly property bool wideCard: item.kind === "resume"
     readonly property bool smallCard: item.kind === "watched"
-    signal activated()
 
-    activeFocusOnTab: true
     implicitWidth: (wideCard ? 205 : smallCard ? 90 : 130) * Shell.unit
     implicitHeight: (wideCard || smallCard ? 130 : 175) * Shell.unit
-    Accessible.role: Accessible.Button
-    Accessible.name: card.item.title || ""
-    Accessible.focusable: true
-    Accessible.focused: activeFocus
-    Accessible.onPressAction: card.activated()
-    Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
-            card.activated()
-            event.accepted = true
-        }
-    }
+    accessibleName: card.item.title || ""
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 16)
 
     Rectangle {
@@ -123,10 +110,5 @@ FocusScope {
         color: "transparent"
         border.width: card.activeFocus ? 3 : 0
         border.color: Shell.theme.secondary
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: { card.forceActiveFocus(); card.activated() }
     }
 }

@@ -15,7 +15,6 @@ TvDialog {
         onFinished: dialog.close()
         onLibraryReloadRequested: dialog.libraryReloadRequested()
     }
-    readonly property var labels: ({ live: "live_channels", movies: "movies", series: "series" })
 
     onOpened: { controller.open(); closeButton.forceActiveFocus() }
     onClosed: { controller.close(); dialog.done() }
@@ -31,7 +30,7 @@ TvDialog {
                 objectName: "refreshRow_" + modelData.key
                 enabled: false  // progress, not a choice
                 opacity: 1
-                title: Shell.tr(dialog.labels[modelData.key], Shell.language)  // qmllint disable unqualified
+                title: Shell.tr(modelData.titleKey, Shell.language)
                 icon: modelData.done ? "check_circle" : modelData.loading ? "sync" : "schedule"
                 marked: modelData.done
                 Accessible.description: modelData.done ? "✓" : ""
