@@ -31,6 +31,8 @@ bench: build
 	sh tests/support/with-xvfb.sh build/bin/render-bench
 	build/bin/ui-stall-bench
 	build/bin/home-rows-bench
+	build/bin/search-bench
+	build/bin/home-start-bench
 
 # A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).
 package: build

@@ -16,28 +16,27 @@ void NameIndex::append(std::string_view utf8Name)
     folded_ += kSeparator;
 }
 
+QString NameIndex::needleOf(const QString& query)
+{
+    QString needle = query.toLower();
+    needle.remove(kSeparator);
+    return needle;
+}
+
+std::pair<uint32_t, qsizetype> NameIndex::nameAt(qsizetype from) const
+{
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), uint32_t(from));
+    const uint32_t name = uint32_t(next - starts_.begin()) - 1;
+    return {name, next == starts_.end() ? -1 : qsizetype(*next)};
+}
+
 std::vector<uint32_t> NameIndex::matches(const QString& query) const
 {
     std::vector<uint32_t> result;
-    QString needle = query.toLower();
-    needle.remove(kSeparator);
-    if (needle.isEmpty()) {
-        result.resize(size());
-        for (uint32_t i = 0; i < result.size(); ++i)
-            result[i] = i;
-        return result;
-    }
-    const QStringView haystack(folded_);
-    qsizetype from = 0;
-    while ((from = haystack.indexOf(needle, from)) >= 0) {
-        // The name holding this position, then on to the next name.
-        const auto next = std::upper_bound(starts_.begin(), starts_.end(), uint32_t(from));
-        const uint32_t name = uint32_t(next - starts_.begin()) - 1;
+    forEachMatch(query, [&](uint32_t name) {
         result.push_back(name);
-        if (next == starts_.end())
-            break;
-        from = qsizetype(*next);
-    }
+        return true;
+    });
     return result;
 }
 

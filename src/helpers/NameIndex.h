@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +30,38 @@ public:
     // Positions (in list order) of the names that contain `query`, ignoring case. An empty query
     // matches every name.
     std::vector<uint32_t> matches(const QString& query) const;
+    // The same positions, in list order, handed to `visit` one by one until it returns false.
+    template <class Visit>
+    void forEachMatch(const QString& query, Visit visit) const;
 
 private:
     void append(std::string_view utf8Name);
+    static QString needleOf(const QString& query);
+    // The name holding position `from` of folded_, and where the next name starts (-1: none).
+    std::pair<uint32_t, qsizetype> nameAt(qsizetype from) const;
 
     QString folded_;               // every name lower-cased, each followed by a separator
     std::vector<uint32_t> starts_;  // where each name begins in folded_
 };
+
+template <class Visit>
+void NameIndex::forEachMatch(const QString& query, Visit visit) const
+{
+    const QString needle = needleOf(query);
+    if (needle.isEmpty()) {
+        for (uint32_t i = 0; i < size(); ++i)
+            if (!visit(i))
+                return;
+        return;
+    }
+    const QStringView haystack(folded_);
+    qsizetype from = 0;
+    while ((from = haystack.indexOf(needle, from)) >= 0) {
+        const auto [name, next] = nameAt(from);
+        if (!visit(name) || next < 0)
+            return;
+        from = next;
+    }
+}
 
 }  // namespace quorvel

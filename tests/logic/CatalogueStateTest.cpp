@@ -2,7 +2,10 @@
 #include "logic/blocs/ChannelsBloc.h"
 #include "logic/controllers/RefreshController.h"
 #include "repository/api/BaseApi.h"
+#include "helpers/Timers.h"
+#include "repository/api/CacheKey.h"
 #include "repository/api/CacheManager.h"
+#include "repository/api/IpTvApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
 #include "support/DemoPanel.h"
@@ -197,4 +200,58 @@ TEST_F(CatalogueStateTest, AHostChangeSignsInAgainAndRestartsTheChain)
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_GE(apiRequests(QStringLiteral("get_live_categories")), 2);
     refresh.close();
+}
+
+// A refresh in which one kind's list cannot be had (an HTML page, a connection cut mid-answer, a
+// server error): the list held before stays, so does its cached answer; the kind says it failed,
+// the screen stays open instead of closing by itself, and a retry loads that kind alone.
+TEST_F(CatalogueStateTest, AKindThatFailsDuringARefreshKeepsItsListAndCanBeRetried)
+{
+    for (const char* fault : {"html", "drop=3000", "status=502"}) {
+        SCOPED_TRACE(fault);
+        // The first movie list arrives; the next one fails once; later ones arrive again.
+        const QString server = panel_.base() + QStringLiteral("/fault/") + QString::fromLatin1(fault) +
+                               QStringLiteral(",action=get_vod_streams,after=1,times=1");
+        const auto user = UserModel::parse(
+            json::dump({{"user_info", {{"username", "demo"}, {"password", "demo"}}}, {"server_info", {{"server_url", server.toStdString()}}}, {"server_id", "1"}}));
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
+        AuthBloc auth;
+        LiveCatyBloc live;
+        MovieCatyBloc movies;
+        SeriesCatyBloc series;
+        movies.getAllChannels();
+        ASSERT_TRUE(test::waitUntil([&] { return movies.state().channels.size() == size_t(300); }));
+        EXPECT_FALSE(movies.state().failed);
+        const QString key = cacheKeyFor(*IpTvApi::requestAddress(user, QStringLiteral("get_vod_streams"), {}, {}, true));
+        const auto cachedBefore = CacheManager::instance().read(key);
+        ASSERT_TRUE(cachedBefore.has_value());
+
+        ManualTimers timers;
+        TimerSource::setInstance(&timers);
+        RefreshController refresh(auth, live, movies, series);
+        QSignalSpy finished(&refresh, &RefreshController::finished);
+        refresh.open();
+        ASSERT_TRUE(test::waitUntil([&] { return refresh.seriesRow().done; }, 20000));
+        EXPECT_TRUE(refresh.moviesRow().failed);
+        EXPECT_FALSE(refresh.liveRow().failed);
+        EXPECT_FALSE(refresh.seriesRow().failed);
+        EXPECT_EQ(movies.state().channels.size(), 300u) << "the movies shown before stay";
+        EXPECT_TRUE(movies.state().failed);
+        EXPECT_EQ(CacheManager::instance().read(key), cachedBefore) << "the broken answer replaced the cached one";
+        timers.advance(RefreshController::kCloseDelayMs * 2);
+        EXPECT_EQ(finished.count(), 0) << "a refresh with a failed kind closed by itself";
+
+        const int liveRequests = apiRequests(QStringLiteral("get_live_streams"));
+        refresh.retry(RefreshController::Kind::Movies);
+        EXPECT_FALSE(refresh.moviesRow().done);
+        ASSERT_TRUE(test::waitUntil([&] { return refresh.moviesRow().done; }, 20000));
+        EXPECT_FALSE(refresh.moviesRow().failed);
+        EXPECT_FALSE(movies.state().failed);
+        EXPECT_EQ(movies.state().channels.size(), 300u);
+        EXPECT_EQ(apiRequests(QStringLiteral("get_live_streams")), liveRequests) << "a retry reloads only its kind";
+        timers.advance(RefreshController::kCloseDelayMs);
+        EXPECT_EQ(finished.count(), 1);
+        refresh.close();
+        TimerSource::setInstance(nullptr);
+    }
 }

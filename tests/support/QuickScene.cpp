@@ -50,8 +50,15 @@ bool QuickScene::shown(const char* name) const
 
 void QuickScene::type(const QString& text)
 {
-    for (const QChar c : text)
-        QTest::keyClick(&view_, c.toLatin1());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(&view_, c.toLatin1());
+        } else {
+            // Letters beyond ASCII arrive as a keyboard layout sends them: the text, no key code.
+            QTest::sendKeyEvent(QTest::Press, &view_, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, &view_, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 void QuickScene::key(Qt::Key key) { QTest::keyClick(&view_, key); }

@@ -210,6 +210,10 @@ Fault Fault::parse(const QString& spec, bool* ok)
             fault.noRange = true;
         else if (name == QLatin1String("times"))
             fault.times = value.toInt(&good);
+        else if (name == QLatin1String("action"))
+            fault.action = value;
+        else if (name == QLatin1String("after"))
+            fault.after = value.toInt(&good);
         else
             good = false;
         *ok = *ok && good;
@@ -311,16 +315,19 @@ void HttpServer::serve(QTcpSocket* socket, QByteArray head)
             fault = Fault();
             fault.status = 400;
         }
-        if (fault.times >= 0) {
-            int& count = faultCounts_[QString::fromUtf8(target)];
-            if (count >= fault.times)
-                fault = Fault();
-            ++count;
-        }
     }
     const QUrl url = QUrl(QString::fromUtf8(target), QUrl::TolerantMode);
     request.path = url.path();
     request.query = QUrlQuery(url.query(QUrl::FullyEncoded));
+    if (!fault.action.isEmpty() && request.query.queryItemValue(QStringLiteral("action")) != fault.action)
+        fault = Fault();
+    if (fault.times >= 0 || fault.after > 0) {
+        // Counted per fault and address: the n-th request for the same thing.
+        int& count = faultCounts_[QString::fromUtf8(request.target)];
+        if (count < fault.after || (fault.times >= 0 && count >= fault.after + fault.times))
+            fault = Fault();
+        ++count;
+    }
 
     QJsonObject entry{{QStringLiteral("method"), QString::fromUtf8(request.method)},
                       {QStringLiteral("target"), QString::fromUtf8(maskPassword(request.target))},

@@ -63,6 +63,8 @@ struct Fault {
     bool noLength = false;
     bool noRange = false;
     int times = -1;  // -1: every request
+    int after = 0;   // the fault starts with the request after this many good ones
+    QString action;  // only requests whose "action" query item is this (empty: every request)
     static Fault parse(const QString& spec, bool* ok);
 };
 

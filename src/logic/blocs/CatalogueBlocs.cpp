@@ -2,24 +2,32 @@
 
 #include "repository/api/IpTvApi.h"
 
+#include <atomic>
+
 namespace quorvel {
 
-QCoro::Task<CategoryList> LiveCatyBloc::fetchCategories()
+quint64 CatalogueBlocBase::nextVersion()
 {
-    co_return co_await IpTvApi::instance().getCategories(QStringLiteral("get_live_categories"));
+    static std::atomic<quint64> counter{0};
+    return ++counter;
 }
-QCoro::Task<LiveList> LiveCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().getAllLiveChannels(); }
 
-QCoro::Task<CategoryList> MovieCatyBloc::fetchCategories()
+QCoro::Task<std::optional<CategoryList>> LiveCatyBloc::fetchCategories()
 {
-    co_return co_await IpTvApi::instance().getCategories(QStringLiteral("get_vod_categories"));
+    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_live_categories"));
 }
-QCoro::Task<MovieList> MovieCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().getAllMovieChannels(); }
+QCoro::Task<std::optional<LiveList>> LiveCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllLiveChannels(); }
 
-QCoro::Task<CategoryList> SeriesCatyBloc::fetchCategories()
+QCoro::Task<std::optional<CategoryList>> MovieCatyBloc::fetchCategories()
 {
-    co_return co_await IpTvApi::instance().getCategories(QStringLiteral("get_series_categories"));
+    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_vod_categories"));
 }
-QCoro::Task<SerieList> SeriesCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().getAllSeriesChannels(); }
+QCoro::Task<std::optional<MovieList>> MovieCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllMovieChannels(); }
+
+QCoro::Task<std::optional<CategoryList>> SeriesCatyBloc::fetchCategories()
+{
+    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_series_categories"));
+}
+QCoro::Task<std::optional<SerieList>> SeriesCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllSeriesChannels(); }
 
 }  // namespace quorvel

@@ -11,9 +11,7 @@ namespace quorvel {
 RefreshController::RefreshController(AuthBloc& auth, LiveCatyBloc& live, MovieCatyBloc& movies, SeriesCatyBloc& series, QObject* parent)
     : QObject(parent), auth_(auth), live_(live), movies_(movies), series_(series)
 {
-    closeTimer_.setSingleShot(true);
-    closeTimer_.setInterval(kCloseDelayMs);
-    connect(&closeTimer_, &QTimer::timeout, this, [this] {
+    closeTimer_.setAction([this] {
         if (open_)
             emit finished();
     });
@@ -57,7 +55,7 @@ QCoro::Task<void> RefreshController::start()
 
 void RefreshController::restartChain()
 {
-    liveCategories_ = liveDone_ = movieCategories_ = moviesDone_ = seriesCategories_ = seriesDone_ = false;
+    liveRun_ = moviesRun_ = seriesRun_ = Run();
     emit changed();
     live_.getCategories();
 }
@@ -67,24 +65,28 @@ void RefreshController::close()
     if (!open_)
         return;
     open_ = false;
-    closeTimer_.stop();
+    closeTimer_.cancel();
     CacheManager::setBypass(false);
 }
 
 // One kind's part of the chain: its first success state (categories) asks for the full list, the
-// second marks the kind done and starts the next kind.
-void RefreshController::advance(CatalogueStatus status, bool& categoriesArrived, bool& done, const std::function<void()>& loadAll,
-                                const std::function<void()>& next)
+// second marks the kind done and starts the next kind. A failed load still advances the chain.
+template <class Bloc>
+void RefreshController::advance(const Bloc& bloc, Run& run, const std::function<void()>& loadAll, const std::function<void()>& next)
 {
-    if (!open_ || hostSwitching_ || status != CatalogueStatus::Success)
+    if (!open_ || hostSwitching_ || bloc.state().status != CatalogueStatus::Success)
         return;
-    if (!categoriesArrived) {
-        categoriesArrived = true;
+    if (run.done)
+        return;
+    run.failed = run.failed || bloc.state().failed;
+    if (!run.categoriesArrived) {
+        run.categoriesArrived = true;
         loadAll();
-    } else if (!done) {
-        done = true;
-        if (next)
+    } else {
+        run.done = true;
+        if (next && !run.retrying)
             next();
+        run.retrying = false;
         markDone();
     }
     emit changed();
@@ -92,23 +94,46 @@ void RefreshController::advance(CatalogueStatus status, bool& categoriesArrived,
 
 void RefreshController::onLive()
 {
-    advance(live_.state().status, liveCategories_, liveDone_, [this] { live_.getAllChannels(); }, [this] { movies_.getCategories(); });
+    advance(live_, liveRun_, [this] { live_.getAllChannels(); }, [this] { movies_.getCategories(); });
 }
 
 void RefreshController::onMovies()
 {
-    advance(movies_.state().status, movieCategories_, moviesDone_, [this] { movies_.getAllChannels(); }, [this] { series_.getCategories(); });
+    advance(movies_, moviesRun_, [this] { movies_.getAllChannels(); }, [this] { series_.getCategories(); });
 }
 
 void RefreshController::onSeries()
 {
-    advance(series_.state().status, seriesCategories_, seriesDone_, [this] { series_.getAllChannels(); }, {});
+    advance(series_, seriesRun_, [this] { series_.getAllChannels(); }, {});
 }
 
+// When every kind has reported, the screen closes by itself, unless one failed: then it stays,
+// showing which, until the user retries or leaves.
 void RefreshController::markDone()
 {
-    if (liveDone_ && moviesDone_ && seriesDone_)
-        closeTimer_.start();
+    if (!liveRun_.done || !moviesRun_.done || !seriesRun_.done)
+        return;
+    if (!liveRun_.failed && !moviesRun_.failed && !seriesRun_.failed)
+        closeTimer_.start(kCloseDelayMs);
+}
+
+void RefreshController::retry(Kind kind)
+{
+    if (!open_ || hostSwitching_)
+        return;
+    Run& run = kind == Kind::Live ? liveRun_ : kind == Kind::Movies ? moviesRun_ : seriesRun_;
+    if (!run.done)
+        return;  // still loading in this run
+    run = Run();
+    run.retrying = true;
+    closeTimer_.cancel();
+    emit changed();
+    if (kind == Kind::Live)
+        live_.getCategories();
+    else if (kind == Kind::Movies)
+        movies_.getCategories();
+    else
+        series_.getCategories();
 }
 
 void RefreshController::changeHost(const QString& host)
@@ -136,7 +161,7 @@ void RefreshController::onAuth()
     const AuthStatus status = auth_.state().status;
     if (status == AuthStatus::Success) {
         hostSwitching_ = false;
-        closeTimer_.stop();
+        closeTimer_.cancel();
         restartChain();
     } else if (status == AuthStatus::Failed) {
         hostSwitching_ = false;
@@ -146,16 +171,16 @@ void RefreshController::onAuth()
 }
 
 namespace {
-template <class Bloc>
-RefreshController::Row rowOf(const Bloc& bloc, bool done)
+template <class Bloc, class Run>
+RefreshController::Row rowOf(const Bloc& bloc, const Run& run)
 {
     const auto status = bloc.state().status;
-    return {!done && (status == CatalogueStatus::Loading || status == CatalogueStatus::Success), done};
+    return {!run.done && (status == CatalogueStatus::Loading || status == CatalogueStatus::Success), run.done, run.done && run.failed};
 }
 }  // namespace
 
-RefreshController::Row RefreshController::liveRow() const { return rowOf(live_, liveDone_); }
-RefreshController::Row RefreshController::moviesRow() const { return rowOf(movies_, moviesDone_); }
-RefreshController::Row RefreshController::seriesRow() const { return rowOf(series_, seriesDone_); }
+RefreshController::Row RefreshController::liveRow() const { return rowOf(live_, liveRun_); }
+RefreshController::Row RefreshController::moviesRow() const { return rowOf(movies_, moviesRun_); }
+RefreshController::Row RefreshController::seriesRow() const { return rowOf(series_, seriesRun_); }
 
 }  // namespace quorvel

@@ -2,10 +2,10 @@
 
 #include "logic/blocs/AuthBloc.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "helpers/Timers.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -26,9 +26,14 @@ public:
     void close();
     void changeHost(const QString& host);
 
+    enum class Kind { Live, Movies, Series };
+    // Loads one kind again after it failed; the other kinds are left as they are.
+    void retry(Kind kind);
+
     struct Row {
         bool loading = false;
         bool done = false;
+        bool failed = false;  // a load of this kind failed in this run: its old lists were kept
     };
     Row liveRow() const;
     Row moviesRow() const;
@@ -41,13 +46,21 @@ signals:
     void changed();
     void libraryReloadRequested();
     void signInFailed();  // "sign_in_error" / "sign_in_error_hint"
-    void finished();      // the screen closes itself
+    void finished();      // the screen closes itself (only when every kind loaded)
 
 private:
+    // One kind's progress in the current run.
+    struct Run {
+        bool categoriesArrived = false;
+        bool done = false;
+        bool failed = false;
+        bool retrying = false;  // a retry loads this kind alone, without going on to the next
+    };
+
     QCoro::Task<void> start();
     void restartChain();
-    void advance(CatalogueStatus status, bool& categoriesArrived, bool& done, const std::function<void()>& loadAll,
-                 const std::function<void()>& next);
+    template <class Bloc>
+    void advance(const Bloc& bloc, Run& run, const std::function<void()>& loadAll, const std::function<void()>& next);
     void onLive();
     void onMovies();
     void onSeries();
@@ -61,10 +74,8 @@ private:
     bool open_ = false;
     bool hostSwitching_ = false;
     QString host_ = QStringLiteral("auto");
-    bool liveCategories_ = false, liveDone_ = false;
-    bool movieCategories_ = false, moviesDone_ = false;
-    bool seriesCategories_ = false, seriesDone_ = false;
-    QTimer closeTimer_;
+    Run liveRun_, moviesRun_, seriesRun_;
+    OneShot closeTimer_;
 };
 
 }  // namespace quorvel

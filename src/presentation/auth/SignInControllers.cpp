@@ -1,5 +1,7 @@
 #include "presentation/auth/SignInControllers.h"
 
+#include "presentation/auth/HostChoices.h"
+
 #include "helpers/DebugLog.h"
 #include "helpers/RateApp.h"
 #include "helpers/Timers.h"
@@ -158,40 +160,16 @@ QString RegisterController::providerName() const
     return server && server->name ? QString::fromStdString(*server->name) : QString();
 }
 
-QStringList RegisterController::hostKeys() const
-{
-    QStringList keys;
-    const auto& server = ServerSession::instance().server();
-    if (server && server->hosts.is_object())
-        for (const auto& [key, value] : server->hosts.items())
-            keys.append(QString::fromStdString(key));
-    return keys;
-}
-
-bool RegisterController::hostPickerVisible() const
-{
-    return ServerSession::instance().hostChoiceAllowed() && !hostKeys().isEmpty();
-}
-
-QVariantList RegisterController::hostChoices() const
-{
-    QVariantList choices{QVariantMap{{QStringLiteral("value"), QStringLiteral("auto")},
-                                     {QStringLiteral("label"), Translations::instance().tr(QStringLiteral("host_auto"))}}};
-    for (const QString& key : hostKeys())
-        choices.append(QVariantMap{{QStringLiteral("value"), key}, {QStringLiteral("label"), key}});
-    return choices;
-}
-
-QString RegisterController::chosenHostLabel() const
-{
-    return chosenHost_ == QLatin1String("auto") ? Translations::instance().tr(QStringLiteral("host_auto")) : chosenHost_;
-}
+QStringList RegisterController::hostKeys() const { return offeredHostKeys(); }
+bool RegisterController::hostPickerVisible() const { return hostPickerOffered(); }
+QVariantList RegisterController::hostChoices() const { return hostChoiceList(); }
+QString RegisterController::chosenHostLabel() const { return hostChoiceLabel(chosenHost_); }
 
 bool RegisterController::loading() const { return fetching_ || auth().state().status == AuthStatus::Loading; }
 
 void RegisterController::chooseHost(const QString& key)
 {
-    if (key != QLatin1String("auto") && !hostKeys().contains(key))
+    if (!isOfferedHost(key))
         return;
     chosenHost_ = key;
     emit changed();

@@ -7,7 +7,11 @@
 #include "logic/blocs/AuthBloc.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/DownloadCubit.h"
+#include "main/DemoLibrary.h"
+#include "main/DemoMode.h"
 #include "main/MyApp.h"
+#include "presentation/shell/ContentRoutes.h"
+#include "presentation/shell/PictureAddress.h"
 #include "presentation/shell/Shell.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/api/IpTvApi.h"
@@ -15,6 +19,8 @@
 #include "repository/locale/LocaleApi.h"
 
 #include <QUrl>
+
+#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
@@ -25,22 +31,6 @@ namespace {
 std::int64_t nowSeconds() { return Clock::instance().nowMs() / 1000; }
 
 QCoro::Task<void> storeRefreshDate(QDateTime when) { co_await LocaleApi::saveLastRefreshDate(when); }
-
-// A picture address as the panel gave it; one that starts with "/" is on the panel itself.
-QString pictureAddress(const QString& image, const QString& panelBase)
-{
-    if (image.startsWith(QLatin1Char('/')) && !image.startsWith(QLatin1String("//")) && !panelBase.isEmpty())
-        return QUrl(panelBase).resolved(QUrl(image)).toString();
-    return image;
-}
-
-QString panelBase()
-{
-    const auto user = LocaleApi::getUser();
-    if (!user || !user->serverInfo || !user->serverInfo->serverUrl())
-        return {};
-    return QString::fromStdString(*user->serverInfo->serverUrl());
-}
 
 // The last live channel record, when it names a channel and its stream (a missing logo is empty).
 struct LastChannelRecord {
@@ -156,6 +146,8 @@ QVariantMap HomeController::lastChannel() const
 void HomeController::start(const QVariantMap& arguments)
 {
     auto& app = MyApp::instance();
+    if (DemoMode::instance().isRunning())
+        DemoLibrary::seedWhenLoaded();
     if (arguments.value(QStringLiteral("refresh")).toBool()) {
         autoLoading_ = false;
         emit refreshRequested();
@@ -260,6 +252,10 @@ QCoro::Task<void> HomeController::rebuild()
     }
     built_ = std::move(rows);
     rows_ = std::move(list);
+    const auto hasRow = [this](const char* key) {
+        return std::any_of(built_.begin(), built_.end(), [key](const HomeRow& row) { return row.key == QLatin1String(key); });
+    };
+    catalogueRowsShown_ = hasRow("live_channels") && hasRow("top_rated") && hasRow("top_series");
     emit rowsChanged();
 }
 
@@ -268,11 +264,9 @@ void HomeController::openCard(int rowIndex, int cardIndex)
     if (rowIndex < 0 || rowIndex >= built_.size() || cardIndex < 0 || cardIndex >= built_[rowIndex].cards.size())
         return;
     const HomeCard card = built_[rowIndex].cards[cardIndex];
-    const auto user = LocaleApi::getUser();
     switch (card.kind) {
     case HomeCardKind::Live:
-        if (user)
-            Shell::instance().playVideo(generateLiveUrl(*user, card.id), card.title, -1, true);
+        content::playLiveChannel(card.id, card.title);
         break;
     case HomeCardKind::Resume:
         Shell::instance().playVideo(card.stream, card.title, card.position);
@@ -281,12 +275,10 @@ void HomeController::openCard(int rowIndex, int cardIndex)
         Shell::instance().playVideo(card.stream, card.title, 0);
         break;
     case HomeCardKind::Movie:
-        Navigator::instance().pushScreen(QStringLiteral("movie-details"), Navigator::screenFor(QStringLiteral("movie-details")),
-                                         {{QStringLiteral("streamId"), card.id}, {QStringLiteral("title"), card.title}});
+        content::openMovieDetails(card.id, card.title);
         break;
     case HomeCardKind::Serie:
-        Navigator::instance().pushScreen(QStringLiteral("serie-details"), Navigator::screenFor(QStringLiteral("serie-details")),
-                                         {{QStringLiteral("seriesId"), card.id}, {QStringLiteral("title"), card.title}});
+        content::openSerieDetails(card.id, card.title);
         break;
     }
 }
@@ -303,5 +295,17 @@ void HomeController::openLastChannel()
 }
 
 void HomeController::openRoute(const QString& route) { Navigator::instance().push(route); }
+
+bool HomeController::framePainted()
+{
+    static bool logged = false;
+    if (!catalogueRowsShown_)
+        return false;
+    if (!logged) {
+        logged = true;
+        debugLine(lcUi(), QStringLiteral("Home: catalogue rows painted"));
+    }
+    return true;
+}
 
 }  // namespace quorvel

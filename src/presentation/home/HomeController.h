@@ -44,6 +44,10 @@ public:
     Q_INVOKABLE void openCard(int row, int card);
     Q_INVOKABLE void openLastChannel();
     Q_INVOKABLE void openRoute(const QString& route);
+    // A frame of the home screen reached the display. The first one that shows the catalogue's
+    // rows (live channels, movies and series) is logged once per process: "Home: catalogue rows
+    // painted", the moment start-up measurements end. True once that has happened.
+    Q_INVOKABLE bool framePainted();
 
 signals:
     void serverChanged();
@@ -61,6 +65,7 @@ private:
     bool autoLoading_ = true;
     bool liveRequested_ = false, moviesRequested_ = false, seriesRequested_ = false;
     bool rebuildQueued_ = false;
+    bool catalogueRowsShown_ = false;
     // Shape of the catalogue last built from: status and list length per kind.
     QString builtShape_;
     int generation_ = 0;

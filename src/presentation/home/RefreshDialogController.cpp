@@ -1,6 +1,7 @@
 #include "presentation/home/RefreshDialogController.h"
 
 #include "main/MyApp.h"
+#include "presentation/auth/HostChoices.h"
 #include "presentation/shell/Toaster.h"
 
 namespace quorvel {
@@ -25,7 +26,8 @@ QVariantList RefreshDialogController::rows() const
         return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
                            {QStringLiteral("titleKey"), QString::fromLatin1(titleKey)},
                            {QStringLiteral("loading"), r.loading},
-                           {QStringLiteral("done"), r.done}};
+                           {QStringLiteral("done"), r.done},
+                           {QStringLiteral("failed"), r.failed}};
     };
     return {row("live", "live_channels", refresh_->liveRow()), row("movies", "movies", refresh_->moviesRow()),
             row("series", "series", refresh_->seriesRow())};
@@ -33,5 +35,29 @@ QVariantList RefreshDialogController::rows() const
 
 void RefreshDialogController::open() { refresh_->open(); }
 void RefreshDialogController::close() { refresh_->close(); }
+
+void RefreshDialogController::retry(const QString& key)
+{
+    if (key == QLatin1String("live"))
+        refresh_->retry(RefreshController::Kind::Live);
+    else if (key == QLatin1String("movies"))
+        refresh_->retry(RefreshController::Kind::Movies);
+    else if (key == QLatin1String("series"))
+        refresh_->retry(RefreshController::Kind::Series);
+}
+
+bool RefreshDialogController::hostPickerVisible() const { return hostPickerOffered(); }
+QVariantList RefreshDialogController::hostChoices() const { return hostChoiceList(); }
+QString RefreshDialogController::chosenHost() const { return refresh_->chosenHost(); }
+QString RefreshDialogController::chosenHostLabel() const { return hostChoiceLabel(refresh_->chosenHost()); }
+bool RefreshDialogController::hostSwitching() const { return refresh_->hostSwitching(); }
+
+void RefreshDialogController::chooseHost(const QString& key)
+{
+    if (!isOfferedHost(key) || refresh_->hostSwitching())
+        return;
+    refresh_->changeHost(key);
+    emit changed();
+}
 
 }  // namespace quorvel

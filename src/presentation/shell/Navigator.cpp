@@ -20,6 +20,8 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/users-list"), QStringLiteral("user/UsersListScreen.qml")},
         {QStringLiteral("/account-info"), QStringLiteral("user/AccountInfoScreen.qml")},
         {QStringLiteral("/welcome"), QStringLiteral("home/WelcomeScreen.qml")},
+        {QStringLiteral("/global-search"), QStringLiteral("search/GlobalSearchScreen.qml")},
+        {QStringLiteral("/favourite"), QStringLiteral("favourites/FavouriteScreen.qml")},
     };
     return screens;
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSaveFile>
 
 #include <atomic>
 
@@ -35,14 +36,17 @@ void CacheWorker::scan()
     emit scanned(entries);
 }
 
+// The new answer replaces the old file only once it is wholly on disk: a program closed (or a
+// machine switched off) mid-write leaves the previous answer, never a cut-off one.
 void CacheWorker::write(const QString& key, const QByteArray& body)
 {
-    QFile file(QDir(directory_).filePath(cacheFileName(key)));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(QDir(directory_).filePath(cacheFileName(key)));
+    if (!file.open(QIODevice::WriteOnly))
         return;
     file.write(key.toUtf8());
     file.write("\n");
     file.write(body);
+    file.commit();
 }
 
 CacheManager& CacheManager::instance()

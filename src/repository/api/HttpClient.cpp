@@ -88,6 +88,8 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, bool noCache)
     co_return co_await send(HttpRequest::get(std::move(url), noCache));
 }
 
+void HttpClient::keep(const QUrl& url, const QByteArray& body) { CacheManager::instance().write(cacheKeyFor(url), body); }
+
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     const bool isGet = request.method == "GET";
@@ -138,7 +140,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     reply->disconnect();
     reply->deleteLater();
 
-    if (response.error.isEmpty() && response.status == 200 && isGet && !request.noCache)
+    if (response.error.isEmpty() && response.status == 200 && isGet && !request.noCache && !request.keepAfterCheck)
         cache.write(key, response.body);
     co_return response;
 }

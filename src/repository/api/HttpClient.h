@@ -26,6 +26,9 @@ struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
     bool noCache = false;  // neither answered from nor stored in the response cache
+    // The answer is stored only when the caller has checked it and calls HttpClient::keep(): a
+    // 200 page that turns out to be HTML or broken JSON never replaces a good cached answer.
+    bool keepAfterCheck = false;
     QList<QPair<QByteArray, QByteArray>> headers;
     TransferLimits limits;
 };
@@ -51,6 +54,8 @@ public:
 
     QCoro::Task<HttpResponse> send(HttpRequest request);
     QCoro::Task<HttpResponse> get(QUrl url, bool noCache = false);
+    // Stores a checked answer to a keepAfterCheck request.
+    static void keep(const QUrl& url, const QByteArray& body);
 
 private:
     HttpClient();

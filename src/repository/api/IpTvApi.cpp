@@ -144,49 +144,71 @@ QCoro::Task<std::optional<QByteArray>> fetchAnswer(HttpRequest request, QString 
 
 QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 {
+    std::optional<CategoryList> list = co_await loadCategories(std::move(action));
+    co_return list ? std::move(*list) : CategoryList();
+}
+
+QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
+{
     const QString prefix = QStringLiteral("Error ") + action + QStringLiteral(": ");
     const Prepared prepared = prepare(action, {}, {}, false);
     if (!prepared.user)
-        co_return CategoryList();
+        co_return std::nullopt;
     try {
         // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the
         // request, its trace and the task are named first.
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
+        request.keepAfterCheck = true;
+        const QUrl url = request.url;
+        bool cached = false;
         RequestTrace trace{QString::fromStdString(prepared.user->userInfo->username()), action};
         QCoro::Task<std::optional<QByteArray>> answer =
             fetchAnswer(std::move(request), QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
-                        &lastFromCache_, std::move(trace));
+                        &cached, std::move(trace));
         const auto body = co_await std::move(answer);
+        lastFromCache_ = cached;
         if (!body)
-            co_return CategoryList();
+            co_return std::nullopt;
         // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a
         // temporary twice. Name the future first.
         QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(*body, &decodeCategories);
-        co_return valueOrThrow(co_await decoded);
+        CategoryList list = valueOrThrow(co_await decoded);
+        if (!cached)
+            HttpClient::keep(url, *body);
+        co_return std::optional<CategoryList>(std::move(list));
     } catch (const std::exception& e) {
         debugLine(lcApi(), prefix, e.what());
-        co_return CategoryList();
+        co_return std::nullopt;
     }
 }
 
 namespace {
 
+// A full list, or none when it could not be had (network, status, HTML, broken JSON). Only an
+// answer that decoded is stored in the response cache.
 template <class List, class Decode>
-QCoro::Task<List> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
+QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
 {
     const Prepared prepared = prepare(action, {}, {}, true);
     if (!prepared.user)
-        co_return List();
+        co_return std::nullopt;
     try {
-        const auto body = co_await fetchAnswer(panelRequest(prepared.url, false, TransferLimits()),
-                                               QStringLiteral("REJECTED: Server returned HTML for action ") + action, fromCache);
+        HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
+        request.keepAfterCheck = true;
+        const QUrl url = request.url;
+        bool cached = false;
+        const auto body = co_await fetchAnswer(std::move(request), QStringLiteral("REJECTED: Server returned HTML for action ") + action, &cached);
+        *fromCache = cached;
         if (!body)
-            co_return List();
+            co_return std::nullopt;
         QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
-        co_return valueOrThrow(co_await decoded);
+        List list = valueOrThrow(co_await decoded);
+        if (!cached)
+            HttpClient::keep(url, *body);
+        co_return std::optional<List>(std::move(list));
     } catch (const std::exception& e) {
         debugLine(lcApi(), errorPrefix, e.what());
-        co_return List();
+        co_return std::nullopt;
     }
 }
 
@@ -211,19 +233,37 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
 }
 }  // namespace
 
-QCoro::Task<LiveList> IpTvApi::getAllLiveChannels()
+QCoro::Task<std::optional<LiveList>> IpTvApi::loadAllLiveChannels()
 {
     co_return co_await fetchFullList<LiveList>(QStringLiteral("get_live_streams"), QStringLiteral("Error All Channels: "), &decodeLive, &lastFromCache_);
 }
 
-QCoro::Task<MovieList> IpTvApi::getAllMovieChannels()
+QCoro::Task<std::optional<MovieList>> IpTvApi::loadAllMovieChannels()
 {
     co_return co_await fetchFullList<MovieList>(QStringLiteral("get_vod_streams"), QStringLiteral("Error All Movies: "), &decodeMovies, &lastFromCache_);
 }
 
-QCoro::Task<SerieList> IpTvApi::getAllSeriesChannels()
+QCoro::Task<std::optional<SerieList>> IpTvApi::loadAllSeriesChannels()
 {
     co_return co_await fetchFullList<SerieList>(QStringLiteral("get_series"), QStringLiteral("Error All Series: "), &decodeSeries, &lastFromCache_);
+}
+
+QCoro::Task<LiveList> IpTvApi::getAllLiveChannels()
+{
+    std::optional<LiveList> list = co_await loadAllLiveChannels();
+    co_return list ? std::move(*list) : LiveList();
+}
+
+QCoro::Task<MovieList> IpTvApi::getAllMovieChannels()
+{
+    std::optional<MovieList> list = co_await loadAllMovieChannels();
+    co_return list ? std::move(*list) : MovieList();
+}
+
+QCoro::Task<SerieList> IpTvApi::getAllSeriesChannels()
+{
+    std::optional<SerieList> list = co_await loadAllSeriesChannels();
+    co_return list ? std::move(*list) : SerieList();
 }
 
 QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(QString vodId)

@@ -25,6 +25,12 @@ public:
     QCoro::Task<LiveList> getAllLiveChannels();
     QCoro::Task<MovieList> getAllMovieChannels();
     QCoro::Task<SerieList> getAllSeriesChannels();
+    // The same lists, with none for a load that failed (network, status, HTML, broken JSON), so
+    // that a holder can keep what it had. Only answers that decoded replace a cached one.
+    QCoro::Task<std::optional<CategoryList>> loadCategories(QString action);
+    QCoro::Task<std::optional<LiveList>> loadAllLiveChannels();
+    QCoro::Task<std::optional<MovieList>> loadAllMovieChannels();
+    QCoro::Task<std::optional<SerieList>> loadAllSeriesChannels();
     QCoro::Task<std::optional<MovieDetail>> getMovieDetails(QString vodId);
     QCoro::Task<std::optional<SerieDetails>> getSerieDetails(QString seriesId);
     QCoro::Task<EpgList> getEPGbyStreamId(QString streamId);

@@ -12,6 +12,8 @@ Item {
     // Set to make the header search: the text is kept here and each change is reported.
     property bool searchable: false
     property string searchText: ""
+    // The inline search field takes the screen's first focus (a search screen).
+    property bool searchFirst: false
     default property alias actions: actionRow.data
     signal backActivated()
     signal searchChanged(string text)
@@ -58,6 +60,7 @@ Item {
             visible: header.searchable && !Shell.portrait
             Layout.preferredWidth: header.width * 0.4
             label: ""
+            initialFocus: header.searchFirst
             onTextEdited: header.setSearch(text)
         }
         IconButton {

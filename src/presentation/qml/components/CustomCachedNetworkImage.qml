@@ -8,6 +8,9 @@ Item {
     id: box
     property string source
     property int fillMode: Image.PreserveAspectCrop
+    // The symbol shown while there is no picture (a film, a television for a channel...).
+    property string placeholderIcon: "image"
+    property int placeholderSize: 40
     readonly property bool valid: Shell.validImageUrl(source)
     readonly property int status: image.status
     // What a screen reader says of the picture (a poster's title, a channel's name); without one
@@ -30,7 +33,7 @@ Item {
         anchors.fill: parent
         visible: image.status !== Image.Ready
         Rectangle { anchors.fill: parent; color: "#1d222c"; radius: 6 }
-        Icon { anchors.centerIn: parent; name: "image"; size: 40; color: "#4b5263"; opacity: 0.6 }
+        Icon { objectName: "imagePlaceholder"; anchors.centerIn: parent; name: box.placeholderIcon; size: box.placeholderSize; color: "#4b5263"; opacity: 0.6 }
         Icon {
             objectName: "imageErrorIcon"
             visible: image.status === Image.Error

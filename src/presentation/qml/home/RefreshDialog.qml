@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Quorvel
 
 // The catalogue refresh screen: live channels, movies and series are loaded again from the
-// provider in that order, each row showing whether it waits, loads or is done; it closes itself
-// shortly after the last one.
+// provider in that order, each row showing whether it waits, loads, is done or failed (with a
+// retry; the earlier list stays). It closes itself shortly after the last one when all loaded.
+// Where the provider allows it, the host picker signs in again on another host and reloads.
 TvDialog {
     id: dialog
     objectName: "refreshDialog"
@@ -20,20 +21,50 @@ TvDialog {
     onClosed: { controller.close(); dialog.done() }
 
     contentItem: DialogColumn {
-        implicitWidth: 440 * Shell.unit
+        implicitWidth: 480 * Shell.unit
         title: Shell.tr("refresh_catalogue", Shell.language)
         Keys.onEscapePressed: dialog.close()
+        Text {
+            Layout.fillWidth: true
+            text: Shell.tr("refresh_library_hint", Shell.language)
+            color: "#b8bfcc"
+            font.family: Shell.theme.fontFamily
+            font.pixelSize: 14 * Shell.scale
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+        }
+        HostPicker {
+            objectName: "refreshHostPicker"
+            Layout.fillWidth: true
+            visible: dialog.controller.hostPickerVisible
+            enabled: !dialog.controller.hostSwitching
+            controller: dialog.controller
+        }
         Repeater {
             model: dialog.controller.rows
-            delegate: SheetRow {
+            delegate: RowLayout {
+                id: kindRow
                 required property var modelData
-                objectName: "refreshRow_" + modelData.key
-                enabled: false  // progress, not a choice
-                opacity: 1
-                title: Shell.tr(modelData.titleKey, Shell.language)
-                icon: modelData.done ? "check_circle" : modelData.loading ? "sync" : "schedule"
-                marked: modelData.done
-                Accessible.description: modelData.done ? "✓" : ""
+                Layout.fillWidth: true
+                spacing: 8 * Shell.unit
+                SheetRow {
+                    objectName: "refreshRow_" + kindRow.modelData.key
+                    Layout.fillWidth: true
+                    enabled: false  // progress, not a choice
+                    opacity: 1
+                    title: Shell.tr(kindRow.modelData.titleKey, Shell.language)
+                    hint: kindRow.modelData.failed ? Shell.tr("refresh_kind_failed", Shell.language) : ""
+                    icon: kindRow.modelData.failed ? "error_outline"
+                        : kindRow.modelData.done ? "check_circle" : kindRow.modelData.loading ? "sync" : "schedule"
+                    marked: kindRow.modelData.done && !kindRow.modelData.failed
+                    Accessible.description: kindRow.modelData.failed ? hint : kindRow.modelData.done ? "✓" : ""
+                }
+                TvButton {
+                    objectName: "refreshRetry_" + kindRow.modelData.key
+                    visible: kindRow.modelData.failed
+                    text: Shell.tr("retry", Shell.language)
+                    onActivated: dialog.controller.retry(kindRow.modelData.key)
+                }
             }
         }
         TvButton {

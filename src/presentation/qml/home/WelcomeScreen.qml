@@ -23,6 +23,13 @@ AppScreen {
         }
     }
 
+    // Start-up measurements end with the first frame that shows the catalogue rows.
+    property bool rowsPainted: false
+    Connections {
+        target: screen.rowsPainted ? null : screen.Window.window
+        function onFrameSwapped() { screen.rowsPainted = screen.home.framePainted() }
+    }
+
     ManageUsersDialog { id: manageUsers }
     RefreshDialog {
         id: refresh

@@ -1,0 +1,110 @@
+// From process start to the home screen painted with its catalogue rows, in the real program
+// (offscreen), for a signed-in profile whose large catalogue (100,000 movies, 20,000 channels,
+// 10,000 series) is already in the response cache. The clock runs from starting `quorvel` to its
+// "Home: catalogue rows painted" line. Warm runs have the files in the page cache; a cold run,
+// measured when the page cache can be dropped (root), reads them from the disk.
+
+#include "BenchSupport.h"
+
+#include "core/ErrorZone.h"
+#include "repository/api/CacheManager.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/DataDirectory.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/Storage.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace quorvel;
+
+namespace {
+
+QCoro::Task<void> fillCache()
+{
+    auto& api = IpTvApi::instance();
+    for (const char* action : {"get_live_categories", "get_vod_categories", "get_series_categories"})
+        co_await api.getCategories(QString::fromLatin1(action));
+    co_await api.getAllLiveChannels();
+    co_await api.getAllMovieChannels();
+    co_await api.getAllSeriesChannels();
+}
+
+// Milliseconds from starting the program to its painted home, or -1.
+qint64 startToPaintedHome(const QString& directory, const QString& data)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;quorvel.ui.debug=true"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--directory"), directory, QStringLiteral("--data-dir"), data});
+    qint64 painted = -1;
+    QByteArray seen;
+    while (painted < 0 && clock.elapsed() < 60000 && program.waitForReadyRead(60000)) {
+        seen += program.readAll();
+        if (seen.contains("Home: catalogue rows painted"))
+            painted = clock.elapsed();
+    }
+    if (painted < 0)
+        std::fprintf(stderr, "the home screen was not painted; the program said:\n%s\n", seen.right(3000).constData());
+    program.kill();
+    program.waitForFinished();
+    return painted;
+}
+
+bool dropPageCache()
+{
+    return QProcess::execute(QStringLiteral("sudo"), {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                                     QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")}) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    GuardedCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    bench::LargePanel panel;
+    QTemporaryDir data;
+    {
+        // A signed-in profile, refreshed just now, with its catalogue in the cache.
+        DataDirectory::set(data.path());
+        Storage::open(QStringLiteral("settings"));
+        const auto user = UserModel::parse(json::dump({{"user_info", {{"username", "demo"}, {"password", "demo"}}},
+                                                        {"server_info", {{"server_url", panel.base().toStdString()}}},
+                                                        {"server_id", "1"}}));
+        QCoro::waitFor(LocaleApi::saveUser(user));
+        QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1")));
+        QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+        QCoro::waitFor(CacheManager::instance().init());
+        QCoro::waitFor(fillCache());
+        CacheManager::instance().shutdown();
+        Storage::closeAll();
+    }
+    std::vector<qint64> warm;
+    for (int run = 0; run < 4; ++run) {
+        const qint64 ms = startToPaintedHome(panel.base(), data.path());
+        if (ms < 0)
+            return 1;
+        if (run > 0)  // the first run warms the page cache
+            warm.push_back(ms);
+    }
+    std::printf("start to painted home (large catalogue cached): warm %lld ms median of %zu (goal <= 1000 ms)\n",
+                static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))), warm.size());
+    if (dropPageCache()) {
+        const qint64 cold = startToPaintedHome(panel.base(), data.path());
+        std::printf("start to painted home (large catalogue cached): cold page cache %lld ms (goal <= 1000 ms)\n", static_cast<long long>(cold));
+    } else {
+        std::printf("start to painted home: cold page cache not measured (dropping the page cache needs root)\n");
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#include "presentation/shell/ContentRoutes.h"
+
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Shell.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/LocaleApi.h"
+
+namespace quorvel::content {
+
+namespace {
+void pushNamed(const QString& name, const QVariantMap& arguments)
+{
+    Navigator::instance().pushScreen(name, Navigator::screenFor(name), arguments);
+}
+}  // namespace
+
+void openMovieDetails(const QString& streamId, const QString& title)
+{
+    pushNamed(QStringLiteral("movie-details"), {{QStringLiteral("streamId"), streamId}, {QStringLiteral("title"), title}});
+}
+
+void openSerieDetails(const QString& seriesId, const QString& title)
+{
+    pushNamed(QStringLiteral("serie-details"), {{QStringLiteral("seriesId"), seriesId}, {QStringLiteral("title"), title}});
+}
+
+void openLiveChannels(const QString& categoryId, const QString& title)
+{
+    pushNamed(QStringLiteral("live-channels"), {{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}});
+}
+
+void playLiveChannel(const QString& streamId, const QString& name)
+{
+    if (const auto user = LocaleApi::getUser())
+        Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+}
+
+}  // namespace quorvel::content
