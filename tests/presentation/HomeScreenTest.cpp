@@ -30,9 +30,10 @@ protected:
         ShellFixture::TearDown();
     }
     // A signed-in profile whose catalogue was refreshed `daysAgo` days before the clock's now.
-    void signIn(int daysAgo)
+    void signIn(int daysAgo, const QString& faults = QString())
     {
-        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
+        const QString server = faults.isEmpty() ? panel_.base() : panel_.base() + QStringLiteral("/fault/") + faults;
+        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), server, QStringLiteral("1"))));
         const QDateTime last = QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMs()).addDays(-daysAgo);
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(last)));
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
@@ -180,6 +181,27 @@ TEST_F(HomeScreenTest, ADueRefreshOpensTheRefreshScreenAndStoresTheDate)
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("refreshRow_live"); }, 20000)) << "it closes itself when done";
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated"); }, 20000));
     EXPECT_EQ(requests("get_vod_streams"), 1) << "the home screen asks for no second copy";
+}
+
+// The movie list comes back as an HTML page once: the movies row says so and offers a retry, the
+// other kinds finish, the screen stays open; the retry loads the movies and the screen closes.
+TEST_F(HomeScreenTest, ARefreshWithAFailingKindShowsItAndRetriesIt)
+{
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAutoRefreshInterval(1)));
+    signIn(2, QStringLiteral("html,action=get_vod_streams,times=1"));
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("refreshRetry_movies"); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("refreshRow_series")->property("marked").toBool(); }, 20000));
+    EXPECT_TRUE(scene.item("refreshRow_live")->property("marked").toBool());
+    EXPECT_FALSE(scene.item("refreshRow_movies")->property("marked").toBool());
+    EXPECT_FALSE(scene.shown("refreshRetry_live"));
+    scene.shoot(QStringLiteral("refresh-screen-failed-en"));
+    ASSERT_TRUE(scene.shown("refreshRow_movies"));  // (that it stays open is checked with a clock in the chain's test)
+    scene.click("refreshRetry_movies");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("refreshRow_live"); }, 20000)) << "closes once the movies loaded";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated"); }, 20000));
 }
 
 class HomeScreenArabicTv : public HomeScreenTest {

@@ -127,7 +127,10 @@ TEST_F(SearchAndFavouritesTest, SearchFindsEachKindAsTypedAndOpensWhatItFound)
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("serie-details"); }));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/global-search"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("searchRow_0"); })) << "back where the user left";
+    EXPECT_EQ(tabState(scene), QStringLiteral("results")) << "the query is kept while the screen lives";
 
+    QMetaObject::invokeMethod(scene.item("headerSearchField"), "forceActiveFocus");
     search(scene, QStringLiteral("zzzz"));
     ASSERT_TRUE(test::waitUntil([&] { return tabState(scene) == QLatin1String("none"); }));
     EXPECT_TRUE(scene.shown("searchNoResults"));
@@ -180,7 +183,8 @@ TEST_F(SearchAndFavouritesTest, FavouritesShowEachKindInItsTabAndOpenIt)
     scene.shoot(QStringLiteral("favourites-live-en"));
     scene.click("tab_series");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("favouritesSeries"); }));
-    EXPECT_TRUE(scene.shown("noFavorites")) << "no favourite series";
+    EXPECT_TRUE(scene.shown("noFavorites_favouritesSeries")) << "no favourite series";
+    EXPECT_FALSE(scene.shown("noFavorites_favouritesLive"));
     scene.click("tab_movies");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("favouritesMovies"); }));
     const QVariantList shown = scene.item("favouritesMovies")->property("items").toList();

@@ -13,6 +13,7 @@ Row {
 
     Repeater {
         model: bar.tabs
+        // qmllint disable unqualified
         delegate: Pressable {
             id: tab
             required property var modelData
@@ -48,5 +49,6 @@ Row {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

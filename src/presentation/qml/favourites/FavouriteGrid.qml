@@ -13,7 +13,7 @@ Item {
     signal activated(int index)
 
     Text {
-        objectName: "noFavorites"
+        objectName: "noFavorites_" + page.objectName
         anchors.centerIn: parent
         visible: page.items.length === 0
         text: Shell.tr("no_favorites", Shell.language)
@@ -36,6 +36,8 @@ Item {
         cellHeight: (page.wideCards ? cardWidth / 2.5 : cardWidth / 0.7 + 28 * Shell.unit) + gap
         cacheBuffer: cellHeight * 2
         model: page.items
+       
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
             required property var modelData
@@ -46,17 +48,15 @@ Item {
                 anchors.centerIn: parent
                 width: grid.cardWidth
                 height: grid.cellHeight - grid.gap
-                // qmllint disable unqualified
                 sourceComponent: page.wideCards ? liveCard : posterCard
-                // qmllint enable unqualified
             }
             Component {
                 id: liveCard
                 FavouriteLiveCard {
                     objectName: "favouriteCard_" + cell.index
                     item: cell.modelData
-                    initialFocus: page.takesFirstFocus && cell.index === 0 // qmllint disable unqualified
-                    onActivated: page.activated(cell.index) // qmllint disable unqualified
+                    initialFocus: page.takesFirstFocus && cell.index === 0
+                    onActivated: page.activated(cell.index)
                 }
             }
             Component {
@@ -64,11 +64,12 @@ Item {
                 FavouritePosterCard {
                     objectName: "favouriteCard_" + cell.index
                     item: cell.modelData
-                    kindIcon: page.kindIcon // qmllint disable unqualified
-                    initialFocus: page.takesFirstFocus && cell.index === 0 // qmllint disable unqualified
-                    onActivated: page.activated(cell.index) // qmllint disable unqualified
+                    kindIcon: page.kindIcon
+                    initialFocus: page.takesFirstFocus && cell.index === 0
+                    onActivated: page.activated(cell.index)
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

@@ -8,7 +8,7 @@ AppScreen {
     id: screen
     objectName: "favouriteScreen"
     readonly property FavouriteController favourites: FavouriteController {}
-    property int tab: FavouriteController.initialTab(screen.routeArguments)
+    property int tab: screen.favourites.initialTab(screen.routeArguments)
 
     ColumnLayout {
         anchors.fill: parent
@@ -37,7 +37,7 @@ AppScreen {
                 visible: screen.tab === 0
                 items: screen.favourites.live
                 wideCards: true
-                columns: FavouriteController.liveColumns(screen.width / Shell.unit)
+                columns: screen.favourites.liveColumns(screen.width / Shell.unit)
                 kindIcon: "live_tv"
                 takesFirstFocus: Shell.isTV && screen.tab === 0 && items.length > 0
                 onActivated: (index) => screen.favourites.activate(0, index)
@@ -47,7 +47,7 @@ AppScreen {
                 anchors.fill: parent
                 visible: screen.tab === 1
                 items: screen.favourites.movies
-                columns: FavouriteController.posterColumns(screen.width / Shell.unit)
+                columns: screen.favourites.posterColumns(screen.width / Shell.unit)
                 kindIcon: "movie"
                 takesFirstFocus: Shell.isTV && screen.tab === 1
                 onActivated: (index) => screen.favourites.activate(1, index)
@@ -57,7 +57,7 @@ AppScreen {
                 anchors.fill: parent
                 visible: screen.tab === 2
                 items: screen.favourites.series
-                columns: FavouriteController.posterColumns(screen.width / Shell.unit)
+                columns: screen.favourites.posterColumns(screen.width / Shell.unit)
                 kindIcon: "video_library"
                 takesFirstFocus: Shell.isTV && screen.tab === 2
                 onActivated: (index) => screen.favourites.activate(2, index)

@@ -63,7 +63,7 @@ TvDialog {
                     objectName: "refreshRetry_" + kindRow.modelData.key
                     visible: kindRow.modelData.failed
                     text: Shell.tr("retry", Shell.language)
-                    onActivated: dialog.controller.retry(kindRow.modelData.key)
+                    onActivated: dialog.controller.retry(kindRow.modelData.key) // qmllint disable unqualified
                 }
             }
         }
