@@ -35,13 +35,17 @@ QCoro::Task<void> fillCache()
     co_await api.getAllSeriesChannels();
 }
 
-// Milliseconds from starting the program to its painted home, or -1.
+QString stallNote;
+
+// Milliseconds from starting the program to its painted home, or -1. The program's own note of
+// its longest interface-thread stall until then lands in stallNote.
 qint64 startToPaintedHome(const QString& directory, const QString& data)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;quorvel.ui.debug=true"));
+    env.insert(QStringLiteral("QUORVEL_STALL_PROBE"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
@@ -51,8 +55,11 @@ qint64 startToPaintedHome(const QString& directory, const QString& data)
     QByteArray seen;
     while (painted < 0 && clock.elapsed() < 60000 && program.waitForReadyRead(60000)) {
         seen += program.readAll();
-        if (seen.contains("Home: catalogue rows painted"))
+        const qsizetype at = seen.indexOf("Home: catalogue rows painted");
+        if (at >= 0 && seen.indexOf('\n', at) > 0) {
             painted = clock.elapsed();
+            stallNote = QString::fromUtf8(seen.mid(at, seen.indexOf('\n', at) - at));
+        }
     }
     if (painted < 0)
         std::fprintf(stderr, "the home screen was not painted; the program said:\n%s\n", seen.right(3000).constData());
@@ -97,6 +104,7 @@ int main(int argc, char** argv)
             return 1;
         if (run > 0)  // the first run warms the page cache
             warm.push_back(ms);
+        std::printf("run %d: %lld ms; %s\n", run + 1, static_cast<long long>(ms), qPrintable(stallNote));
     }
     std::printf("start to painted home (large catalogue cached): warm %lld ms median of %zu (goal <= 1000 ms)\n",
                 static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))), warm.size());

@@ -4,6 +4,7 @@
 #include "core/ErrorZone.h"
 #include "logic/services/DesktopDownloadService.h"
 #include "main/DemoMode.h"
+#include "core/StallProbe.h"
 #include "main/MyApp.h"
 #include "main/OpenTarget.h"
 #include "core/StartupLog.h"
@@ -104,6 +105,7 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
     installErrorZone();
     initStartupLog();
     logStartup(QStringLiteral("Boot: web=false desktop=true mobile=false"));
+    StallProbe::instance();  // from the first moment, when measurements ask for it
     DataDirectory::configureFromArguments(arguments);
     BaseApi::configureFromArguments(arguments);
     if (DemoMode::requested(arguments)) {

@@ -4,6 +4,7 @@
 #include "helpers/Timers.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/LibraryCubits.h"
+#include "main/DemoLibrary.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "presentation/favourites/FavouriteController.h"
@@ -201,6 +202,24 @@ TEST_F(SearchAndFavouritesTest, FavouritesShowEachKindInItsTabAndOpenIt)
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/favourite"); }));
     EXPECT_TRUE(scene.shown("favouritesMovies")) << "the tab is kept";
+}
+
+// The demo shows a full library at once: favourites of each kind, made once per data folder.
+TEST_F(SearchAndFavouritesTest, TheDemoSeedsFavouritesOnce)
+{
+    signIn();
+    home();
+    auto& favourites = MyApp::instance().favoritesCubit();
+    DemoLibrary::seedWhenLoaded();
+    ASSERT_TRUE(test::waitUntil([&] { return favourites.state().series.size() == size_t(DemoLibrary::kPerKind); }));
+    EXPECT_EQ(favourites.state().lives.size(), size_t(DemoLibrary::kPerKind));
+    EXPECT_EQ(favourites.state().movies.size(), size_t(DemoLibrary::kPerKind));
+    EXPECT_EQ(favourites.state().movies.front().streamId(), MyApp::instance().movieCatyBloc().state().channels[0].streamId())
+        << "the catalogue's first movie comes first";
+    QCoro::waitFor(favourites.addSerie(favourites.state().series.front(), false));
+    DemoLibrary::seedWhenLoaded();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(favourites.state().series.size(), size_t(DemoLibrary::kPerKind - 1)) << "a removed favourite does not come back";
 }
 
 TEST(FavouriteScreenRules, StartTabAndGridColumns)

@@ -68,6 +68,10 @@ void QuickScene::click(const char* name)
     QQuickItem* i = item(name);
     if (!i)
         return;
+    // A screen that is still sliding in takes no clicks: wait until the stack stands still.
+    if (QQuickItem* stack = item("screenStack"))
+        for (int tries = 0; tries < 100 && stack->property("busy").toBool(); ++tries)
+            QTest::qWait(20);
     const QPointF center = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
     QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, center.toPoint());
 }

@@ -1,6 +1,7 @@
 #include "presentation/home/HomeController.h"
 
 #include "core/ErrorZone.h"
+#include "core/StallProbe.h"
 #include "helpers/Clock.h"
 #include "helpers/DebugLog.h"
 #include "helpers/RecentChannels.h"
@@ -303,7 +304,9 @@ bool HomeController::framePainted()
         return false;
     if (!logged) {
         logged = true;
-        debugLine(lcUi(), QStringLiteral("Home: catalogue rows painted"));
+        const StallProbe* probe = StallProbe::instance();
+        debugLine(lcUi(), QStringLiteral("Home: catalogue rows painted") +
+                              (probe ? QStringLiteral(" (longest interface-thread stall so far: %1 ms)").arg(probe->longestMs(), 0, 'f', 1) : QString()));
     }
     return true;
 }
