@@ -1,8 +1,10 @@
 // From process start to the home screen painted with its catalogue rows, in the real program
 // (offscreen), for a signed-in profile whose large catalogue (100,000 movies, 20,000 channels,
 // 10,000 series) is already in the response cache. The clock runs from starting `quorvel` to its
-// "Home: catalogue rows painted" line. Warm runs have the files in the page cache; a cold run,
-// measured when the page cache can be dropped (root), reads them from the disk.
+// "Home: catalogue rows painted" line, which also carries the program's longest interface-thread
+// stall since the home screen started. Warm runs have the files in the page cache; a cold run,
+// measured when the page cache can be dropped (root, or sudo without a password), reads the
+// program, its libraries and the cached catalogue from the disk.
 
 #include "BenchSupport.h"
 
@@ -15,11 +17,14 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -70,6 +75,11 @@ qint64 startToPaintedHome(const QString& directory, const QString& data)
 
 bool dropPageCache()
 {
+    if (::geteuid() == 0) {
+        ::sync();
+        QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+        return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2;
+    }
     return QProcess::execute(QStringLiteral("sudo"), {QStringLiteral("-n"), QStringLiteral("sh"), QStringLiteral("-c"),
                                                      QStringLiteral("sync; echo 3 > /proc/sys/vm/drop_caches")}) == 0;
 }

@@ -18,7 +18,10 @@ StallProbe::StallProbe()
     timer_.setInterval(1);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = now;
+        }
         last_ = now;
     });
     clock_.start();

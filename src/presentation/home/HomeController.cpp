@@ -147,6 +147,8 @@ QVariantMap HomeController::lastChannel() const
 void HomeController::start(const QVariantMap& arguments)
 {
     auto& app = MyApp::instance();
+    if (StallProbe* probe = StallProbe::instance())
+        probe->restart();
     if (DemoMode::instance().isRunning())
         DemoLibrary::seedWhenLoaded();
     if (arguments.value(QStringLiteral("refresh")).toBool()) {
@@ -306,7 +308,10 @@ bool HomeController::framePainted()
         logged = true;
         const StallProbe* probe = StallProbe::instance();
         debugLine(lcUi(), QStringLiteral("Home: catalogue rows painted") +
-                              (probe ? QStringLiteral(" (longest interface-thread stall so far: %1 ms)").arg(probe->longestMs(), 0, 'f', 1) : QString()));
+                              (probe ? QStringLiteral(" (longest interface-thread stall since the home screen started: %1 ms, ended %2 ms after start-up began)")
+                                             .arg(probe->longestMs(), 0, 'f', 1)
+                                             .arg(probe->longestEndedAtMs(), 0, 'f', 0)
+                                       : QString()));
     }
     return true;
 }
