@@ -7,6 +7,7 @@
 #include "main/DemoLibrary.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
+#include "main/Translations.h"
 #include "presentation/favourites/FavouriteController.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/api/AuthApi.h"
@@ -232,4 +233,47 @@ TEST(FavouriteScreenRules, StartTabAndGridColumns)
         EXPECT_EQ(FavouriteController::liveColumns(width), live) << width;
         EXPECT_EQ(FavouriteController::posterColumns(width), posters) << width;
     }
+}
+
+// With a remote (arrows, OK, Back) in Arabic: the favourites screen starts on the live tab's
+// button, Down reaches the first channel, OK plays it, Back returns.
+class SearchAndFavouritesArabicTv : public SearchAndFavouritesTest {
+protected:
+    void SetUp() override
+    {
+        SearchAndFavouritesTest::SetUp();
+        Translations::instance().setLanguage(QStringLiteral("ar"));
+        PlatformState::setTV(true);
+    }
+};
+
+TEST_F(SearchAndFavouritesArabicTv, FavouritesAndSearchWorkWithTheRemote)
+{
+    signIn();
+    auto& scene = home();
+    auto& app = MyApp::instance();
+    QCoro::waitFor(app.favoritesCubit().addLive(app.liveCatyBloc().state().channels[1], true));
+    open(scene, "tileFavorites", "/favourite");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("tab_live"); })) << "the live tab's button takes the first focus";
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("favouriteCard_0"); }));
+    scene.shoot(QStringLiteral("favourites-tv-ar"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/favourite"); }, 15000));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+
+    TimerSource::setInstance(&timers_);
+    open(scene, "homeSearch", "/global-search");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("headerSearchField"); }));
+    search(scene, QStringLiteral("lune"));
+    ASSERT_TRUE(test::waitUntil([&] { return tabState(scene) == QLatin1String("results"); }));
+    scene.key(Qt::Key_Down);  // straight down from the field to the results below it
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("searchRow_0"); }));
+    scene.shoot(QStringLiteral("search-tv-ar"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
 }
