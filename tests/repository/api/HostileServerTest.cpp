@@ -175,7 +175,9 @@ TEST(HostileServer, LookupSignInAndCatalogueFailClearlyInBoundedTimeAndMemory)
         {"lookup endless", h + "/endless", lookup, "none", "larger than 16777216 bytes", 15, 300},
         {"lookup trickle", h + "/trickle", lookup, "none", "no complete answer within 20000 ms", 35, 300},
         {"lookup headers", h + "/headers", lookup, "none", "headers are too large|no complete answer within 20000 ms", 35, 300},
-        {"lookup huge header", h + "/hugeheader", lookup, "none", "no complete answer within 20000 ms", 35, 400},
+        // Qt reads the one huge header line slowly: on a slow machine the 20 s bound ends it, on a
+        // faster one the line arrives whole and is refused for its size. Both are clear, bounded failures.
+        {"lookup huge header", h + "/hugeheader", lookup, "none", "headers are too large|no complete answer within 20000 ms", 35, 400},
         {"lookup big length", h + "/biglength", lookup, "none", "announces 2000000000", 15, 300},
         {"lookup cut short", h + "/cutshort", lookup, "none", "cut short", 15, 300},
         {"sign-in deep", h + "/dir/deep", signIn, "AuthFailed (unreadable)", "nested deeper than 64 levels", 15, 300},
