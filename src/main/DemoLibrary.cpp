@@ -48,8 +48,7 @@ void DemoLibrary::seedWhenLoaded()
         return;
     watcher = new DemoLibrary(QCoreApplication::instance());
     auto& app = MyApp::instance();
-    for (CatalogueBlocBase* bloc : {static_cast<CatalogueBlocBase*>(&app.liveCatyBloc()), static_cast<CatalogueBlocBase*>(&app.movieCatyBloc()),
-                                    static_cast<CatalogueBlocBase*>(&app.seriesCatyBloc())})
+    for (CatalogueBlocBase* bloc : app.catalogueBlocs())
         connect(bloc, &CatalogueBlocBase::stateChanged, watcher, &DemoLibrary::check);
     watcher->check();
 }

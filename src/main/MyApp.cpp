@@ -55,6 +55,7 @@ static T& lazily(std::unique_ptr<T>& holder, Args&&... args)
 
 AuthBloc& MyApp::authBloc() { return lazily(authBloc_); }
 LiveCatyBloc& MyApp::liveCatyBloc() { return lazily(liveCatyBloc_); }
+std::array<CatalogueBlocBase*, 3> MyApp::catalogueBlocs() { return {&liveCatyBloc(), &movieCatyBloc(), &seriesCatyBloc()}; }
 ChannelsBloc& MyApp::channelsBloc() { return lazily(channelsBloc_); }
 MovieCatyBloc& MyApp::movieCatyBloc() { return lazily(movieCatyBloc_); }
 SeriesCatyBloc& MyApp::seriesCatyBloc() { return lazily(seriesCatyBloc_); }

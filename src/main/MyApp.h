@@ -6,11 +6,13 @@
 #include <QObject>
 #include <QQuickView>
 
+#include <array>
 #include <memory>
 
 namespace quorvel {
 
 class AuthBloc;
+class CatalogueBlocBase;
 class LiveCatyBloc;
 class ChannelsBloc;
 class MovieCatyBloc;
@@ -39,6 +41,8 @@ public:
     ChannelsBloc& channelsBloc();
     MovieCatyBloc& movieCatyBloc();
     SeriesCatyBloc& seriesCatyBloc();
+    // The three catalogue holders (live, movies, series), for those that follow all of them.
+    std::array<CatalogueBlocBase*, 3> catalogueBlocs();
     VideoCubit& videoCubit();
     WatchingCubit& watchingCubit();
     FavoritesCubit& favoritesCubit();

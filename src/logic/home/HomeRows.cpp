@@ -11,9 +11,6 @@ namespace quorvel::home {
 
 namespace {
 
-QString text(std::optional<std::string_view> value) { return value ? QString::fromUtf8(value->data(), qsizetype(value->size())) : QString(); }
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
 std::string_view withoutBlanks(std::string_view s)
 {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
@@ -27,11 +24,11 @@ HomeCard movieCard(const ChannelMovie& movie, bool withRating)
 {
     HomeCard card;
     card.kind = HomeCardKind::Movie;
-    card.id = text(movie.streamId());
-    card.title = text(movie.name());
-    card.image = text(movie.streamIcon());
-    card.adultFlag = text(movie.isAdult());
-    card.extension = text(movie.containerExtension());
+    card.id = json::toQString(movie.streamId());
+    card.title = json::toQString(movie.name());
+    card.image = json::toQString(movie.streamIcon());
+    card.adultFlag = json::toQString(movie.isAdult());
+    card.extension = json::toQString(movie.containerExtension());
     if (withRating)
         card.ratingText = ratingChip(movie.rating());
     return card;
@@ -93,7 +90,7 @@ QString ratingChip(std::optional<std::string_view> value)
         return {};
     if (const auto number = SortBy::parseRating(value))
         return QString::number(*number, 'f', 1);
-    return text(value);
+    return json::toQString(value);
 }
 
 std::int64_t addedOf(std::optional<std::string_view> value)
@@ -145,9 +142,9 @@ HomeRow liveChannels(const LiveList& live)
     for (size_t i = 0; i < live.size() && i < kRowLimit; ++i) {
         HomeCard card;
         card.kind = HomeCardKind::Live;
-        card.id = text(live[i].streamId());
-        card.title = text(live[i].name());
-        card.image = text(live[i].streamIcon());
+        card.id = json::toQString(live[i].streamId());
+        card.title = json::toQString(live[i].name());
+        card.image = json::toQString(live[i].streamIcon());
         row.cards.push_back(card);
     }
     return row;
@@ -188,9 +185,9 @@ HomeRow topSeries(const SerieList& series)
     for (size_t i : topIndices(series.size(), rating, true)) {
         HomeCard card;
         card.kind = HomeCardKind::Serie;
-        card.id = text(series[i].seriesId());
-        card.title = text(series[i].name());
-        card.image = text(series[i].cover());
+        card.id = json::toQString(series[i].seriesId());
+        card.title = json::toQString(series[i].name());
+        card.image = json::toQString(series[i].cover());
         card.ratingText = ratingChip(series[i].rating());
         row.cards.push_back(card);
     }

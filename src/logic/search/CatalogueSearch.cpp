@@ -4,23 +4,38 @@ namespace quorvel::search {
 
 namespace {
 
-QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-QString textOf(std::optional<std::string_view> text) { return text ? textOf(*text) : QString(); }
-
-template <class List, class MakeHit>
-QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query, int limit, MakeHit makeHit)
+// The matches in list order, without the hidden ones (judged by the hit's adult flag and name),
+// at most `limit` of them.
+template <class List, class ToHit>
+QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query, const HideRule& hide, int limit, ToHit toHit)
 {
     QVector<SearchHit> hits;
     if (query.isEmpty())
         return hits;
     indexed.names.forEachMatch(query, [&](uint32_t position) {
         if (position < indexed.list.size()) {
-            if (auto hit = makeHit(indexed.list[position]))
-                hits.append(std::move(*hit));
+            SearchHit hit = toHit(indexed.list[position]);
+            if (!hide || !hide(hit.adultFlag, hit.name))
+                hits.append(std::move(hit));
         }
         return hits.size() < limit;
     });
     return hits;
+}
+
+// Live channels and movies carry the same fields.
+template <SearchKind kind, class Stream>
+SearchHit streamHit(const Stream& stream)
+{
+    return {kind, json::toQString(stream.streamId()), json::toQString(stream.categoryId()), json::toQString(stream.name()),
+            json::toQString(stream.streamIcon()), json::toQString(stream.isAdult())};
+}
+
+// Series carry no adult flag.
+SearchHit serieHit(const ChannelSerie& serie)
+{
+    return {SearchKind::Series, json::toQString(serie.seriesId()), json::toQString(serie.categoryId()), json::toQString(serie.name()),
+            json::toQString(serie.cover()), QString()};
 }
 
 }  // namespace
@@ -29,35 +44,17 @@ QString queryOf(const QString& text) { return text.trimmed().toLower(); }
 
 QVector<SearchHit> liveHits(const IndexedList<LiveList>& live, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(live, query, limit, [&](const ChannelLive& channel) -> std::optional<SearchHit> {
-        SearchHit hit{SearchKind::Live, textOf(channel.streamId()), textOf(channel.categoryId()), textOf(channel.name()),
-                      textOf(channel.streamIcon()), textOf(channel.isAdult())};
-        if (hide && hide(hit.adultFlag, hit.name))
-            return std::nullopt;
-        return hit;
-    });
+    return hitsOf(live, query, hide, limit, &streamHit<SearchKind::Live, ChannelLive>);
 }
 
 QVector<SearchHit> movieHits(const IndexedList<MovieList>& movies, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(movies, query, limit, [&](const ChannelMovie& movie) -> std::optional<SearchHit> {
-        SearchHit hit{SearchKind::Movies, textOf(movie.streamId()), textOf(movie.categoryId()), textOf(movie.name()),
-                      textOf(movie.streamIcon()), textOf(movie.isAdult())};
-        if (hide && hide(hit.adultFlag, hit.name))
-            return std::nullopt;
-        return hit;
-    });
+    return hitsOf(movies, query, hide, limit, &streamHit<SearchKind::Movies, ChannelMovie>);
 }
 
 QVector<SearchHit> seriesHits(const IndexedList<SerieList>& series, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(series, query, limit, [&](const ChannelSerie& serie) -> std::optional<SearchHit> {
-        SearchHit hit{SearchKind::Series, textOf(serie.seriesId()), textOf(serie.categoryId()), textOf(serie.name()),
-                      textOf(serie.cover()), QString()};
-        if (hide && hide(QString(), hit.name))
-            return std::nullopt;
-        return hit;
-    });
+    return hitsOf(series, query, hide, limit, &serieHit);
 }
 
 IndexedList<LiveList> indexLive(LiveList list)

@@ -15,8 +15,6 @@ namespace quorvel {
 
 namespace {
 
-QString textOf(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-QString textOf(std::optional<std::string_view> text) { return text ? textOf(*text) : QString(); }
 
 // Which of the favourites' ids the loaded catalogue list still has; none while the list is not
 // loaded (nothing can be called missing then). One pass over the list, no copies of its ids.
@@ -39,11 +37,12 @@ std::optional<std::set<std::string, std::less<>>> stillListed(const Bloc& bloc, 
 }
 
 template <class Item, class IdOf>
-QVariantMap entry(const Item& item, const QString& image, IdOf idOf, const std::optional<std::set<std::string, std::less<>>>& listed)
+QVariantMap entry(const Item& item, const QString& image, const QString& base, IdOf idOf,
+                  const std::optional<std::set<std::string, std::less<>>>& listed)
 {
     const std::string_view id = idOf(item).value_or(std::string_view());
-    return {{QStringLiteral("name"), textOf(item.name())},
-            {QStringLiteral("image"), image == QLatin1String("null") ? QString() : pictureAddress(image)},
+    return {{QStringLiteral("name"), json::toQString(item.name())},
+            {QStringLiteral("image"), image == QLatin1String("null") ? QString() : pictureAddress(image, base)},
             {QStringLiteral("missing"), listed && listed->find(id) == listed->end()}};
 }
 
@@ -58,8 +57,7 @@ FavouriteController::FavouriteController(QObject* parent) : QObject(parent)
     auto& app = MyApp::instance();
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &FavouriteController::rebuild);
     connect(&app.authBloc(), &AuthBloc::stateChanged, this, &FavouriteController::rebuild);
-    for (CatalogueBlocBase* bloc : {static_cast<CatalogueBlocBase*>(&app.liveCatyBloc()), static_cast<CatalogueBlocBase*>(&app.movieCatyBloc()),
-                                    static_cast<CatalogueBlocBase*>(&app.seriesCatyBloc())})
+    for (CatalogueBlocBase* bloc : app.catalogueBlocs())
         connect(bloc, &CatalogueBlocBase::stateChanged, this, &FavouriteController::rebuild);
     rebuild();
 }
@@ -73,15 +71,16 @@ void FavouriteController::rebuild()
     series_.clear();
     if (signedIn_) {
         const FavoritesState& favourites = app.favoritesCubit().state();
+        const QString base = panelBase();
         const auto liveListed = stillListed(app.liveCatyBloc(), favourites.lives, &liveId);
         for (const ChannelLive& channel : favourites.lives)
-            live_.append(entry(channel, textOf(channel.streamIcon()), &liveId, liveListed));
+            live_.append(entry(channel, json::toQString(channel.streamIcon()), base, &liveId, liveListed));
         const auto moviesListed = stillListed(app.movieCatyBloc(), favourites.movies, &movieId);
         for (const ChannelMovie& movie : favourites.movies)
-            movies_.append(entry(movie, textOf(movie.streamIcon()), &movieId, moviesListed));
+            movies_.append(entry(movie, json::toQString(movie.streamIcon()), base, &movieId, moviesListed));
         const auto seriesListed = stillListed(app.seriesCatyBloc(), favourites.series, &serieId);
         for (const ChannelSerie& serie : favourites.series)
-            series_.append(entry(serie, textOf(serie.cover()), &serieId, seriesListed));
+            series_.append(entry(serie, json::toQString(serie.cover()), base, &serieId, seriesListed));
     }
     emit changed();
 }
@@ -126,13 +125,13 @@ void FavouriteController::activate(int tab, int index)
         return;
     if (tab == 0 && size_t(index) < favourites.lives.size()) {
         const ChannelLive& channel = favourites.lives[size_t(index)];
-        content::playLiveChannel(textOf(channel.streamId()), textOf(channel.name()));
+        content::playLiveChannel(json::toQString(channel.streamId()), json::toQString(channel.name()));
     } else if (tab == 1 && size_t(index) < favourites.movies.size()) {
         const ChannelMovie& movie = favourites.movies[size_t(index)];
-        content::openMovieDetails(textOf(movie.streamId()), textOf(movie.name()));
+        content::openMovieDetails(json::toQString(movie.streamId()), json::toQString(movie.name()));
     } else if (tab == 2 && size_t(index) < favourites.series.size()) {
         const ChannelSerie& serie = favourites.series[size_t(index)];
-        content::openSerieDetails(textOf(serie.seriesId()), textOf(serie.name()));
+        content::openSerieDetails(json::toQString(serie.seriesId()), json::toQString(serie.name()));
     }
 }
 

@@ -15,15 +15,14 @@
 #include "presentation/shell/PictureAddress.h"
 #include "presentation/shell/Shell.h"
 #include "presentation/shell/Navigator.h"
-#include "repository/api/IpTvApi.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QUrl>
-
-#include <algorithm>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -99,9 +98,8 @@ QString shapeOf(const Bloc& bloc)
 HomeController::HomeController(QObject* parent) : QObject(parent)
 {
     auto& app = MyApp::instance();
-    connect(&app.liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
-    connect(&app.movieCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
-    connect(&app.seriesCatyBloc(), &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
+    for (CatalogueBlocBase* bloc : app.catalogueBlocs())
+        connect(bloc, &CatalogueBlocBase::stateChanged, this, &HomeController::onCatalogue);
     connect(&app.authBloc(), &AuthBloc::stateChanged, this, &HomeController::scheduleRebuild);
     connect(&app.watchingCubit(), &WatchingCubit::stateChanged, this, &HomeController::scheduleRebuild);
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &HomeController::scheduleRebuild);
@@ -160,10 +158,9 @@ void HomeController::start(const QVariantMap& arguments)
     const auto last = LocaleApi::getLastRefreshDate();
     const bool due = home::refreshDue(LocaleApi::getAutoRefreshInterval(),
                                       last ? std::optional<std::int64_t>(last->toSecsSinceEpoch()) : std::nullopt, nowSeconds());
-    if (due)
-        runDetached(storeRefreshDate(QDateTime::fromSecsSinceEpoch(nowSeconds())));
     runDetached(loadLibrary());
     if (due) {
+        runDetached(storeRefreshDate(QDateTime::fromSecsSinceEpoch(nowSeconds())));
         autoLoading_ = false;
         emit refreshRequested();
     } else {
@@ -289,12 +286,10 @@ void HomeController::openCard(int rowIndex, int cardIndex)
 void HomeController::openLastChannel()
 {
     const auto channel = readLastChannel();
-    const auto user = LocaleApi::getUser();
-    if (!channel || !user)
+    if (!channel || !content::playLiveChannel(channel->streamId, channel->name))
         return;
     RecentChannels::instance().push({channel->streamId, channel->categoryId.isEmpty() ? QStringLiteral("all") : channel->categoryId,
                                      channel->name, channel->logo});
-    Shell::instance().playVideo(generateLiveUrl(*user, channel->streamId), channel->name, -1, true);
 }
 
 void HomeController::openRoute(const QString& route) { Navigator::instance().push(route); }

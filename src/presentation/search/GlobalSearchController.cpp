@@ -33,8 +33,7 @@ bool seriesHidden(const QString&, const QString& name) { return KidsMode::should
 GlobalSearchController::GlobalSearchController(QObject* parent) : QObject(parent)
 {
     auto& app = MyApp::instance();
-    for (CatalogueBlocBase* bloc : {static_cast<CatalogueBlocBase*>(&app.liveCatyBloc()), static_cast<CatalogueBlocBase*>(&app.movieCatyBloc()),
-                                    static_cast<CatalogueBlocBase*>(&app.seriesCatyBloc())})
+    for (CatalogueBlocBase* bloc : app.catalogueBlocs())
         connect(bloc, &CatalogueBlocBase::stateChanged, this, &GlobalSearchController::indexChanged);
     connect(&SearchIndexes::instance(), &SearchIndexes::ready, this, &GlobalSearchController::indexChanged);
     recompute();

@@ -29,10 +29,13 @@ void openLiveChannels(const QString& categoryId, const QString& title)
     pushNamed(QStringLiteral("live-channels"), {{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}});
 }
 
-void playLiveChannel(const QString& streamId, const QString& name)
+bool playLiveChannel(const QString& streamId, const QString& name)
 {
-    if (const auto user = LocaleApi::getUser())
-        Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return false;
+    Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+    return true;
 }
 
 }  // namespace quorvel::content

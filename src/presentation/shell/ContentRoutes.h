@@ -11,7 +11,8 @@ namespace quorvel::content {
 void openMovieDetails(const QString& streamId, const QString& title);
 void openSerieDetails(const QString& seriesId, const QString& title);
 void openLiveChannels(const QString& categoryId, const QString& title);
-// Plays a live channel with the signed-in profile's stream address; nothing without a profile.
-void playLiveChannel(const QString& streamId, const QString& name);
+// Plays a live channel with the signed-in profile's stream address; false (nothing played)
+// without a profile.
+bool playLiveChannel(const QString& streamId, const QString& name);
 
 }  // namespace quorvel::content

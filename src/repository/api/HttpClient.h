@@ -45,9 +45,10 @@ struct HttpResponse {
 
 // The one HTTP client of the program, with the response cache as its only interceptor: a GET
 // whose key is cached is answered from memory (unless noCache or the bypass flag says otherwise),
-// and every 200 answer to a GET is stored. Redirects are followed. Every request is bounded in
-// time, speed and size (TransferLimits): a hostile or broken server can make a request fail, never
-// hang it or fill the memory.
+// and every 200 answer to a GET is stored (for keepAfterCheck requests, once the caller has
+// checked it). Redirects are followed. Every request is bounded in time, speed and size
+// (TransferLimits): a hostile or broken server can make a request fail, never hang it or fill the
+// memory.
 class HttpClient {
 public:
     static HttpClient& instance();

@@ -140,12 +140,44 @@ QCoro::Task<std::optional<QByteArray>> fetchAnswer(HttpRequest request, QString 
     co_return acceptedBody(response, rejectedLines);
 }
 
+// One list from the panel: fetched, decoded on a worker, and only then kept in the response cache,
+// so an HTML page or broken JSON never replaces a good cached answer. None when it failed.
+template <class List, class Decode>
+QCoro::Task<std::optional<List>> fetchList(HttpRequest request, QString rejected, Decode decode, bool* fromCache,
+                                           std::optional<RequestTrace> trace = std::nullopt)
+{
+    request.keepAfterCheck = true;
+    const QUrl url = request.url;
+    bool cached = false;
+    // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the task is
+    // named first.
+    QCoro::Task<std::optional<QByteArray>> answer = fetchAnswer(std::move(request), std::move(rejected), &cached, std::move(trace));
+    const auto body = co_await std::move(answer);
+    *fromCache = cached;
+    if (!body)
+        co_return std::nullopt;
+    QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
+    List list = valueOrThrow(co_await decoded);
+    if (!cached)
+        HttpClient::keep(url, *body);
+    co_return std::optional<List>(std::move(list));
+}
+
+// The older contract of the list operations: a failed load is an empty list.
+template <class List>
+QCoro::Task<List> orEmpty(QCoro::Task<std::optional<List>> load)
+{
+    std::optional<List> list = co_await std::move(load);
+    co_return list ? std::move(*list) : List();
+}
+
 }  // namespace
 
+// The empty-list forms name their task first: temporaries stay out of co_await expressions.
 QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 {
-    std::optional<CategoryList> list = co_await loadCategories(std::move(action));
-    co_return list ? std::move(*list) : CategoryList();
+    QCoro::Task<CategoryList> list = orEmpty(loadCategories(std::move(action)));
+    co_return co_await std::move(list);
 }
 
 QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
@@ -158,24 +190,11 @@ QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
         // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the
         // request, its trace and the task are named first.
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
-        request.keepAfterCheck = true;
-        const QUrl url = request.url;
-        bool cached = false;
         RequestTrace trace{QString::fromStdString(prepared.user->userInfo->username()), action};
-        QCoro::Task<std::optional<QByteArray>> answer =
-            fetchAnswer(std::move(request), QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
-                        &cached, std::move(trace));
-        const auto body = co_await std::move(answer);
-        lastFromCache_ = cached;
-        if (!body)
-            co_return std::nullopt;
-        // Lambdas with captures stay out of co_await expressions: GCC 12 destroys such a
-        // temporary twice. Name the future first.
-        QFuture<Decoded<CategoryList>> decoded = decodeOnWorker<CategoryList>(*body, &decodeCategories);
-        CategoryList list = valueOrThrow(co_await decoded);
-        if (!cached)
-            HttpClient::keep(url, *body);
-        co_return std::optional<CategoryList>(std::move(list));
+        QCoro::Task<std::optional<CategoryList>> list =
+            fetchList<CategoryList>(std::move(request), QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
+                                    &decodeCategories, &lastFromCache_, std::move(trace));
+        co_return co_await std::move(list);
     } catch (const std::exception& e) {
         debugLine(lcApi(), prefix, e.what());
         co_return std::nullopt;
@@ -184,8 +203,7 @@ QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
 
 namespace {
 
-// A full list, or none when it could not be had (network, status, HTML, broken JSON). Only an
-// answer that decoded is stored in the response cache.
+// A full list, or none when it could not be had (network, status, HTML, broken JSON).
 template <class List, class Decode>
 QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPrefix, Decode decode, bool* fromCache)
 {
@@ -194,18 +212,9 @@ QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPref
         co_return std::nullopt;
     try {
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
-        request.keepAfterCheck = true;
-        const QUrl url = request.url;
-        bool cached = false;
-        const auto body = co_await fetchAnswer(std::move(request), QStringLiteral("REJECTED: Server returned HTML for action ") + action, &cached);
-        *fromCache = cached;
-        if (!body)
-            co_return std::nullopt;
-        QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
-        List list = valueOrThrow(co_await decoded);
-        if (!cached)
-            HttpClient::keep(url, *body);
-        co_return std::optional<List>(std::move(list));
+        QCoro::Task<std::optional<List>> list =
+            fetchList<List>(std::move(request), QStringLiteral("REJECTED: Server returned HTML for action ") + action, decode, fromCache);
+        co_return co_await std::move(list);
     } catch (const std::exception& e) {
         debugLine(lcApi(), errorPrefix, e.what());
         co_return std::nullopt;
@@ -250,21 +259,22 @@ QCoro::Task<std::optional<SerieList>> IpTvApi::loadAllSeriesChannels()
 
 QCoro::Task<LiveList> IpTvApi::getAllLiveChannels()
 {
-    std::optional<LiveList> list = co_await loadAllLiveChannels();
-    co_return list ? std::move(*list) : LiveList();
+    QCoro::Task<LiveList> list = orEmpty(loadAllLiveChannels());
+    co_return co_await std::move(list);
 }
 
 QCoro::Task<MovieList> IpTvApi::getAllMovieChannels()
 {
-    std::optional<MovieList> list = co_await loadAllMovieChannels();
-    co_return list ? std::move(*list) : MovieList();
+    QCoro::Task<MovieList> list = orEmpty(loadAllMovieChannels());
+    co_return co_await std::move(list);
 }
 
 QCoro::Task<SerieList> IpTvApi::getAllSeriesChannels()
 {
-    std::optional<SerieList> list = co_await loadAllSeriesChannels();
-    co_return list ? std::move(*list) : SerieList();
+    QCoro::Task<SerieList> list = orEmpty(loadAllSeriesChannels());
+    co_return co_await std::move(list);
 }
+
 
 QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(QString vodId)
 {

@@ -64,6 +64,10 @@ inline QString toQString(const std::optional<std::string>& text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
+// A record's text as Qt text (UTF-8); an absent one is empty.
+inline QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline QString toQString(std::optional<std::string_view> text) { return text ? toQString(*text) : QString(); }
+
 // The parser and, when needed, a padded copy of the JSON text: the source of every record parse.
 class Document {
 public:
