@@ -12,6 +12,7 @@ struct BingeItem {
     QString url;
     QString title;
     std::optional<QString> image;
+    double duration = 0;  // seconds, as the panel gives it; 0 when unknown
 };
 
 // The next-episode queue: the episodes of a season with the one playing now.

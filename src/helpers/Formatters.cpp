@@ -1,5 +1,8 @@
 #include "helpers/Formatters.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "helpers/Clock.h"
 #include "helpers/DebugLog.h"
 
@@ -92,6 +95,14 @@ QString getLanguageName(const QString& code)
         {QStringLiteral("tr"), QStringLiteral("Turkish")},
     };
     return names.value(code, QStringLiteral("Unknown"));
+}
+
+QString positionText(double seconds)
+{
+    const int total = int(std::max(0.0, std::floor(std::isfinite(seconds) ? seconds : 0.0)));
+    const int h = total / 3600, m = total / 60 % 60, s = total % 60;
+    const QString ms = QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    return h > 0 ? QString::number(h) + QLatin1Char(':') + ms : ms;
 }
 
 }  // namespace quorvel

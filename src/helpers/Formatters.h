@@ -10,6 +10,8 @@ namespace quorvel {
 // "01:02:03" → "01h 02m 03s"; a "00" part is left empty (its blank stays). None → "";
 // unparsable → "error".
 QString getDurationMovie(const std::optional<QString>& text);
+// A player position: "07:05", or "1:02:03" from an hour on; negative counts as 0.
+QString positionText(double seconds);
 
 // Unix seconds as text → "dd MMM, yyy"; unparsable or absent → "error date".
 QString expirationDate(const std::optional<QString>& text);

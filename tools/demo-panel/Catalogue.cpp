@@ -38,6 +38,9 @@ const char* kWords[] = {"Silent", "River", "Night", "Golden", "Empire", "Storm",
                         "Crystal", "Hidden", "Last", "Wild", "Broken", "Secret", "Frozen", "Burning", "Lost", "Electric",
                         "Été", "Ночь", "Öykü", "Amor", "Lune"};
 constexpr int kWordCount = sizeof(kWords) / sizeof(kWords[0]);
+const char* kRussianTitle = "Ночной экспресс";
+const char* kRussianPlot = "Поезд идёт сквозь ночь, и у каждого пассажира своя тайна.";
+const char* kArabicSeries = "ليالي المدينة";
 
 // The adult category is the last of each list.
 constexpr int kLiveCategoryCount = 8;
@@ -111,9 +114,14 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
         const std::string id = std::to_string(1000 + i);
         if (i > 1)
             vod += ",";
-        vod += "{\"num\":" + std::to_string(i) + ",\"name\":" + quoted((adult ? "XXX " : "") + title(rng, i)) +
+        std::string name = (adult ? "XXX " : "") + title(rng, i);
+        if (i == 3)
+            name = kRussianTitle;
+        // The first movie has no poster, the second a poster address that answers 404.
+        const std::string icon = i == 1 ? "" : i == 2 ? "/media/missing-poster.jpg" : "/media/poster.jpg";
+        vod += "{\"num\":" + std::to_string(i) + ",\"name\":" + quoted(name) +
                ",\"stream_type\":\"movie\",\"stream_id\":" + (i % 2 ? id : quoted(id)) +
-               ",\"stream_icon\":\"/media/poster.jpg\",\"rating\":" + rating +
+               ",\"stream_icon\":" + quoted(icon) + ",\"rating\":" + rating +
                ",\"rating_5based\":" + std::to_string(tenths / 20) + ",\"added\":" + quoted(std::to_string(baseAdded + i * 600)) +
                ",\"is_adult\":" + (adult ? "1" : "0") + ",\"category_id\":" + quoted(std::to_string(category)) +
                ",\"container_extension\":" + quoted(movieContainer(1000 + i).toStdString()) +
@@ -128,7 +136,10 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
         const std::string id = std::to_string(5000 + i);
         if (i > 1)
             ser += ",";
-        ser += "{\"num\":" + std::to_string(i) + ",\"name\":" + quoted(title(rng, i)) + ",\"series_id\":" + (i % 2 ? id : quoted(id)) +
+        std::string name = title(rng, i);
+        if (i == 4)
+            name = kArabicSeries;
+        ser += "{\"num\":" + std::to_string(i) + ",\"name\":" + quoted(name) + ",\"series_id\":" + (i % 2 ? id : quoted(id)) +
                ",\"cover\":\"/media/poster.jpg\",\"plot\":" + quoted("A story about " + title(rng, i) + ".") +
                ",\"cast\":\"\",\"director\":null,\"genre\":\"Drama\",\"releaseDate\":\"2021-05-01\",\"last_modified\":" +
                quoted(std::to_string(baseAdded + i * 900)) + ",\"rating\":" + (i % 3 ? "\"7.5\"" : "\"\"") +
@@ -144,24 +155,63 @@ QString Catalogue::movieContainer(int id) const
     return id % 5 == 0 ? QStringLiteral("mkv") : QStringLiteral("mp4");
 }
 
+int Catalogue::movieSeconds(int id) const
+{
+    if (id % 5 == 0)
+        return 20;
+    if (isFeature(id))
+        return 600;
+    return id % 2 == 0 ? 70 : 20;
+}
+
+namespace {
+
+std::string clock(int seconds)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+}  // namespace
+
 QByteArray Catalogue::vodInfo(const QString& vodId) const
 {
     bool ok = false;
     const int id = vodId.toInt(&ok);
     if (!ok || id <= 1000 || id > 1000 + size_.movies)
         return "[]";
+    const int i = id - 1000;
     const std::string sid = std::to_string(id);
-    const bool longMovie = id % 2 == 0;
-    const std::string duration = longMovie ? "70" : "20";
-    std::string out = "{\"info\":{\"movie_image\":\"/media/poster.jpg\",\"tmdb_id\":" + std::to_string(50000 + id - 1000) +
-                      ",\"backdrop\":\"\",\"youtube_trailer\":\"\",\"genre\":\"Drama / Action\",\"plot\":" +
-                      quoted("Movie " + sid + " is a demo film made of test patterns.") +
-                      ",\"cast\":\"A. Actor, B. Actor\",\"rating\":\"7.1\",\"director\":\"D. Rector\",\"releasedate\":\"2020-01-01\"," +
-                      "\"backdrop_path\":[\"/media/poster.jpg\"],\"duration_secs\":" + duration + ",\"duration\":\"00:01:" +
-                      (longMovie ? "10" : "20") + "\",\"video\":{\"index\":0,\"codec_name\":\"h264\",\"width\":320,\"height\":180," +
-                      "\"tags\":{\"language\":\"und\"}},\"audio\":{\"codec_name\":\"aac\"},\"bitrate\":300},\"movie_data\":{\"stream_id\":" +
-                      sid + ",\"name\":" + quoted("Movie " + sid) + ",\"added\":\"1700000000\",\"category_id\":\"101\"," +
-                      "\"container_extension\":" + quoted(movieContainer(id).toStdString()) + ",\"custom_sid\":\"\",\"direct_source\":\"\"}}";
+    const int seconds = movieSeconds(id);
+    const bool mkv = id % 5 == 0;
+
+    // The details vary the way real panels' do: the first three movies are the odd ones of the
+    // list (no poster, a broken poster, a Russian title), the sixth sends numbers as numbers and
+    // leaves most facts out, films of ten minutes have two backdrops and a trailer.
+    std::string image = i == 1 ? "" : i == 2 ? "/media/missing-poster.jpg" : "/media/poster.jpg";
+    std::string backdrops = i <= 2 ? "" : isFeature(id) || i == 3 ? "[\"/media/backdrop.jpg\",\"/media/backdrop2.jpg\"]" : "[\"/media/backdrop.jpg\"]";
+    std::string name = i == 3 ? kRussianTitle : "Movie " + sid;
+    std::string plot = i == 3 ? kRussianPlot : "Movie " + sid + " is a demo film made of test patterns.";
+    std::string info;
+    if (i == 6) {
+        info = "{\"plot\":" + quoted(plot) + ",\"rating\":6.4,\"duration_secs\":\"" + std::to_string(seconds) +
+               "\",\"backdrop_path\":[],\"genre\":null,\"video\":[]}";
+    } else {
+        info = "{\"movie_image\":" + quoted(image) + ",\"tmdb_id\":" + std::to_string(50000 + i) +
+               ",\"backdrop\":\"\",\"youtube_trailer\":" + quoted(isFeature(id) ? "demo-trailer" : "") +
+               ",\"genre\":\"Drama / Action\",\"plot\":" + quoted(plot) +
+               ",\"cast\":\"A. Actor, B. Actor\",\"rating\":\"7.1\",\"director\":\"D. Rector\",\"releasedate\":\"2020-01-01\"," +
+               (backdrops.empty() ? std::string() : "\"backdrop_path\":" + backdrops + ",") + "\"duration_secs\":" +
+               std::to_string(seconds) + ",\"duration\":" + quoted(clock(seconds)) +
+               ",\"video\":{\"index\":0,\"codec_name\":\"h264\",\"width\":320,\"height\":180,\"tags\":{\"language\":\"und\"}}," +
+               "\"audio\":" + (mkv ? "[{\"codec_name\":\"aac\",\"tags\":{\"language\":\"eng\"}},{\"codec_name\":\"aac\",\"tags\":{\"language\":\"fra\"}}]"
+                                  : "{\"codec_name\":\"aac\"}") +
+               (mkv ? ",\"subtitles\":[{\"codec_name\":\"subrip\",\"tags\":{\"language\":\"eng\"}}]" : "") + ",\"bitrate\":300}";
+    }
+    std::string out = "{\"info\":" + info + ",\"movie_data\":{\"stream_id\":" + sid + ",\"name\":" + quoted(name) +
+                      ",\"added\":\"1700000000\",\"category_id\":" + quoted(std::to_string(101 + (i - 1) % kVodCategoryCount)) +
+                      ",\"container_extension\":" + quoted(movieContainer(id).toStdString()) + ",\"custom_sid\":\"\",\"direct_source\":\"\"}}";
     return QByteArray::fromStdString(out);
 }
 
@@ -171,40 +221,51 @@ QByteArray Catalogue::seriesInfo(const QString& seriesId) const
     const int id = seriesId.toInt(&ok);
     if (!ok || id <= 5000 || id > 5000 + size_.series)
         return "{\"seasons\":[],\"info\":[],\"episodes\":[]}";
-    const int seasons = 2 + id % 2;
+    const int i = id - 5000;
+    // The first series numbers its only season 0 while its episodes sit under "1" (as a real
+    // panel did); the second sends its episodes as a list of season lists; the others as an
+    // object keyed by season. The third leaves episode names and pictures out.
+    const bool zeroSeason = i == 1;
+    const bool listForm = i == 2;
+    const int seasons = zeroSeason ? 1 : 2 + id % 2;
     std::string seasonList = "[";
-    std::string episodes = "{";
+    std::string episodes = listForm ? "[" : "{";
     for (int s = 1; s <= seasons; ++s) {
         const int count = 3 + s % 2;
         if (s > 1) {
             seasonList += ",";
             episodes += ",";
         }
+        const int number = zeroSeason ? 0 : s;
         seasonList += "{\"air_date\":\"2021-0" + std::to_string(s) + "-01\",\"episode_count\":" + std::to_string(count) +
-                      ",\"id\":" + std::to_string(id * 10 + s) + ",\"name\":\"Season " + std::to_string(s) +
-                      "\",\"overview\":\"\",\"season_number\":" + std::to_string(s) + ",\"cover\":\"/media/poster.jpg\",\"cover_big\":null}";
-        episodes += "\"" + std::to_string(s) + "\":[";
+                      ",\"id\":" + std::to_string(id * 10 + s) + ",\"name\":\"Season " + std::to_string(number) +
+                      "\",\"overview\":\"\",\"season_number\":" + std::to_string(number) + ",\"cover\":\"/media/poster.jpg\",\"cover_big\":null}";
+        episodes += listForm ? "[" : "\"" + std::to_string(s) + "\":[";
         for (int e = 1; e <= count; ++e) {
             const int episodeId = id * 100 + s * 10 + e;
+            const bool bare = i == 3;
+            const int seconds = e % 3 == 0 ? 20 : (episodeId % 2 == 0 ? 70 : 20);
             if (e > 1)
                 episodes += ",";
             episodes += "{\"id\":" + quoted(std::to_string(episodeId)) + ",\"episode_num\":" + std::to_string(e) +
                         ",\"title\":" + quoted("Episode " + std::to_string(e)) + ",\"container_extension\":" +
-                        quoted(e % 3 == 0 ? "mkv" : "mp4") + ",\"info\":{\"movie_image\":\"/media/poster.jpg\",\"plot\":" +
-                        (e % 2 ? quoted("Episode " + std::to_string(e) + " of season " + std::to_string(s) + ".") : "null") +
-                        ",\"releasedate\":\"2021-01-01\",\"rating\":0,\"name\":" + quoted("S" + std::to_string(s) + "E" + std::to_string(e)) +
-                        ",\"duration_secs\":" + (e % 2 ? "70" : "20") + ",\"duration\":\"00:01:10\",\"bitrate\":300}" +
+                        quoted(e % 3 == 0 ? "mkv" : "mp4") + ",\"info\":{\"movie_image\":" + (bare ? "\"null\"" : "\"/media/poster.jpg\"") +
+                        ",\"plot\":" + (e % 2 ? quoted("Episode " + std::to_string(e) + " of season " + std::to_string(s) + ".") : "null") +
+                        ",\"releasedate\":\"2021-01-01\",\"rating\":0" +
+                        (bare ? std::string() : ",\"name\":" + quoted("S" + std::to_string(s) + "E" + std::to_string(e))) +
+                        ",\"duration_secs\":" + std::to_string(seconds) + ",\"duration\":" + quoted(clock(seconds)) + ",\"bitrate\":300}" +
                         ",\"custom_sid\":\"\",\"added\":\"1700000000\",\"season\":" + std::to_string(s) + ",\"direct_source\":\"\"}";
         }
         episodes += "]";
     }
-    std::string out = "{\"seasons\":" + seasonList + "],\"info\":{\"name\":" + quoted("Series " + std::to_string(id)) +
-                      ",\"cover\":\"/media/poster.jpg\",\"plot\":\"A demo series.\",\"cast\":\"\",\"director\":\"\",\"genre\":\"Drama\"," +
+    episodes += listForm ? "]" : "}";
+    const std::string name = i == 4 ? std::string(kArabicSeries) : "Series " + std::to_string(id);
+    std::string out = "{\"seasons\":" + seasonList + "],\"info\":{\"name\":" + quoted(name) +
+                      ",\"cover\":\"/media/poster.jpg\",\"plot\":\"A demo series.\",\"cast\":\"C. Ast\",\"director\":\"\",\"genre\":\"Drama\"," +
                       "\"releaseDate\":\"2021-01-01\",\"last_modified\":\"1700000000\",\"rating\":\"7\",\"rating_5based\":3.5," +
-                      "\"backdrop_path\":[\"/media/poster.jpg\"],\"youtube_trailer\":null,\"episode_run_time\":\"45\",\"category_id\":\"201\"}," +
-                      "\"episodes\":" + episodes + "}}";
-    // "season" is the key real panels use for the season list.
-    out.replace(out.find("{\"seasons\":"), 11, "{\"season\":");
+                      "\"backdrop_path\":" + (i % 2 ? "[\"/media/backdrop.jpg\",\"/media/backdrop2.jpg\"]" : "[\"/media/backdrop.jpg\"]") +
+                      ",\"youtube_trailer\":null,\"episode_run_time\":\"45\",\"category_id\":\"201\"}," +
+                      "\"episodes\":" + episodes + "}";
     return QByteArray::fromStdString(out);
 }
 

@@ -36,6 +36,10 @@ public:
 
     // Which media file plays for a movie or an episode id.
     QString movieContainer(int id) const;
+    // A film of ten minutes (the others last 20 or 70 seconds).
+    static bool isFeature(int movieId) { return movieId % 10 == 4; }
+    // The length in seconds of what plays for a movie or an episode id.
+    int movieSeconds(int id) const;
     int liveCount() const { return size_.live; }
     int movieCount() const { return size_.movies; }
     int seriesCount() const { return size_.series; }

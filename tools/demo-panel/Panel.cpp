@@ -308,6 +308,8 @@ Response Panel::stream(const QStringList& segments) const
     QString file;
     if (ext == QLatin1String("mkv"))
         file = QStringLiteral("multi.mkv");
+    else if (kind == QLatin1String("movie") && Catalogue::isFeature(id))
+        file = QStringLiteral("movie_feature.mp4");
     else
         file = id % 2 == 0 ? QStringLiteral("movie_long.mp4") : QStringLiteral("movie_short.mp4");
     Response r = media(file);

@@ -17,6 +17,9 @@ ff -i live.ts -c copy -f segment -segment_time 2 -segment_format mpegts -reset_t
 # On-demand files: a short and a long MP4, and a Matroska file with two audio tracks and subtitles.
 ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=330:duration=20" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_short.mp4
 ff -f lavfi -i "$video:duration=70" -f lavfi -i "sine=frequency=550:duration=70" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_long.mp4
+# A feature-length film (10 minutes) at a low frame rate, so resuming deep into a film can be tried.
+ff -f lavfi -i "testsrc2=size=320x180:rate=10:duration=600" -f lavfi -i "sine=frequency=440:duration=600" -c:v libx264 -preset ultrafast \
+   -pix_fmt yuv420p -g 20 -keyint_min 20 -sc_threshold 0 -b:v 60k -c:a aac -b:a 32k -movflags +faststart movie_feature.mp4
 cat > subs.srt <<'SRT'
 1
 00:00:01,000 --> 00:00:05,000
@@ -34,4 +37,6 @@ rm -f subs.srt
 
 ff -f lavfi -i "testsrc2=size=256x256:rate=1" -frames:v 1 logo.png
 ff -f lavfi -i "testsrc=size=240x360:rate=1" -frames:v 1 poster.jpg
+ff -f lavfi -i "mandelbrot=size=640x360:rate=1" -frames:v 1 backdrop.jpg
+ff -f lavfi -i "smptehdbars=size=640x360:rate=1" -frames:v 1 backdrop2.jpg
 touch media.stamp

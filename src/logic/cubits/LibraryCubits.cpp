@@ -79,18 +79,20 @@ QCoro::Task<void> WatchingCubit::initialData()
 
 QCoro::Task<void> WatchingCubit::addMovie(WatchingModel entry)
 {
-    auto list = toFront(state_.movies, entry);
-    co_await locale_.saveWatchingMovie(list);
-    state_.movies = std::move(list);
+    // The list changes before the write is awaited, so two entries stored in quick succession
+    // (a player's last checkpoint and its close) both end up in it; the store writes in order.
+    state_.movies = toFront(state_.movies, entry);
     emit stateChanged();
+    co_await locale_.saveWatchingMovie(state_.movies);
 }
 
 QCoro::Task<void> WatchingCubit::addSerie(WatchingModel entry)
 {
-    auto list = toFront(state_.series, entry);
-    co_await locale_.saveWatchSerie(list);
-    state_.series = std::move(list);
+    // The list changes before the write is awaited, so two entries stored in quick succession
+    // (a player's last checkpoint and its close) both end up in it; the store writes in order.
+    state_.series = toFront(state_.series, entry);
     emit stateChanged();
+    co_await locale_.saveWatchSerie(state_.series);
 }
 
 }  // namespace quorvel

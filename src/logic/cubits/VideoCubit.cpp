@@ -47,6 +47,13 @@ void VideoCubit::updateSubtitleTracks(QList<MediaTrack> list) { publish([&](Vide
 void VideoCubit::selectAudioTrack(MediaTrack track) { publish([&](VideoState& s) { s.selectedAudioTrack = std::move(track); }); }
 void VideoCubit::selectSubtitleTrack(std::optional<MediaTrack> track) { publish([&](VideoState& s) { s.selectedSubtitleTrack = std::move(track); }); }
 void VideoCubit::updateSeeking(bool seeking) { publish([seeking](VideoState& s) { s.isSeeking = seeking; }); }
+void VideoCubit::setSeekTarget(double position, double duration)
+{
+    publish([&](VideoState& s) {
+        s.position = position;
+        s.duration = duration;
+    });
+}
 void VideoCubit::updatePlaybackSpeed(double speed) { publish([speed](VideoState& s) { s.playbackSpeed = speed; }); }
 void VideoCubit::updateAspectRatio(QString label) { publish([&](VideoState& s) { s.aspectRatio = std::move(label); }); }
 

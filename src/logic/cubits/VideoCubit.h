@@ -41,6 +41,11 @@ class VideoCubit : public QObject {
     Q_PROPERTY(QString aspectRatio READ aspectRatio NOTIFY stateChanged)
     // The selected ratio as width over height: "16:9", "4:3", "1:1", "21:9".
     Q_PROPERTY(double aspectValue READ aspectValue NOTIFY stateChanged)
+    // The seek bubble: shown while presses of ±10 s add up, with their sum and direction.
+    Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY stateChanged)
+    Q_PROPERTY(bool showSeekVisual READ showSeekVisual NOTIFY stateChanged)
+    Q_PROPERTY(int seekAccumulator READ seekAccumulator NOTIFY stateChanged)
+    Q_PROPERTY(bool isSeekForward READ isSeekForward NOTIFY stateChanged)
 public:
     using QObject::QObject;
     const VideoState& state() const { return state_; }
@@ -50,6 +55,10 @@ public:
     double duration() const { return state_.duration; }
     bool showControls() const { return state_.showControls; }
     QString aspectRatio() const { return state_.aspectRatio; }
+    bool isSeeking() const { return state_.isSeeking; }
+    bool showSeekVisual() const { return state_.showSeekVisual; }
+    int seekAccumulator() const { return state_.seekAccumulator; }
+    bool isSeekForward() const { return state_.isSeekForward; }
     double aspectValue() const;
 
     void reset();
@@ -62,6 +71,8 @@ public:
     void selectAudioTrack(MediaTrack track);
     void selectSubtitleTrack(std::optional<MediaTrack> track);
     void updateSeeking(bool seeking);
+    // The position shown while the user seeks: the target, whatever the engine reports.
+    void setSeekTarget(double position, double duration);
     void updatePlaybackSpeed(double speed);
     void updateAspectRatio(QString label);
     void updateSeekUI(bool show, std::optional<int> accumulator = std::nullopt, std::optional<bool> forward = std::nullopt);

@@ -12,8 +12,10 @@ PlaybackSession::PlaybackSession(std::unique_ptr<MediaEngine> engine, QString ur
     : QObject(parent), engine_(std::move(engine)), url_(std::move(url)), live_(live), start_(startSeconds)
 {
     connect(engine_.get(), &MediaEngine::positionChanged, this, [this](double s) {
-        if (!seekPending_)
-            lastPosition_ = s;
+        if (seekPending_)
+            return;
+        lastPosition_ = s;
+        played_ = true;
     });
     // The start position (and, after a reopen, the last one) is applied once the source is open.
     connect(engine_.get(), &MediaEngine::opened, this, [this] {
@@ -53,11 +55,20 @@ void PlaybackSession::reopen()
     openSource(*engine_, url_, live_);
 }
 
+double PlaybackSession::duration() const
+{
+    const double reported = engine_ ? engine_->duration() : 0.0;
+    return reported > 0 ? reported : knownDuration_;
+}
+
 QVariant PlaybackSession::result() const
 {
     if (live_)
         return QStringLiteral("minimize");
-    return QVariantList{std::floor(engine_ ? engine_->position() : 0.0), std::floor(engine_ ? engine_->duration() : 0.0)};
+    if (!played_)
+        return {};
+    const double position = engine_ && engine_->position() > 0 ? engine_->position() : lastPosition_;
+    return QVariantList{std::floor(position), std::floor(duration())};
 }
 
 void PlaybackSession::close()

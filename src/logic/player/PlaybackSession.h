@@ -32,7 +32,13 @@ public:
     // Opens the source again, returning to the last position on demand.
     void reopen();
     // The closing result: [position, duration] in whole seconds on demand, "minimize" live.
+    // On demand there is no result when nothing played (a stream that never started must not
+    // overwrite the position stored for it).
     QVariant result() const;
+    // The length to report when the engine knows none (some engines give no duration for some
+    // containers): what the panel's details say, in seconds.
+    void setKnownDuration(double seconds) { knownDuration_ = seconds; }
+    double duration() const;
     // Supervisors first, then the engine.
     void close();
 
@@ -49,6 +55,8 @@ private:
     std::optional<double> start_;
     double lastPosition_ = 0;
     bool seekPending_ = false;
+    bool played_ = false;  // the engine reported a position since the start position was applied
+    double knownDuration_ = 0;
     std::unique_ptr<PlayerReconnect> reconnect_;
     std::unique_ptr<StreamHealthMonitor> health_;
     AdaptiveQuality adaptive_;

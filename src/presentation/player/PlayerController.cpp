@@ -1,6 +1,7 @@
 #include "presentation/player/PlayerController.h"
 
 #include "helpers/Clock.h"
+#include "helpers/Formatters.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SubtitleStylePrefs.h"
@@ -13,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace quorvel {
 
@@ -23,6 +25,8 @@ namespace {
 class ResultGate : public QObject {
     Q_OBJECT
 public:
+    std::function<void(const QVariant&)> checkpoint;
+
     void fire(const QVariant& result)
     {
         if (fired_)
@@ -84,13 +88,34 @@ void PlayerController::start(const QVariantMap& arguments)
     if (arguments.contains(QStringLiteral("start")))
         startAt = arguments.value(QStringLiteral("start")).toDouble();
 
+    connect(&upNext_, &UpNext::changed, this, &PlayerController::upNextChanged, Qt::UniqueConnection);
+    connect(&upNext_, &UpNext::countdownFinished, this, &PlayerController::playNext, Qt::UniqueConnection);
+    startSession(url, startAt, arguments.value(QStringLiteral("knownDuration")).toDouble());
+    keepAwake_ = std::make_unique<DisplayKeepAwake>(QStringLiteral("Playing video"));
+}
+
+void PlayerController::startSession(const QString& url, std::optional<double> startAt, double knownDuration)
+{
     EngineOptions options;
     options.headless = qEnvironmentVariableIsSet("QUORVEL_HEADLESS_MEDIA");
     options.frameSize = QSize(1280, 720);
     options.subtitles = SubtitleStylePrefs::textStyle();
+    // The session before (an episode that ended) stops first and goes once the view has let go
+    // of its engine.
+    std::unique_ptr<PlaybackSession> previous = std::move(session_);
+    seek_.reset();
+    background_.reset();
+    if (previous) {
+        previous->close();
+        previous->disconnect(this);
+        QObject::disconnect(&previous->engine(), nullptr, this, nullptr);
+        QObject::disconnect(&previous->engine(), nullptr, &MyApp::instance().videoCubit(), nullptr);
+    }
     session_ = std::make_unique<PlaybackSession>(PlayerBackends::create(backend_, options), url, live_, startAt);
+    session_->setKnownDuration(knownDuration);
     auto& cubit = MyApp::instance().videoCubit();
     MediaEngine& engine = session_->engine();
+    seek_ = std::make_unique<RelativeSeek>(engine, cubit);
     connect(&engine, &MediaEngine::playingChanged, &cubit, &VideoCubit::updatePlaying);
     connect(&engine, &MediaEngine::positionChanged, this, [this, &engine] {
         if (engine.isPlaying())
@@ -101,21 +126,31 @@ void PlayerController::start(const QVariantMap& arguments)
             kidsUsage_.stopped(Clock::instance().nowMs());
     });
     connect(&engine, &MediaEngine::bufferingChanged, &cubit, &VideoCubit::updateBuffering);
-    connect(&engine, &MediaEngine::positionChanged, &cubit, [&cubit, &engine](double p) { cubit.updatePosition(p, engine.duration()); });
+    PlaybackSession* session = session_.get();
+    connect(&engine, &MediaEngine::positionChanged, &cubit, [&cubit, session](double p) { cubit.updatePosition(p, session->duration()); });
+    connect(&engine, &MediaEngine::durationChanged, &cubit, [&cubit, session] { cubit.updatePosition(cubit.position(), session->duration()); });
+    if (!live_) {
+        connect(&engine, &MediaEngine::positionChanged, this, [this, session](double p) {
+            upNext_.positionChanged(p, session->duration());
+            checkpoint(false);
+        });
+    }
     connect(&engine, &MediaEngine::tracksChanged, &cubit, [&cubit, &engine] {
         cubit.updateAudioTracks(engine.audioTracks());
         cubit.updateSubtitleTracks(engine.subtitleTracks());
     });
-    connect(session_.get(), &PlaybackSession::reconnectStateChanged, this, [this](PlayerReconnectState s) {
+    connect(session, &PlaybackSession::reconnectStateChanged, this, [this](PlayerReconnectState s) {
         reconnectState_ = toText(s);
         emit supervisionChanged();
     });
-    connect(session_.get(), &PlaybackSession::healthChanged, this, [this](StreamHealth h) {
+    connect(session, &PlaybackSession::healthChanged, this, [this](StreamHealth h) {
         health_ = toText(h);
         emit supervisionChanged();
     });
+    reconnectState_ = QStringLiteral("idle");
+    health_ = QStringLiteral("good");
+    lastCheckpointMs_ = Clock::instance().nowMs();
     session_->start();
-    keepAwake_ = std::make_unique<DisplayKeepAwake>(QStringLiteral("Playing video"));
     // The default engine's player pauses when the application goes to the background, and
     // stays paused on return.
     if (backend_ == QLatin1String(MpvEngine::kId)) {
@@ -123,7 +158,92 @@ void PlayerController::start(const QVariantMap& arguments)
         connect(background_.get(), &BackgroundWatcher::wentToBackground, &engine, &MediaEngine::pause);
     }
     emit sessionChanged();
+    emit supervisionChanged();
+    if (previous)
+        QTimer::singleShot(0, [old = previous.release()] { delete old; });
 }
+
+void PlayerController::checkpoint(bool force)
+{
+    const qint64 now = Clock::instance().nowMs();
+    if (!force && now - lastCheckpointMs_ < kCheckpointMs)
+        return;
+    lastCheckpointMs_ = now;
+    const auto gate = gates().value(token_);
+    if (!gate || !gate->checkpoint || !session_)
+        return;
+    const QVariant progress = session_->result();
+    if (progress.isValid())
+        gate->checkpoint(progress);
+}
+
+QString PlayerController::upNextTitle() const
+{
+    const auto item = upNext_.item();
+    return item ? item->title : QString();
+}
+
+QString PlayerController::upNextImage() const
+{
+    const auto item = upNext_.item();
+    return item && item->image ? *item->image : QString();
+}
+
+void PlayerController::togglePlay()
+{
+    if (!session_)
+        return;
+    MediaEngine& engine = session_->engine();
+    const bool playing = MyApp::instance().videoCubit().isPlaying();
+    if (playing)
+        engine.pause();
+    else
+        engine.play();
+    MyApp::instance().videoCubit().updatePlaying(!playing);
+}
+
+void PlayerController::seekRelative(int deltaSeconds)
+{
+    if (seek_ && !live_)
+        seek_->seekRelative(deltaSeconds);
+}
+
+void PlayerController::dragStarted()
+{
+    if (seek_ && !live_)
+        seek_->dragStarted();
+}
+
+void PlayerController::draggedTo(double seconds)
+{
+    if (seek_ && !live_)
+        seek_->draggedTo(seconds);
+}
+
+void PlayerController::dragEnded(double seconds)
+{
+    if (seek_ && !live_)
+        seek_->dragEnded(seconds);
+}
+
+void PlayerController::playNext()
+{
+    if (closing_ || live_)
+        return;
+    // The finished episode's progress goes to the caller while the queue still points at it.
+    checkpoint(true);
+    const auto item = BingeQueue::instance().advance();
+    if (!item)
+        return;
+    upNext_.reset();
+    title_ = item->title;
+    MyApp::instance().videoCubit().reset();
+    startSession(item->url, std::nullopt, item->duration);
+}
+
+void PlayerController::dismissUpNext() { upNext_.dismiss(); }
+
+QString PlayerController::clockText(double seconds) { return positionText(seconds); }
 
 bool PlayerController::openGlVideo(QQuickItem* view) const
 {
@@ -167,23 +287,36 @@ void PlayerController::close()
         nav.pop();
 }
 
-QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition, bool isLive)
+namespace {
+QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDemandPlay options)
 {
     const QString backend = PlayerBackends::chosen();
     MyApp::instance().videoCubit().reset();
     const int token = nextToken();
     auto* gate = new ResultGate;
+    gate->checkpoint = std::move(options.checkpoint);
     gates().insert(token, gate);
     QVariantMap arguments{{QStringLiteral("url"), url},       {QStringLiteral("title"), title},
                           {QStringLiteral("live"), isLive},   {QStringLiteral("backend"), backend},
-                          {QStringLiteral("token"), token}};
-    if (initPosition)
-        arguments.insert(QStringLiteral("start"), *initPosition);
+                          {QStringLiteral("token"), token},   {QStringLiteral("knownDuration"), options.knownDuration}};
+    if (options.start)
+        arguments.insert(QStringLiteral("start"), *options.start);
     Navigator::instance().pushScreen(QStringLiteral("player"), QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/player/PlayerScreen.qml")),
                                      arguments);
     const auto result = co_await qCoro(gate, &ResultGate::done);
     gate->deleteLater();
     co_return result;
+}
+}  // namespace
+
+QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition, bool isLive)
+{
+    co_return co_await openPlayer(std::move(url), std::move(title), isLive, OnDemandPlay{initPosition, 0, {}});
+}
+
+QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay options)
+{
+    co_return co_await openPlayer(std::move(url), std::move(title), false, std::move(options));
 }
 
 }  // namespace quorvel

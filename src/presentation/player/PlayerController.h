@@ -8,11 +8,15 @@
 #include "presentation/player/BackgroundWatcher.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlaybackSession.h"
+#include "logic/player/RelativeSeek.h"
+#include "logic/player/UpNext.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQuickItem>
 #include <QVariant>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvel {
@@ -28,6 +32,11 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString health READ health NOTIFY supervisionChanged)
     Q_PROPERTY(bool supervised READ supervised NOTIFY sessionChanged)
     Q_PROPERTY(QObject* video READ video CONSTANT)
+    // The next-episode offer: shown near the end of an episode with a next one queued.
+    Q_PROPERTY(bool upNextVisible READ upNextVisible NOTIFY upNextChanged)
+    Q_PROPERTY(int upNextRemaining READ upNextRemaining NOTIFY upNextChanged)
+    Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY upNextChanged)
+    Q_PROPERTY(QString upNextImage READ upNextImage NOTIFY upNextChanged)
 public:
     explicit PlayerController(QObject* parent = nullptr);
     ~PlayerController() override;
@@ -40,6 +49,10 @@ public:
     QString health() const { return health_; }
     bool supervised() const { return session_ && session_->reconnect(); }
     QObject* video() const;
+    bool upNextVisible() const { return upNext_.visible(); }
+    int upNextRemaining() const { return upNext_.remaining(); }
+    QString upNextTitle() const;
+    QString upNextImage() const;
 
     // Starts playing what the screen was opened with (its route arguments).
     Q_INVOKABLE void start(const QVariantMap& arguments);
@@ -50,7 +63,29 @@ public:
     Q_INVOKABLE bool openGlVideo(QQuickItem* view) const;
     Q_INVOKABLE void close();
 
+    // On demand: pause or play; ±10 s that add up; the progress bar's drag.
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void seekRelative(int deltaSeconds);
+    Q_INVOKABLE void dragStarted();
+    Q_INVOKABLE void draggedTo(double seconds);
+    Q_INVOKABLE void dragEnded(double seconds);
+    // The next-episode offer's buttons.
+    Q_INVOKABLE void playNext();
+    Q_INVOKABLE void dismissUpNext();
+    // "07:05" / "1:02:03" for a position in seconds.
+    Q_INVOKABLE static QString clockText(double seconds);
+
+    // How often the progress of an on-demand item is handed to its caller while it plays: a
+    // crash or a power cut costs at most this much of it.
+    static constexpr qint64 kCheckpointMs = 5000;
+
 private:
+    void startSession(const QString& url, std::optional<double> startAt, double knownDuration);
+    void checkpoint(bool force);
+
+    UpNext upNext_{BingeQueue::instance()};
+    std::unique_ptr<RelativeSeek> seek_;
+    qint64 lastCheckpointMs_ = 0;
     std::unique_ptr<PlaybackSession> session_;
     QString title_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
     bool live_ = false;
@@ -63,11 +98,23 @@ private:
 signals:
     void sessionChanged();
     void supervisionChanged();
+    void upNextChanged();
 };
 
 // Plays a stream full screen and yields the screen's closing result: [position, duration] in
 // whole seconds on demand, "minimize" (or "prev"/"next") live.
 QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition = std::nullopt, bool isLive = false);
+
+// A movie or episode whose progress the caller keeps.
+struct OnDemandPlay {
+    std::optional<double> start;  // seconds
+    double knownDuration = 0;     // the panel's length, used when the engine reports none
+    // Handed the player's progress ([position, duration]) every few seconds while it plays, and
+    // once more before the player moves on to the next queued episode (with BingeQueue's index
+    // still at the finished one).
+    std::function<void(const QVariant&)> checkpoint;
+};
+QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay options);
 
 // The shell's video state, known to QML by name but made only by the shell.
 struct VideoCubitForeign {

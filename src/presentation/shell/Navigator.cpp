@@ -22,6 +22,15 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/welcome"), QStringLiteral("home/WelcomeScreen.qml")},
         {QStringLiteral("/global-search"), QStringLiteral("search/GlobalSearchScreen.qml")},
         {QStringLiteral("/favourite"), QStringLiteral("favourites/FavouriteScreen.qml")},
+        {QStringLiteral("/categories-movie"), QStringLiteral("ondemand/MovieCategoriesScreen.qml")},
+        {QStringLiteral("/categories-series"), QStringLiteral("ondemand/SeriesCategoriesScreen.qml")},
+        {QStringLiteral("/catchup"), QStringLiteral("ondemand/CatchUpScreen.qml")},
+        // Screens pushed by name, with their arguments.
+        {QStringLiteral("movie-list"), QStringLiteral("ondemand/PosterListScreen.qml")},
+        {QStringLiteral("series-list"), QStringLiteral("ondemand/PosterListScreen.qml")},
+        {QStringLiteral("movie-details"), QStringLiteral("ondemand/MovieDetailsScreen.qml")},
+        {QStringLiteral("serie-details"), QStringLiteral("ondemand/SerieDetailsScreen.qml")},
+        {QStringLiteral("serie-seasons"), QStringLiteral("ondemand/SeasonsScreen.qml")},
     };
     return screens;
 }

@@ -63,15 +63,26 @@ MovieData MovieData::read(json::od::object object)
     return data;
 }
 
+namespace {
+// An object, or nothing for null and for the empty list some panels send in its place.
+template <class R>
+std::optional<R> readPart(json::od::value value, std::string_view key)
+{
+    if (value.type() == json_type::array && value.count_elements() == 0)
+        return std::nullopt;
+    return json::readOptionalObject<R>(value, key);
+}
+}  // namespace
+
 MovieDetail MovieDetail::read(json::od::object object)
 {
     MovieDetail detail;
     for (auto field : object) {
         const std::string_view key = field.unescaped_key();
         if (key == "info")
-            detail.info = json::readOptionalObject<Info>(field.value(), key);
+            detail.info = readPart<Info>(field.value(), key);
         else if (key == "movie_data")
-            detail.movieData = json::readOptionalObject<MovieData>(field.value(), key);
+            detail.movieData = readPart<MovieData>(field.value(), key);
     }
     return detail;
 }

@@ -136,12 +136,16 @@ TEST(DetailRecords, MovieAndSeriesDetailsFollowTheirRules)
          R"({"info":{"movie_image":null,"tmdb_id":null,"backdrop":null,"youtube_trailer":null,"genre":null,"plot":null,"cast":null,"rating":"7","director":null,"releasedate":null,"backdrop_path":[],"duration_secs":null,"duration":null,"video":null,"bitrate":null},"movie_data":{"stream_id":"3","name":"X","added":null,"category_id":null,"container_extension":null,"custom_sid":null,"direct_source":null}})"},
         {"movie-detail", R"({"info": {"backdrop_path": ["a", 2], "video": {"width": 1920, "tags": {"language": "eng"}}}})",
          R"({"info":{"movie_image":null,"tmdb_id":null,"backdrop":null,"youtube_trailer":null,"genre":null,"plot":null,"cast":null,"rating":null,"director":null,"releasedate":null,"backdrop_path":["a","2"],"duration_secs":null,"duration":null,"video":{"index":null,"codec_name":null,"codec_long_name":null,"profile":null,"codec_type":null,"codec_time_base":null,"codec_tag_string":null,"codec_tag":null,"width":"1920","height":null,"coded_width":null,"coded_height":null,"has_b_frames":null,"sample_aspect_ratio":null,"display_aspect_ratio":null,"pix_fmt":null,"level":null,"color_range":null,"color_space":null,"color_transfer":null,"color_primaries":null,"chroma_location":null,"refs":null,"is_avc":null,"nal_length_size":null,"r_frame_rate":null,"avg_frame_rate":null,"time_base":null,"start_pts":null,"start_time":null,"duration_ts":null,"duration":null,"bit_rate":null,"bits_per_raw_sample":null,"nb_frames":null,"tags":{"language":"eng","handler_name":null}},"bitrate":null},"movie_data":null})"},
-        {"movie-detail", R"({"info": []})", ""},
+        // Some panels send an empty list where an object is missing; a list with content fails.
+        {"movie-detail", R"({"info": [], "movie_data": []})", R"({"info":null,"movie_data":null})"},
+        {"movie-detail", R"({"info": [1]})", ""},
         {"movie-detail", R"({"info": {"backdrop_path": "x"}})", ""},
         {"serie-details", R"({"season": [{"season_number": 1, "name": "S1"}], "info": {"name": "Show", "backdrop_path": "x", "youtube_trailer": null}, "episodes": {"1": [{"id": "11", "title": "Pilot", "info": {"plot": null, "duration_secs": 1500}}]}})",
          R"({"seasons":[{"air_date":"null","episode_count":"null","id":"null","name":"S1","overview":"null","season_number":"1","cover":"null","cover_big":"null"}],"info":{"name":"Show","cover":"null","plot":"null","cast":"null","director":"null","genre":"null","releaseDate":"null","last_modified":"null","rating":"null","rating_5based":"null","backdrop_path":[],"youtube_trailer":null,"episode_run_time":"null","category_id":"null"}})"},
         {"serie-details", R"({"season": [], "info": null})", ""},
-        {"serie-details", R"({"season": [], "episodes": []})", ""},
+        {"serie-details", R"({"season": [], "episodes": []})", R"({"seasons":[],"info":null})"},
+        {"serie-details", R"({"info": [], "episodes": {}})", R"({"seasons":[],"info":null})"},
+        {"serie-details", R"({"episodes": [5]})", ""},
         {"serie-details", R"({"episodes": {"1": [{"title": 5}]}})", ""},
         {"serie-details", R"({"info": {"youtube_trailer": 5}, "episodes": {}})", ""},
     });
@@ -154,6 +158,28 @@ TEST(DetailRecords, MovieAndSeriesDetailsFollowTheirRules)
     EXPECT_EQ(details.episodesOf("1")->at(0).info->plot(), "P");
     EXPECT_EQ(details.episodesOf("3"), nullptr);
     EXPECT_TRUE(details.seasons.empty());
+
+    // Real panels send the season list under "seasons" ("season" wins when both come).
+    const SerieDetails named = SerieDetails::parse(R"({"seasons": [{"season_number": 0, "name": "S0"}], "episodes": {"1": [{"id": "11"}]}})");
+    ASSERT_EQ(named.seasons.size(), 1u);
+    EXPECT_EQ(named.seasons[0].seasonNumber(), "0");
+    EXPECT_EQ(named.episodesOf("1")->size(), 1u);  // the episodes stay under the key they came with
+    EXPECT_EQ(SerieDetails::parse(R"({"seasons": [{"name": "A"}], "season": [{"name": "B"}], "episodes": {}})").seasons[0].name(), "B");
+
+    // Episodes as a list of season lists (keyed by the season the episodes name, else their
+    // position) and as one flat list grouped by season.
+    const SerieDetails lists = SerieDetails::parse(
+        R"({"episodes": [[{"id": "1", "season": 1}, {"id": "2", "season": "1"}], [{"id": "3", "season": 2}], [{"id": "4"}]]})");
+    ASSERT_EQ(lists.episodes.size(), 3u);
+    EXPECT_EQ(lists.episodes[0].first, "1");
+    EXPECT_EQ(lists.episodes[0].second.size(), 2u);
+    EXPECT_EQ(lists.episodes[1].first, "2");
+    EXPECT_EQ(lists.episodes[2].first, "2");  // no season named: its position
+    const SerieDetails flat = SerieDetails::parse(R"({"episodes": [{"id": "1", "season": 2}, {"id": "2", "season": 1}, {"id": "3", "season": 2}]})");
+    ASSERT_EQ(flat.episodes.size(), 2u);
+    EXPECT_EQ(flat.episodes[0].first, "2");
+    EXPECT_EQ(flat.episodes[0].second.size(), 2u);
+    EXPECT_EQ(flat.episodes[1].second[0].id(), "2");
 }
 
 TEST(AccountRecords, UserServerAndWatchingRecords)

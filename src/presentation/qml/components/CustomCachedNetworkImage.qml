@@ -16,6 +16,8 @@ Item {
     // What a screen reader says of the picture (a poster's title, a channel's name); without one
     // the picture is decoration and is left out.
     property string description
+    // Decode the picture at this width in device pixels (0: its own size), on a worker.
+    property int decodeWidth: 0
     Accessible.role: Accessible.Graphic
     Accessible.name: description
     Accessible.ignored: description === ""
@@ -27,6 +29,7 @@ Item {
         fillMode: box.fillMode
         asynchronous: true
         cache: true
+        sourceSize.width: box.decodeWidth
         visible: status === Image.Ready
     }
     Item {

@@ -46,12 +46,44 @@ AppScreen {
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 
-    // OK shows the controls again; the title layer stands in for them for now.
+    // OK shows the controls again (on demand with the focus on play/pause).
     Keys.onPressed: (event) => {
         if (FocusNav.isOkKey(event.key)) {
             screen.video.toggleControls(true)
+            if (!player.live)
+                onDemandControls.focusPlay()
             event.accepted = true
         }
+    }
+    // A click on the picture shows or hides the controls.
+    TapHandler {
+        onTapped: {
+            screen.video.toggleControls(!screen.video.showControls)
+            screen.forceActiveFocus()
+        }
+    }
+    OnDemandControls {
+        id: onDemandControls
+        objectName: "onDemandControls"
+        player: player
+        visible: !player.live && player.backend !== "" && screen.video.showControls
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+    SeekBubble {
+        objectName: "seekBubble"
+        video: screen.video as VideoCubit
+        anchors.verticalCenter: parent.verticalCenter
+        x: screen.video.isSeekForward ? parent.width * 0.75 - width / 2 : parent.width * 0.25 - width / 2
+    }
+    BingeOverlay {
+        objectName: "bingeOverlay"
+        player: player
+        visible: player.upNextVisible
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16 * Shell.unit
     }
     Rectangle {
         objectName: "playerTitleBar"

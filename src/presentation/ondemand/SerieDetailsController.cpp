@@ -1,0 +1,128 @@
+#include "presentation/ondemand/SerieDetailsController.h"
+
+#include "core/ErrorZone.h"
+#include "helpers/ListSort.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/LibraryCubits.h"
+#include "main/MyApp.h"
+#include "presentation/ondemand/DetailsCommon.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/PictureAddress.h"
+#include "presentation/shell/Shell.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/models/json/JsonText.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace quorvel {
+
+namespace {
+QHash<QString, std::shared_ptr<const SerieDetails>>& handOvers()
+{
+    static QHash<QString, std::shared_ptr<const SerieDetails>> all;
+    return all;
+}
+}  // namespace
+
+std::shared_ptr<const SerieDetails> SerieDetailsController::handedOver(const QString& seriesId) { return handOvers().value(seriesId); }
+
+SerieDetailsController::SerieDetailsController(QObject* parent) : QObject(parent)
+{
+    connect(&MyApp::instance().favoritesCubit(), &FavoritesCubit::stateChanged, this, &SerieDetailsController::libraryChanged);
+}
+
+void SerieDetailsController::start(const QVariantMap& arguments)
+{
+    seriesId_ = arguments.value(QStringLiteral("seriesId")).toString();
+    title_ = arguments.value(QStringLiteral("title")).toString();
+    for (const auto& serie : MyApp::instance().seriesCatyBloc().state().channels) {
+        if (json::toQString(serie.seriesId()) == seriesId_) {
+            listRecord_ = serie;
+            poster_ = pictureAddress(json::toQString(serie.cover()));
+            break;
+        }
+    }
+    runDetached(load());
+}
+
+QCoro::Task<void> SerieDetailsController::load()
+{
+    QPointer<SerieDetailsController> self(this);
+    std::optional<SerieDetails> details = co_await IpTvApi::instance().getSerieDetails(seriesId_);
+    if (!self)
+        co_return;
+    if (!details) {
+        status_ = QStringLiteral("failed");
+        emit loaded();
+        co_return;
+    }
+    details_ = std::make_shared<const SerieDetails>(std::move(*details));
+    const Shell& shell = Shell::instance();
+    if (details_->info) {
+        const InfoSerie& info = *details_->info;
+        backdrops_ = details::pictures(info.backdropPath);
+        const QString cover = details::picture(info.at(1));
+        if (!cover.isEmpty())
+            poster_ = cover;
+        stars_ = details::stars(info.at(8));
+        const auto rating = SortBy::parseRating(info.at(8) ? std::optional<std::string_view>(*info.at(8)) : std::nullopt);
+        ratingText_ = rating && *rating > 0 ? QString::number(*rating, 'f', 1) : QString();
+        facts_ = {
+            QVariantMap{{QStringLiteral("icon"), QStringLiteral("person")}, {QStringLiteral("label"), shell.tr(QStringLiteral("director"))},
+                        {QStringLiteral("value"), details::factValue(details::text(info.at(4)))}},
+            QVariantMap{{QStringLiteral("icon"), QStringLiteral("event")}, {QStringLiteral("label"), shell.tr(QStringLiteral("release_date"))},
+                        {QStringLiteral("value"), details::factValue(details::text(info.at(6)))}},
+            QVariantMap{{QStringLiteral("icon"), QStringLiteral("category")}, {QStringLiteral("label"), shell.tr(QStringLiteral("type"))},
+                        {QStringLiteral("value"), details::factValue(details::text(info.at(5)))}},
+        };
+        cast_ = details::factValue(details::text(info.at(3)));
+        plot_ = details::factValue(details::text(info.at(2)));
+        const QString trailer = details::text(info.at(11));
+        if (!trailer.isEmpty())
+            trailerUrl_ = trailer.startsWith(QLatin1String("http")) ? trailer : QStringLiteral("https://www.youtube.com/watch?v=") + trailer;
+    } else {
+        cast_ = plot_ = QStringLiteral("—");
+    }
+    status_ = QStringLiteral("ready");
+    emit loaded();
+}
+
+QString SerieDetailsController::name() const
+{
+    if (details_ && details_->info && !details::text(details_->info->at(0)).isEmpty())
+        return details::text(details_->info->at(0));
+    if (listRecord_)
+        return json::toQString(listRecord_->name());
+    return title_;
+}
+
+QString SerieDetailsController::serverLogo() const { return details::serverLogo(); }
+
+bool SerieDetailsController::favourite() const
+{
+    for (const auto& serie : MyApp::instance().favoritesCubit().state().series)
+        if (json::toQString(serie.seriesId()) == seriesId_)
+            return true;
+    return false;
+}
+
+void SerieDetailsController::toggleFavourite()
+{
+    if (!listRecord_)
+        return;
+    runDetached(MyApp::instance().favoritesCubit().addSerie(*listRecord_, !favourite()));
+}
+
+void SerieDetailsController::watch()
+{
+    if (!details_)
+        return;
+    handOvers().clear();  // one seasons screen at a time
+    handOvers().insert(seriesId_, details_);
+    const QString screen = QStringLiteral("serie-seasons");
+    Navigator::instance().pushScreen(screen, Navigator::screenFor(screen),
+                                     {{QStringLiteral("seriesId"), seriesId_}, {QStringLiteral("title"), name()}});
+}
+
+}  // namespace quorvel

@@ -1,0 +1,7 @@
+import Quorvel
+
+// Route "/categories-movie".
+CategoriesScreen {
+    objectName: "movieCategoriesScreen"
+    kind: "movies"
+}

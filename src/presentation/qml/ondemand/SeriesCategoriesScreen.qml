@@ -1,0 +1,7 @@
+import Quorvel
+
+// Route "/categories-series".
+CategoriesScreen {
+    objectName: "seriesCategoriesScreen"
+    kind: "series"
+}
