@@ -97,6 +97,9 @@ void SeasonsController::play(int index)
         if (!row.url.isEmpty())
             queued.push_back(row);
     auto [items, start] = bingeQueueFor(rows_, index);
+    for (BingeItem& item : items)
+        if (item.image && !item.image->isEmpty())
+            item.image = pictureAddress(*item.image);
     BingeQueue::instance().setQueue(std::move(items), start);
 
     const EpisodeRow& row = rows_[size_t(index)];

@@ -106,10 +106,11 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     seek_.reset();
     background_.reset();
     if (previous) {
-        previous->close();
+        // Nothing the stopping engine still reports (a last position) reaches this player.
         previous->disconnect(this);
         QObject::disconnect(&previous->engine(), nullptr, this, nullptr);
         QObject::disconnect(&previous->engine(), nullptr, &MyApp::instance().videoCubit(), nullptr);
+        previous->close();
     }
     session_ = std::make_unique<PlaybackSession>(PlayerBackends::create(backend_, options), url, live_, startAt);
     session_->setKnownDuration(knownDuration);

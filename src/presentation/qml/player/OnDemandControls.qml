@@ -10,6 +10,9 @@ Item {
     required property PlayerController player
     readonly property VideoCubit video: controls.player.video as VideoCubit
     implicitHeight: 130 * Shell.unit
+    // Time runs left to right and the seek buttons keep their places in every language.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     function focusPlay() { playPause.forceActiveFocus() }
 

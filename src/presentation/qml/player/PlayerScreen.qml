@@ -84,6 +84,8 @@ AppScreen {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16 * Shell.unit
+        // Above the controls while they show.
+        anchors.bottomMargin: (onDemandControls.visible ? onDemandControls.height : 16 * Shell.unit)
     }
     Rectangle {
         objectName: "playerTitleBar"
