@@ -62,6 +62,21 @@ QString expirationDate(const std::optional<QString>& text)
     return QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(seconds), QStringLiteral("dd MMM, yyyy"));
 }
 
+QString releaseDateText(const std::optional<QString>& text)
+{
+    const QString value = text ? text->trimmed() : QString();
+    if (value.isEmpty())
+        return {};
+    bool number = false;
+    value.toLongLong(&number);
+    if (number && value.size() > 4)  // a lone year stays as it is
+        return expirationDate(value);
+    const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+    if (date.isValid())
+        return QLocale(QLocale::English).toString(date, QStringLiteral("dd MMM, yyyy"));
+    return value;
+}
+
 QString getTimeFromDate(const QString& text)
 {
     const auto t = parseDateTime(text);

@@ -15,6 +15,9 @@ QString positionText(double seconds);
 
 // Unix seconds as text → "dd MMM, yyy"; unparsable or absent → "error date".
 QString expirationDate(const std::optional<QString>& text);
+// A release date as panels send it: seconds since 1970 or an ISO date ("2020-01-01", maybe with
+// a time) → "01 Jan, 2020"; any other text as it came ("2020", "Spring 2021"); none → "".
+QString releaseDateText(const std::optional<QString>& text);
 
 // A date-time text → "HH:mm aa" (e.g. "21:05 PM"); unparsable → "".
 QString getTimeFromDate(const QString& text);

@@ -92,6 +92,14 @@ TEST(Formatters, DurationsDatesAndLanguageNames)
     EXPECT_EQ(expirationDate(QStringLiteral("abc")), QStringLiteral("error date"));
     const qint64 noonUtc = 1'781'438'400;  // 2026-06-14 12:00 UTC: the same day in every zone within ±11 h
     EXPECT_EQ(expirationDate(QString::number(noonUtc)), QStringLiteral("14 Jun, 2026"));
+    // Release dates come as dates, seconds, a bare year or free text.
+    const std::pair<std::optional<QString>, const char*> releases[] = {
+        {QStringLiteral("2020-01-31"), "31 Jan, 2020"}, {QStringLiteral("2020-01-31 20:00:00"), "31 Jan, 2020"},
+        {QString::number(noonUtc), "14 Jun, 2026"},      {QStringLiteral("2019"), "2019"},
+        {QStringLiteral("Spring 2021"), "Spring 2021"},  {QStringLiteral(" "), ""}, {std::nullopt, ""},
+    };
+    for (const auto& [in, out] : releases)
+        EXPECT_EQ(releaseDateText(in), QString::fromUtf8(out)) << (in ? in->toStdString() : "none");
 
     EXPECT_EQ(getTimeFromDate(QStringLiteral("2026-12-15 21:05:00")), QStringLiteral("21:05 PM"));
     EXPECT_EQ(getTimeFromDate(QStringLiteral("2026-12-15 09:30:00")), QStringLiteral("09:30 AM"));

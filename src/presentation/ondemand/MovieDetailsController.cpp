@@ -80,7 +80,7 @@ QCoro::Task<void> MovieDetailsController::load()
             QVariantMap{{QStringLiteral("icon"), QStringLiteral("person")}, {QStringLiteral("label"), shell.tr(QStringLiteral("director"))},
                         {QStringLiteral("value"), details::factValue(details::text(info.at(8)))}},
             QVariantMap{{QStringLiteral("icon"), QStringLiteral("event")}, {QStringLiteral("label"), shell.tr(QStringLiteral("release_date"))},
-                        {QStringLiteral("value"), details::factValue(release.isEmpty() ? QString() : expirationDate(release))}},
+                        {QStringLiteral("value"), details::factValue(releaseDateText(release))}},
             QVariantMap{{QStringLiteral("icon"), QStringLiteral("schedule")}, {QStringLiteral("label"), shell.tr(QStringLiteral("duration"))},
                         {QStringLiteral("value"), details::factValue(duration)}},
             QVariantMap{{QStringLiteral("icon"), QStringLiteral("category")}, {QStringLiteral("label"), shell.tr(QStringLiteral("type"))},

@@ -36,8 +36,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0; color: "#80000000" }
-            GradientStop { position: 0.55; color: "#d90b0e14" }
+            GradientStop { position: 0; color: "#59000000" }
+            GradientStop { position: 0.6; color: "#b30b0e14" }
             GradientStop { position: 1; color: Shell.theme.background }
         }
     }
