@@ -294,6 +294,20 @@ TEST_F(OnDemandJourney, LeaveAtSevenMinutesAndResumeFromDetailsAndCatchUp)
     ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
     ASSERT_TRUE(test::waitUntil([&] { return video().position() >= 419; }, 20000));
     leavePlayer("/catchup");
+
+    // And from the home screen's continue-watching row, which keeps the progress too.
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome") && top("card_catch_up_0"); }));
+    press("card_catch_up_0");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return video().position() >= 419; }, 20000));
+    jumpTo(300);
+    ASSERT_TRUE(test::waitUntil([&] { return video().position() >= 300 && video().position() < 320; }, 20000));
+    leavePlayer("/welcome");
+    ASSERT_TRUE(test::waitUntil([&] {
+        const WatchingModel* now = watched(watching.state().movies, "1004");
+        return now && now->sliderValue >= 300 && now->sliderValue < 330;
+    }));
 }
 
 // A stream that never plays leaves the stored position as it was.

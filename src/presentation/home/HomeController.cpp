@@ -11,6 +11,7 @@
 #include "main/DemoLibrary.h"
 #include "main/DemoMode.h"
 #include "main/MyApp.h"
+#include "presentation/ondemand/ResumePlayback.h"
 #include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/PictureAddress.h"
 #include "presentation/shell/Shell.h"
@@ -269,11 +270,19 @@ void HomeController::openCard(int rowIndex, int cardIndex)
         content::playLiveChannel(card.id, card.title);
         break;
     case HomeCardKind::Resume:
-        Shell::instance().playVideo(card.stream, card.title, card.position);
+    case HomeCardKind::Watched: {
+        // Watched to the end: from the start again. Either way the new position is kept.
+        const double start = card.kind == HomeCardKind::Resume ? card.position : 0;
+        const auto kind = watchKindOf(card.id, card.stream);
+        const auto& state = MyApp::instance().watchingCubit().state();
+        const auto& list = kind == WatchKind::Episode ? state.series : state.movies;
+        const auto entry = std::find_if(list.begin(), list.end(), [&](const WatchingModel& e) {
+            return e.streamId == card.id.toStdString() && e.stream == card.stream.toStdString();
+        });
+        if (kind && entry != list.end())
+            playWatched(*kind, *entry, start);
         break;
-    case HomeCardKind::Watched:
-        Shell::instance().playVideo(card.stream, card.title, 0);
-        break;
+    }
     case HomeCardKind::Movie:
         content::openMovieDetails(card.id, card.title);
         break;

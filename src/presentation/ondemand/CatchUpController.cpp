@@ -1,11 +1,10 @@
 #include "presentation/ondemand/CatchUpController.h"
 
-#include "core/ErrorZone.h"
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/ondemand/WatchRecording.h"
 #include "main/MyApp.h"
 #include "presentation/ondemand/PosterListController.h"
-#include "presentation/player/PlayerController.h"
+#include "presentation/ondemand/ResumePlayback.h"
 #include "presentation/shell/PictureAddress.h"
 
 #include <algorithm>
@@ -55,22 +54,8 @@ void CatchUpController::play(int tab, int index)
     const auto& list = tab == 0 ? state.movies : state.series;
     if (index < 0 || index >= int(list.size()))
         return;
-    const WatchingModel record = list[size_t(index)];
-    const WatchKind kind = tab == 0 ? WatchKind::Movie : WatchKind::Episode;
-    OnDemandPlay options;
-    options.start = record.sliderValue;
-    options.knownDuration = record.durationStrm;
-    // Only the position changes; the stored length stays as it was.
-    const auto store = [kind, record](const QVariant& result) {
-        const auto progress = playerProgress(result);
-        if (!progress)
-            return;
-        recordProgress(kind, record, QVariantList{progress->position, record.durationStrm > 0 ? record.durationStrm : progress->duration});
-    };
-    options.checkpoint = store;
-    runDetached([](QString url, QString title, OnDemandPlay options, std::function<void(const QVariant&)> store) -> QCoro::Task<void> {
-        store(co_await playOnDemand(url, title, std::move(options)));
-    }(QString::fromStdString(record.stream), QString::fromStdString(record.title), std::move(options), store));
+    const WatchingModel& record = list[size_t(index)];
+    playWatched(tab == 0 ? WatchKind::Movie : WatchKind::Episode, record, record.sliderValue);
 }
 
 }  // namespace quorvel

@@ -1,0 +1,41 @@
+#include "presentation/ondemand/ResumePlayback.h"
+
+#include "core/ErrorZone.h"
+#include "logic/cubits/LibraryCubits.h"
+#include "main/MyApp.h"
+#include "presentation/player/PlayerController.h"
+
+namespace quorvel {
+
+void playWatched(WatchKind kind, WatchingModel entry, double startSeconds)
+{
+    OnDemandPlay options;
+    options.start = startSeconds;
+    options.knownDuration = entry.durationStrm;
+    const auto store = [kind, entry](const QVariant& result) {
+        const auto progress = playerProgress(result);
+        if (!progress)
+            return;
+        recordProgress(kind, entry, QVariantList{progress->position, entry.durationStrm > 0 ? entry.durationStrm : progress->duration});
+    };
+    options.checkpoint = store;
+    runDetached([](QString url, QString title, OnDemandPlay options, std::function<void(const QVariant&)> store) -> QCoro::Task<void> {
+        store(co_await playOnDemand(url, title, std::move(options)));
+    }(QString::fromStdString(entry.stream), QString::fromStdString(entry.title), std::move(options), store));
+}
+
+std::optional<WatchKind> watchKindOf(const QString& streamId, const QString& stream)
+{
+    const auto& state = MyApp::instance().watchingCubit().state();
+    const std::string id = streamId.toStdString(), address = stream.toStdString();
+    const auto has = [&](const std::vector<WatchingModel>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const WatchingModel& e) { return e.streamId == id && e.stream == address; });
+    };
+    if (has(state.movies))
+        return WatchKind::Movie;
+    if (has(state.series))
+        return WatchKind::Episode;
+    return std::nullopt;
+}
+
+}  // namespace quorvel

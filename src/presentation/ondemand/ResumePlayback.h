@@ -1,0 +1,17 @@
+#pragma once
+
+// Plays a continue-watching entry from a given position and keeps its progress: while it plays
+// and when the player closes, the entry is stored again with the new position (its stored
+// length kept when it has one). Used by the catch-up screen and the home screen's rows.
+
+#include "logic/ondemand/WatchRecording.h"
+
+namespace quorvel {
+
+void playWatched(WatchKind kind, WatchingModel entry, double startSeconds);
+
+// The kind of a stored entry, found by its id and address in the profile's lists; none when
+// neither list has it.
+std::optional<WatchKind> watchKindOf(const QString& streamId, const QString& stream);
+
+}  // namespace quorvel
