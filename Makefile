@@ -33,6 +33,7 @@ bench: build
 	build/bin/home-rows-bench
 	build/bin/search-bench
 	build/bin/home-start-bench
+	build/bin/ondemand-list-bench
 
 # A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).
 package: build

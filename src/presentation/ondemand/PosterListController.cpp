@@ -57,12 +57,37 @@ QHash<int, QByteArray> PosterListModel::roleNames() const
 
 void PosterListModel::show(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all)
 {
-    beginResetModel();
-    prepared_ = std::move(prepared);
-    rows_ = std::move(rows);
-    all_ = all;
-    base_ = panelBase();
-    endResetModel();
+    if (prepared != prepared_) {
+        // Another list: made anew.
+        beginResetModel();
+        prepared_ = std::move(prepared);
+        rows_ = std::move(rows);
+        all_ = all;
+        base_ = panelBase();
+        endResetModel();
+        return;
+    }
+    // The same list filtered differently: rows leave or join at the end and the rest change in
+    // place, so the grid keeps its cards and only refreshes what they show.
+    const int before = rowCount();
+    const int after = all ? int(prepared_->size()) : int(rows.size());
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        rows_ = std::move(rows);
+        all_ = all;
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        rows_ = std::move(rows);
+        all_ = all;
+        endInsertRows();
+    } else {
+        rows_ = std::move(rows);
+        all_ = all;
+    }
+    const int changed = std::min(before, after);
+    if (changed > 0)
+        emit dataChanged(index(0), index(changed - 1));
 }
 
 namespace {
@@ -183,11 +208,24 @@ void PosterListController::applyFilter()
 {
     if (!prepared_)
         return;
+    const int generation = ++filterGeneration_;
+    if (filter_.isEmpty()) {
+        showRows(prepared_, {}, true);
+        return;
+    }
+    // The scan runs on a worker; a newer keystroke (or a new list) makes its answer stale.
+    QtConcurrent::run([prepared = prepared_, filter = filter_] { return prepared->names.matches(filter); })
+        .then(this, [this, generation, prepared = prepared_](std::vector<uint32_t> rows) {
+            if (generation == filterGeneration_ && prepared == prepared_)
+                showRows(prepared, std::move(rows), false);
+        });
+}
+
+void PosterListController::showRows(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all)
+{
     const int before = model_.rowCount();
-    if (filter_.isEmpty())
-        model_.show(prepared_, {}, true);
-    else
-        model_.show(prepared_, prepared_->names.matches(filter_), false);
+    model_.show(std::move(prepared), std::move(rows), all);
+    emit filtered();
     if (model_.rowCount() != before)
         emit countChanged();
 }

@@ -3,7 +3,7 @@
 // The movie list and the series list of one category ("all", "recently_added" or a category
 // id): posters in a recycled grid, filtered by name as the user types, sorted as the list's sort
 // menu says. The category's list is cut, cleared of what the adult rules hide, sorted and indexed
-// on a worker; typing only scans the index, so 100,000 movies stay smooth.
+// on a worker; typing scans the index on a worker too, so 100,000 movies stay smooth.
 
 #include "helpers/NameIndex.h"
 #include "repository/models/CatalogueRecords.h"
@@ -82,10 +82,13 @@ signals:
     void countChanged();
     // The first rows are on screen after a (re)load: for the speed probe and tests.
     void shown();
+    // The rows of the typed filter are on screen.
+    void filtered();
 
 private:
     void prepare();
     void applyFilter();
+    void showRows(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all);
 
     PosterListModel model_;
     bool movies_ = true;
@@ -93,6 +96,7 @@ private:
     std::shared_ptr<const PreparedPosters> prepared_;
     QFutureWatcher<std::shared_ptr<const PreparedPosters>> watcher_;
     int generation_ = 0;
+    int filterGeneration_ = 0;
 };
 
 }  // namespace quorvel
