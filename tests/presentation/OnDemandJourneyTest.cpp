@@ -3,9 +3,12 @@
 // playing, seasons with their marks, the up-next countdown, and the catch-up screen.
 #include "helpers/BingeQueue.h"
 #include "helpers/Clock.h"
+#include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
+#include "helpers/ParentalLock.h"
 #include "helpers/Timers.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/DownloadCubit.h"
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/RelativeSeek.h"
@@ -36,6 +39,8 @@ protected:
     {
         TimerSource::setInstance(nullptr);
         Clock::setInstance(nullptr);
+        KidsMode::instance().setEnabled(false);
+        ParentalLock::setEnabled(false);
         ListSort::set(QStringLiteral("movies"), SortMode::defaultOrder);
         BingeQueue::instance().clear();
         ShellFixture::TearDown();
@@ -234,6 +239,58 @@ TEST_F(OnDemandJourney, DetailsOfOddMoviesShowWhatTheyHave)
         Navigator::instance().pop();
         ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
     }
+}
+
+// The adult category: hidden while kids mode is on, behind the PIN while the lock is armed.
+// A movie's download starts once; then the button shows it is in the downloads.
+TEST_F(OnDemandJourney, LockedCategoryKidsModeAndDownload)
+{
+    signIn();
+    auto& scene = home();
+    KidsMode::instance().setEnabled(true);
+    Navigator::instance().push(QStringLiteral("/categories-movie"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-movie"); }));
+    auto* grid = controller("movieCategoriesScreen", "grid");
+    const auto names = [&] {
+        QStringList list;
+        for (const QVariant& card : grid->property("cards").toList())
+            list << card.toMap().value(QStringLiteral("name")).toString();
+        return list;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("status").toString() == QLatin1String("ready"); }));
+    EXPECT_FALSE(names().contains(QStringLiteral("XXX Adult"))) << "kids mode hides it";
+    KidsMode::instance().setEnabled(false);
+    ASSERT_TRUE(test::waitUntil([&] { return names().contains(QStringLiteral("XXX Adult")); }));
+
+    ParentalLock::setPin(QStringLiteral("2468"));
+    ParentalLock::setEnabled(true);
+    ParentalLock::lockSessionForTests();
+    const int adult = int(names().indexOf(QStringLiteral("XXX Adult")));
+    press(qPrintable(QStringLiteral("categoryCard_%1").arg(adult)));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("movie-list"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); })) << "the PIN is asked first";
+    scene.shoot(QStringLiteral("movie-list-pin"));
+    scene.key(Qt::Key_Escape);  // refused: back to the categories
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-movie"); }));
+    press(qPrintable(QStringLiteral("categoryCard_%1").arg(adult)));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    scene.type(QStringLiteral("2468"));
+    scene.key(Qt::Key_Return);
+    auto* list = controller("posterListScreen", "list");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && list->property("count").toInt() == 300 / 8; }));
+    ParentalLock::setEnabled(false);
+
+    content::openMovieDetails(QStringLiteral("1001"), QStringLiteral("Movie"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("movie-details"); }));
+    auto* movie = controller("movieDetailsScreen", "movie");
+    ASSERT_TRUE(test::waitUntil([&] { return movie->property("status").toString() == QLatin1String("ready"); }));
+    EXPECT_FALSE(movie->property("downloaded").toBool());
+    press("downloadButton");
+    auto& downloads = MyApp::instance().downloadCubit();
+    ASSERT_TRUE(test::waitUntil([&] { return movie->property("downloaded").toBool(); }));
+    ASSERT_EQ(downloads.state().downloads.size(), 1u);
+    EXPECT_EQ(downloads.state().downloads[0].id, "1001");
+    EXPECT_FALSE(topProperty("downloadButton", "enabled").toBool()) << "in the downloads: nothing more to start";
 }
 
 // Play a ten-minute film, leave at 7 minutes, come back: the details and the catch-up screen

@@ -52,7 +52,8 @@ QCoro::Task<void> SerieDetailsController::load()
     std::optional<SerieDetails> details = co_await IpTvApi::instance().getSerieDetails(seriesId_);
     if (!self)
         co_return;
-    if (!details) {
+    // Nothing at all (an id the panel does not know) counts as failed too.
+    if (!details || (!details->info && details->episodes.empty())) {
         status_ = QStringLiteral("failed");
         emit loaded();
         co_return;

@@ -66,11 +66,26 @@ TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
     EXPECT_EQ(movie->info->durationSecs(), "70");
     EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("999999"))).has_value());  // the panel answers []
 
-    const auto series = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001")));
+    const auto series = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5003")));
     ASSERT_TRUE(series.has_value());
-    EXPECT_GE(series->seasons.size(), 2u);
+    EXPECT_EQ(series->seasons.size(), 3u);  // sent under "seasons", as real panels do
     ASSERT_NE(series->episodesOf("1"), nullptr);
-    EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(QStringLiteral("1"))).has_value());
+    // One season numbered 0 whose episodes sit under "1"; episodes as a list of season lists.
+    const auto zero = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001")));
+    ASSERT_TRUE(zero.has_value());
+    ASSERT_EQ(zero->seasons.size(), 1u);
+    EXPECT_EQ(zero->seasons[0].seasonNumber(), "0");
+    EXPECT_EQ(zero->episodesOf("1")->size(), 4u);
+    const auto lists = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5002")));
+    ASSERT_TRUE(lists.has_value());
+    ASSERT_EQ(lists->episodes.size(), 2u);
+    EXPECT_EQ(lists->episodes[1].first, "2");
+    // An id the panel does not know: an answer with nothing in it (the details screen says it
+    // could not load them).
+    const auto unknown = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("1")));
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_FALSE(unknown->info.has_value());
+    EXPECT_TRUE(unknown->episodes.empty());
 
     const EpgList epg = QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3")));
     ASSERT_EQ(epg.size(), 4u);

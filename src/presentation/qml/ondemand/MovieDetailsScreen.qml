@@ -10,6 +10,10 @@ AppScreen {
     readonly property MovieDetailsController movie: MovieDetailsController {}
     readonly property bool ready: screen.movie.status === "ready"
     Component.onCompleted: screen.movie.start(screen.routeArguments)
+    // The details arrive after the screen has given its first focus (to the back button): on a
+    // TV the primary action takes it then, unless the user has moved on.
+    onReadyChanged: if (screen.ready && Shell.isTV && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
+                        primaryAction.forceActiveFocus()
 
     DetailsBackdrop {
         objectName: "detailsBackdrop"
@@ -35,6 +39,7 @@ AppScreen {
         plot: screen.movie.plot
 
         TvButton {
+            id: primaryAction
             objectName: "playButton"
             Layout.fillWidth: true
             primary: true

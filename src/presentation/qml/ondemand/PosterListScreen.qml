@@ -18,7 +18,15 @@ AppScreen {
         id: pin
         objectName: "listPinDialog"
         property bool accepted: false
-        onFinished: (ok) => { if (ok) pin.accepted = true; else screen.back() }
+        // Accepted, the session is unlocked: the list is made again with what the lock hid.
+        onFinished: (ok) => {
+            if (!ok) {
+                screen.back()
+                return
+            }
+            pin.accepted = true
+            screen.list.resort()
+        }
     }
     Timer {
         id: debounce
@@ -77,6 +85,11 @@ AppScreen {
                 cacheBuffer: cellHeight
                 boundsBehavior: Flickable.StopAtBounds
                 model: screen.list.model
+                // A new filter shows its results from the top.
+                Connections {
+                    target: screen.list
+                    function onFiltered() { posters.positionViewAtBeginning() }
+                }
                 // qmllint disable unqualified
                 delegate: Item {
                     id: cell

@@ -10,6 +10,10 @@ AppScreen {
     readonly property SerieDetailsController serie: SerieDetailsController {}
     readonly property bool ready: screen.serie.status === "ready"
     Component.onCompleted: screen.serie.start(screen.routeArguments)
+    // The details arrive after the screen has given its first focus (to the back button): on a
+    // TV the primary action takes it then, unless the user has moved on.
+    onReadyChanged: if (screen.ready && Shell.isTV && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
+                        primaryAction.forceActiveFocus()
 
     DetailsBackdrop {
         objectName: "detailsBackdrop"
@@ -36,6 +40,7 @@ AppScreen {
         plot: screen.serie.plot
 
         TvButton {
+            id: primaryAction
             objectName: "watchButton"
             Layout.fillWidth: true
             primary: true
