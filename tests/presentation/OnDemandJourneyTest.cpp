@@ -433,6 +433,19 @@ TEST_F(OnDemandJourneyArabicTv, SeasonsMarksAndUpNext)
     ASSERT_TRUE(test::waitUntil([&] { return top("categoryCard_0") && top("categoryCard_0")->hasActiveFocus(); }))
         << "the first shortcut takes the first focus on a TV";
     scene.shoot(QStringLiteral("series-categories-tv-ar"));
+    // OK on "all series": the whole list, posters without rating chips.
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("series-list"); }));
+    auto* list = controller("posterListScreen", "list");
+    ASSERT_TRUE(test::waitUntil([&] { return list->property("count").toInt() == 40 && top("posterCard_0") && top("posterCard_0")->hasActiveFocus(); }));
+    EXPECT_EQ(topProperty("posterCard_0", "rating").toString(), QString());
+    scene.shoot(QStringLiteral("series-list-tv-ar"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("serie-details"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("series-list"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-series"); }));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
 
@@ -488,4 +501,12 @@ TEST_F(OnDemandJourneyArabicTv, SeasonsMarksAndUpNext)
     EXPECT_TRUE(BingeQueue::instance().items().empty());
     ASSERT_TRUE(test::waitUntil([&] { return seasons->property("episodes").toList()[2].toMap().value(QStringLiteral("mark")).toString() != QString(); }))
         << watching.state().series.front().sliderValue << " of " << watching.state().series.front().durationStrm;
+
+    // The catch-up screen's series tab lists the episodes, the last one played first.
+    Navigator::instance().push(QStringLiteral("/catchup"));
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/catchup") && top("tab_series"); }));
+    press("tab_series");
+    ASSERT_TRUE(test::waitUntil([&] { return top("catchUpCard_1_0") && top("catchUpCard_1_0")->isVisible(); }));
+    EXPECT_EQ(controller("catchUpScreen", "catchUp")->property("series").toList().size(), int(watching.state().series.size()));
+    scene.shoot(QStringLiteral("catch-up-series-tv-ar"));
 }

@@ -55,11 +55,16 @@ AppScreen {
             event.accepted = true
         }
     }
-    // A click on the picture shows or hides the controls.
+    // A click on the picture shows or hides the controls; on demand a double tap seeks 10 s,
+    // forward on the right half, back on the left.
     TapHandler {
         onTapped: {
             screen.video.toggleControls(!screen.video.showControls)
             screen.forceActiveFocus()
+        }
+        onDoubleTapped: (eventPoint) => {
+            if (!player.live)
+                player.seekRelative(eventPoint.position.x >= screen.width / 2 ? 10 : -10)
         }
     }
     OnDemandControls {
