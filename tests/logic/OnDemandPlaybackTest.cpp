@@ -10,34 +10,15 @@
 #include "logic/player/RelativeSeek.h"
 #include "logic/player/UpNext.h"
 #include "presentation/ondemand/CatchUpController.h"
+#include "support/ScriptedEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using test::ScriptedEngine;
 
 namespace {
-
-// An engine whose reports the test makes; seeks are recorded.
-class ScriptedEngine : public MediaEngine {
-public:
-    QString backendId() const override { return QStringLiteral("scripted"); }
-    void open(const QString&, const HttpHeaders&, bool live) override { resetForOpen(live); }
-    void play() override { setPlaying(true); ++plays; }
-    void pause() override { setPlaying(false); }
-    void playOrPause() override {}
-    void seek(double seconds) override { seeks.push_back(seconds); }
-    void setRate(double) override {}
-    void setVolume(double) override {}
-    void setAudioTrack(const QString&) override {}
-    void setSubtitleTrack(const QString&) override {}
-    void stop() override {}
-    using MediaEngine::setDuration;
-    using MediaEngine::setPlaying;
-    using MediaEngine::setPosition;
-    std::vector<double> seeks;
-    int plays = 0;
-};
 
 class OnDemandRules : public ::testing::Test {
 protected:

@@ -2,33 +2,14 @@
 // thread is not woken 25 or 60 times a second for a number nobody reads that often.
 #include "helpers/Clock.h"
 #include "platform/media/MediaEngine.h"
+#include "support/ScriptedEngine.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
 
-namespace {
-
-// An engine without a player: the test plays the player's part.
-class ScriptedEngine : public MediaEngine {
-public:
-    QString backendId() const override { return QStringLiteral("scripted"); }
-    void open(const QString&, const HttpHeaders&, bool live) override { resetForOpen(live); }
-    void play() override { setPlaying(true); }
-    void pause() override { setPlaying(false); }
-    void playOrPause() override {}
-    void seek(double) override {}
-    void setRate(double) override {}
-    void setVolume(double) override {}
-    void setAudioTrack(const QString&) override {}
-    void setSubtitleTrack(const QString&) override {}
-    void stop() override {}
-    using MediaEngine::reportEnd;
-    using MediaEngine::setPosition;
-};
-
-}  // namespace
+using test::ScriptedEngine;
 
 TEST(PositionReports, AFewTimesASecondAtOnceAfterAJumpAndExactWhenPlaybackStops)
 {

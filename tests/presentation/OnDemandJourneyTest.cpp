@@ -35,6 +35,7 @@ bool routeIs(const char* route) { return Navigator::instance().currentRoute() ==
 
 class OnDemandJourney : public test::ShellFixture {
 protected:
+    explicit OnDemandJourney(const char* language = "en", bool tv = false) : ShellFixture(language, tv) {}
     void TearDown() override
     {
         TimerSource::setInstance(nullptr);
@@ -44,12 +45,6 @@ protected:
         ListSort::set(QStringLiteral("movies"), SortMode::defaultOrder);
         BingeQueue::instance().clear();
         ShellFixture::TearDown();
-    }
-    void signIn()
-    {
-        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
     }
     test::QuickScene& home()
     {
@@ -131,7 +126,7 @@ protected:
 
 TEST_F(OnDemandJourney, MovieCategoriesListFilterAndDetails)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     focusTop("entryMovies");
     scene.key(Qt::Key_Return);
@@ -209,7 +204,7 @@ TEST_F(OnDemandJourney, MovieCategoriesListFilterAndDetails)
 
 TEST_F(OnDemandJourney, DetailsOfOddMoviesShowWhatTheyHave)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     struct Case {
         const char* id;
@@ -245,7 +240,7 @@ TEST_F(OnDemandJourney, DetailsOfOddMoviesShowWhatTheyHave)
 // A movie's download starts once; then the button shows it is in the downloads.
 TEST_F(OnDemandJourney, LockedCategoryKidsModeAndDownload)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     KidsMode::instance().setEnabled(true);
     Navigator::instance().push(QStringLiteral("/categories-movie"));
@@ -297,7 +292,7 @@ TEST_F(OnDemandJourney, LockedCategoryKidsModeAndDownload)
 // both resume there. The position is also stored every few seconds while the film plays.
 TEST_F(OnDemandJourney, LeaveAtSevenMinutesAndResumeFromDetailsAndCatchUp)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     ManualClock clock;
     Clock::setInstance(&clock);
@@ -370,7 +365,7 @@ TEST_F(OnDemandJourney, LeaveAtSevenMinutesAndResumeFromDetailsAndCatchUp)
 // A stream that never plays leaves the stored position as it was.
 TEST_F(OnDemandJourney, AFailedStreamKeepsTheStoredPosition)
 {
-    signIn();
+    signInToDemo();
     home();
     auto& watching = MyApp::instance().watchingCubit();
     WatchingModel stored;
@@ -399,18 +394,12 @@ TEST_F(OnDemandJourney, AFailedStreamKeepsTheStoredPosition)
 // up-next countdown chains into the next episode.
 class OnDemandJourneyArabicTv : public OnDemandJourney {
 protected:
-    OnDemandJourneyArabicTv() { }
-    void SetUp() override
-    {
-        OnDemandJourney::SetUp();
-        Translations::instance().setLanguage(QStringLiteral("ar"));
-        PlatformState::setTV(true);
-    }
+    OnDemandJourneyArabicTv() : OnDemandJourney("ar", true) {}
 };
 
 TEST_F(OnDemandJourneyArabicTv, SeasonsMarksAndUpNext)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     auto& watching = MyApp::instance().watchingCubit();
     // Series 5002 sends its episodes as a list of season lists. Episode 500211 (20 s) is 91 %

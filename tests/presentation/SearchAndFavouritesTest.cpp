@@ -27,17 +27,12 @@ bool routeIs(const char* route) { return Navigator::instance().currentRoute() ==
 
 class SearchAndFavouritesTest : public test::ShellFixture {
 protected:
+    explicit SearchAndFavouritesTest(const char* language = "en", bool tv = false) : ShellFixture(language, tv) {}
     void TearDown() override
     {
         TimerSource::setInstance(nullptr);
         ParentalLock::setEnabled(false);
         ShellFixture::TearDown();
-    }
-    void signIn()
-    {
-        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
     }
     test::QuickScene& home()
     {
@@ -77,7 +72,7 @@ protected:
 
 TEST_F(SearchAndFavouritesTest, SearchFindsEachKindAsTypedAndOpensWhatItFound)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     TimerSource::setInstance(&timers_);
     open(scene, "homeSearch", "/global-search");
@@ -142,7 +137,7 @@ TEST_F(SearchAndFavouritesTest, SearchFindsEachKindAsTypedAndOpensWhatItFound)
 // adult flag, stay listed with their badge.
 TEST_F(SearchAndFavouritesTest, TheParentalLockHidesAdultChannelsAndMoviesFromTheResults)
 {
-    signIn();
+    signInToDemo();
     ParentalLock::setPin(QStringLiteral("1234"));
     ParentalLock::setEnabled(true);
     ParentalLock::lockSessionForTests();
@@ -167,7 +162,7 @@ TEST_F(SearchAndFavouritesTest, TheParentalLockHidesAdultChannelsAndMoviesFromTh
 
 TEST_F(SearchAndFavouritesTest, FavouritesShowEachKindInItsTabAndOpenIt)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
     // Two favourite movies: one the catalogue has, one it no longer lists (with a "null" poster).
@@ -208,7 +203,7 @@ TEST_F(SearchAndFavouritesTest, FavouritesShowEachKindInItsTabAndOpenIt)
 // The demo shows a full library at once: favourites of each kind, made once per data folder.
 TEST_F(SearchAndFavouritesTest, TheDemoSeedsFavouritesOnce)
 {
-    signIn();
+    signInToDemo();
     home();
     auto& favourites = MyApp::instance().favoritesCubit();
     DemoLibrary::seedWhenLoaded();
@@ -239,17 +234,12 @@ TEST(FavouriteScreenRules, StartTabAndGridColumns)
 // button, Down reaches the first channel, OK plays it, Back returns.
 class SearchAndFavouritesArabicTv : public SearchAndFavouritesTest {
 protected:
-    void SetUp() override
-    {
-        SearchAndFavouritesTest::SetUp();
-        Translations::instance().setLanguage(QStringLiteral("ar"));
-        PlatformState::setTV(true);
-    }
+    SearchAndFavouritesArabicTv() : SearchAndFavouritesTest("ar", true) {}
 };
 
 TEST_F(SearchAndFavouritesArabicTv, FavouritesAndSearchWorkWithTheRemote)
 {
-    signIn();
+    signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
     QCoro::waitFor(app.favoritesCubit().addLive(app.liveCatyBloc().state().channels[1], true));

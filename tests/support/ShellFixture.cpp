@@ -6,8 +6,13 @@
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Theme.h"
 #include "presentation/shell/Toaster.h"
+#include "repository/api/AuthApi.h"
 #include "repository/api/BaseApi.h"
 #include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
 
 namespace quorvel::test {
 
@@ -17,7 +22,7 @@ void ShellFixture::SetUp()
     Translations::instance().init();
     Translations::instance().setLanguage(QString::fromLatin1(language_));
     BaseApi::setDirectoryBase(panel_.base());
-    PlatformState::setTV(false);
+    PlatformState::setTV(tv_);
     ServerSession::instance().clear();
     AppTheme::instance().reapplyDefault();
     Toaster::instance().hide();
@@ -29,6 +34,13 @@ void ShellFixture::TearDown()
     Navigator::instance().reset();
     PlatformState::setTV(false);
     Translations::instance().setLanguage(QStringLiteral("en"));
+}
+
+void ShellFixture::signInToDemo()
+{
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
 }
 
 QuickScene& ShellFixture::startShell(QSize size)

@@ -11,13 +11,15 @@
 namespace quorvel::test {
 
 // The real shell in a test window, with a fresh data folder, the demo panel as the server
-// directory, the desktop layout and the given language; everything is put back afterwards.
+// directory, the desktop or TV layout and the given language; everything is put back afterwards.
 class ShellFixture : public ::testing::Test {
 protected:
-    explicit ShellFixture(const char* language = "en") : language_(language) {}
+    explicit ShellFixture(const char* language = "en", bool tv = false) : language_(language), tv_(tv) {}
     void SetUp() override;
     void TearDown() override;
     QuickScene& startShell(QSize size = QSize(1280, 720));
+    // A profile signed in to the demo panel (user demo, server 1), refreshed just now.
+    void signInToDemo();
 
     TempDataDir data_;
     DemoPanel panel_;
@@ -25,6 +27,7 @@ protected:
 
 private:
     const char* language_;
+    bool tv_;
 };
 
 }  // namespace quorvel::test

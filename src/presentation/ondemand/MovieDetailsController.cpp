@@ -22,7 +22,7 @@
 
 namespace quorvel {
 
-MovieDetailsController::MovieDetailsController(QObject* parent) : QObject(parent)
+MovieDetailsController::MovieDetailsController(QObject* parent) : DetailsController(parent)
 {
     auto& app = MyApp::instance();
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &MovieDetailsController::libraryChanged);
@@ -57,12 +57,10 @@ QCoro::Task<void> MovieDetailsController::load()
     if (!self)
         co_return;
     if (!detail || (!detail->info && !detail->movieData)) {
-        status_ = QStringLiteral("failed");
-        emit loaded();
+        failed();
         co_return;
     }
     detail_ = std::move(detail);
-    const Shell& shell = Shell::instance();
     if (detail_->info) {
         const Info& info = *detail_->info;
         backdrops_ = details::pictures(info.backdropPath);
@@ -71,26 +69,14 @@ QCoro::Task<void> MovieDetailsController::load()
             poster_ = image;
         if (backdrops_.isEmpty() && !poster_.isEmpty())
             backdrops_ = {poster_};
-        stars_ = details::stars(info.rating());
-        const auto rating = SortBy::parseRating(info.rating() ? std::optional<std::string_view>(*info.rating()) : std::nullopt);
-        ratingText_ = rating && *rating > 0 ? QString::number(*rating, 'f', 1) : QString();
-        const QString release = details::text(info.at(9));
-        const QString duration = details::text(info.at(12));
-        facts_ = {
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("person")}, {QStringLiteral("label"), shell.tr(QStringLiteral("director"))},
-                        {QStringLiteral("value"), details::factValue(details::text(info.at(8)))}},
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("event")}, {QStringLiteral("label"), shell.tr(QStringLiteral("release_date"))},
-                        {QStringLiteral("value"), details::factValue(releaseDateText(release))}},
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("schedule")}, {QStringLiteral("label"), shell.tr(QStringLiteral("duration"))},
-                        {QStringLiteral("value"), details::factValue(duration)}},
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("category")}, {QStringLiteral("label"), shell.tr(QStringLiteral("type"))},
-                        {QStringLiteral("value"), details::factValue(details::text(info.at(4)))}},
-        };
+        setRating(info.rating());
+        addFact("person", "director", details::text(info.at(8)));
+        addFact("event", "release_date", releaseDateText(details::text(info.at(9))));
+        addFact("schedule", "duration", details::text(info.at(12)));
+        addFact("category", "type", details::text(info.at(4)));
         cast_ = details::factValue(details::text(info.at(6)));
         plot_ = details::factValue(details::text(info.plot()));
-        const QString trailer = details::text(info.at(3));
-        if (!trailer.isEmpty())
-            trailerUrl_ = trailer.startsWith(QLatin1String("http")) ? trailer : QStringLiteral("https://www.youtube.com/watch?v=") + trailer;
+        setTrailer(details::text(info.at(3)));
         knownDuration_ = panelSeconds(info.durationSecs());
         if (knownDuration_ <= 0)
             knownDuration_ = panelSeconds(info.at(12));
@@ -110,8 +96,6 @@ QString MovieDetailsController::name() const
         return QString::fromStdString(*detail_->movieData->name());
     return title_;
 }
-
-QString MovieDetailsController::serverLogo() const { return details::serverLogo(); }
 
 bool MovieDetailsController::favourite() const
 {

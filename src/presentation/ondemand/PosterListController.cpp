@@ -139,6 +139,18 @@ void PosterListController::start(const QVariantMap& arguments)
     prepare();
 }
 
+template <class State>
+bool PosterListController::holderReady(const State& state)
+{
+    // Still loading, or failed with nothing held: the screen says so and waits for the holder.
+    const bool loading = state.status != CatalogueStatus::Success;
+    if (!loading && !(state.failed && state.channels.empty()))
+        return true;
+    status_ = loading ? QStringLiteral("loading") : QStringLiteral("failed");
+    emit statusChanged();
+    return false;
+}
+
 bool PosterListController::needsPin() const { return ParentalLock::isCategoryLocked(categoryId_, title_); }
 
 void PosterListController::prepare()
@@ -150,16 +162,8 @@ void PosterListController::prepare()
     QFuture<std::shared_ptr<const PreparedPosters>> future;
     if (movies_) {
         const auto& state = app.movieCatyBloc().state();
-        if (state.status != CatalogueStatus::Success) {
-            status_ = QStringLiteral("loading");
-            emit statusChanged();
+        if (!holderReady(state))
             return;
-        }
-        if (state.failed && state.channels.empty()) {
-            status_ = QStringLiteral("failed");
-            emit statusChanged();
-            return;
-        }
         // Whether adult movies are hidden at all (the lock is armed, or kids mode is on): the
         // worker then asks each movie's flag and name.
         const bool hideAdult = ParentalLock::shouldHideItem(QStringLiteral("1"), QString()) || KidsMode::shouldHideItem(QString(), QStringLiteral("1"));
@@ -174,16 +178,8 @@ void PosterListController::prepare()
         });
     } else {
         const auto& state = app.seriesCatyBloc().state();
-        if (state.status != CatalogueStatus::Success) {
-            status_ = QStringLiteral("loading");
-            emit statusChanged();
+        if (!holderReady(state))
             return;
-        }
-        if (state.failed && state.channels.empty()) {
-            status_ = QStringLiteral("failed");
-            emit statusChanged();
-            return;
-        }
         future = QtConcurrent::run([all = state.channels, category, mode, favourites] {
             auto prepared = std::make_shared<PreparedPosters>();
             prepared->series = SortBy::series(channelsOf(all, category), mode, favourites);

@@ -87,6 +87,8 @@ signals:
 
 private:
     void prepare();
+    template <class State>
+    bool holderReady(const State& state);
     void applyFilter();
     void showRows(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all);
 

@@ -27,7 +27,7 @@ QHash<QString, std::shared_ptr<const SerieDetails>>& handOvers()
 
 std::shared_ptr<const SerieDetails> SerieDetailsController::handedOver(const QString& seriesId) { return handOvers().value(seriesId); }
 
-SerieDetailsController::SerieDetailsController(QObject* parent) : QObject(parent)
+SerieDetailsController::SerieDetailsController(QObject* parent) : DetailsController(parent)
 {
     connect(&MyApp::instance().favoritesCubit(), &FavoritesCubit::stateChanged, this, &SerieDetailsController::libraryChanged);
 }
@@ -54,34 +54,23 @@ QCoro::Task<void> SerieDetailsController::load()
         co_return;
     // Nothing at all (an id the panel does not know) counts as failed too.
     if (!details || (!details->info && details->episodes.empty())) {
-        status_ = QStringLiteral("failed");
-        emit loaded();
+        failed();
         co_return;
     }
     details_ = std::make_shared<const SerieDetails>(std::move(*details));
-    const Shell& shell = Shell::instance();
     if (details_->info) {
         const InfoSerie& info = *details_->info;
         backdrops_ = details::pictures(info.backdropPath);
         const QString cover = details::picture(info.at(1));
         if (!cover.isEmpty())
             poster_ = cover;
-        stars_ = details::stars(info.at(8));
-        const auto rating = SortBy::parseRating(info.at(8) ? std::optional<std::string_view>(*info.at(8)) : std::nullopt);
-        ratingText_ = rating && *rating > 0 ? QString::number(*rating, 'f', 1) : QString();
-        facts_ = {
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("person")}, {QStringLiteral("label"), shell.tr(QStringLiteral("director"))},
-                        {QStringLiteral("value"), details::factValue(details::text(info.at(4)))}},
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("event")}, {QStringLiteral("label"), shell.tr(QStringLiteral("release_date"))},
-                        {QStringLiteral("value"), details::factValue(details::text(info.at(6)))}},
-            QVariantMap{{QStringLiteral("icon"), QStringLiteral("category")}, {QStringLiteral("label"), shell.tr(QStringLiteral("type"))},
-                        {QStringLiteral("value"), details::factValue(details::text(info.at(5)))}},
-        };
+        setRating(info.at(8));
+        addFact("person", "director", details::text(info.at(4)));
+        addFact("event", "release_date", details::text(info.at(6)));
+        addFact("category", "type", details::text(info.at(5)));
         cast_ = details::factValue(details::text(info.at(3)));
         plot_ = details::factValue(details::text(info.at(2)));
-        const QString trailer = details::text(info.at(11));
-        if (!trailer.isEmpty())
-            trailerUrl_ = trailer.startsWith(QLatin1String("http")) ? trailer : QStringLiteral("https://www.youtube.com/watch?v=") + trailer;
+        setTrailer(details::text(info.at(11)));
     } else {
         cast_ = plot_ = QStringLiteral("—");
     }
@@ -97,8 +86,6 @@ QString SerieDetailsController::name() const
         return json::toQString(listRecord_->name());
     return title_;
 }
-
-QString SerieDetailsController::serverLogo() const { return details::serverLogo(); }
 
 bool SerieDetailsController::favourite() const
 {
