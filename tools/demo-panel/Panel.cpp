@@ -152,7 +152,7 @@ Response Panel::directory(const QString& number) const
             "\"Name\":\"demo\",\"expire\":\"2099-12-31\",\"iAndroid\":\"Quorvel Demo\",\"user_uid\":\"demo-owner\","
             "\"iWindows\":\"Quorvel Demo\",\"iWeb\":\"Quorvel Demo\",\"iWebOS\":null,\"iIos\":\"Quorvel Demo\",\"iLinux\":\"Quorvel Demo\",\"iMac\":null,"
             "\"notifications\":[{\"title\":\"Welcome\",\"message\":\"Welcome to the Quorvel demo provider.\",\"created_at\":\"2026-01-05 10:00:00\"},"
-            "{\"title\":\"Maintenance\",\"message\":\"Short maintenance on Sunday night.\",\"created_at\":\"2026-02-01T22:00:00Z\"},"
+            "{\"message\":\"Short maintenance on Sunday night.\",\"created_at\":\"2026-02-01T22:00:00Z\"},"
             "{\"title\":\"New channels\",\"message\":\"Eight new categories.\",\"created_at\":null}],"
             // Offers: two pictures, an empty one and a price that is no picture.
             "\"Offers\":{\"Monthly\":" + quoted((base() + QStringLiteral("/media/poster.jpg")).toStdString()) +
@@ -226,8 +226,14 @@ Response Panel::playerApi(const Request& request) const
         return Response::json(catalogue_.seriesCategories());
     if (action == QLatin1String("get_live_streams"))
         return Response::json(catalogue_.liveStreams());
-    if (action == QLatin1String("get_vod_streams"))
-        return Response::json(catalogue_.vodStreams());
+    if (action == QLatin1String("get_vod_streams")) {
+        Response r = Response::json(catalogue_.vodStreams());
+        // The demo-sized movie list goes out at 1 MB/s, as over a modest provider link, so the
+        // speed test has something to measure on loopback; large catalogues go at full speed.
+        if (catalogue_.movieCount() <= 5000)
+            r.body.bytesPerSecond = 1'000'000;
+        return r;
+    }
     if (action == QLatin1String("get_series"))
         return Response::json(catalogue_.series());
     if (action == QLatin1String("get_vod_info"))

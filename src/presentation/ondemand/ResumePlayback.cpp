@@ -19,9 +19,11 @@ void playWatched(WatchKind kind, WatchingModel entry, double startSeconds)
         recordProgress(kind, entry, QVariantList{progress->position, entry.durationStrm > 0 ? entry.durationStrm : progress->duration});
     };
     options.checkpoint = store;
+    const QString url = QString::fromStdString(entry.stream);
+    const QString title = QString::fromStdString(entry.title);
     runDetached([](QString url, QString title, OnDemandPlay options, std::function<void(const QVariant&)> store) -> QCoro::Task<void> {
         store(co_await playOnDemand(url, title, std::move(options)));
-    }(QString::fromStdString(entry.stream), QString::fromStdString(entry.title), std::move(options), store));
+    }(url, title, std::move(options), store));
 }
 
 std::optional<WatchKind> watchKindOf(const QString& streamId, const QString& stream)

@@ -25,6 +25,9 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/categories-movie"), QStringLiteral("ondemand/MovieCategoriesScreen.qml")},
         {QStringLiteral("/categories-series"), QStringLiteral("ondemand/SeriesCategoriesScreen.qml")},
         {QStringLiteral("/catchup"), QStringLiteral("ondemand/CatchUpScreen.qml")},
+        {QStringLiteral("/settings"), QStringLiteral("settings/SettingsScreen.qml")},
+        {QStringLiteral("/speed-test"), QStringLiteral("settings/SpeedTestScreen.qml")},
+        {QStringLiteral("/notifications"), QStringLiteral("settings/NotificationsScreen.qml")},
         // Screens pushed by name, with their arguments.
         {QStringLiteral("movie-list"), QStringLiteral("ondemand/PosterListScreen.qml")},
         {QStringLiteral("series-list"), QStringLiteral("ondemand/PosterListScreen.qml")},

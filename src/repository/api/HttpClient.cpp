@@ -1,5 +1,7 @@
 #include "repository/api/HttpClient.h"
 
+#include "helpers/DebugLog.h"
+
 #include "platform/network/TlsTrust.h"
 #include "repository/api/CacheKey.h"
 #include "repository/api/CacheManager.h"
@@ -124,6 +126,20 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
             body.reserve(qsizetype(guard->announcedLength()) + kBodyPadding);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, &body, &limits] { takeBytes(reply, *guard, body, limits.maxBodyBytes); });
+    if (request.progress) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&request, guard](qint64 received, qint64 total) {
+            if (guard->failure() == HttpFailure::None)
+                request.progress(received, std::max<qint64>(total, 0));
+        });
+    }
+    if (request.owner) {
+        // Ended on the next turn of the event loop: the caller's coroutines must not resume
+        // inside the owner's destructor.
+        QObject::connect(request.owner, &QObject::destroyed, guard, [guard, path = request.url.path()] {
+            debugLine(lcApi(), QStringLiteral("Request cancelled with its screen: ") + path);
+            QMetaObject::invokeMethod(guard, [guard] { guard->fail(HttpFailure::CutShort, QStringLiteral("cancelled")); }, Qt::QueuedConnection);
+        });
+    }
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished();
     takeBytes(reply, *guard, body, limits.maxBodyBytes);

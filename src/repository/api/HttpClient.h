@@ -7,9 +7,12 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QCoro/QCoroTask>
+
+#include <functional>
 
 namespace quorvel {
 
@@ -31,6 +34,11 @@ struct HttpRequest {
     bool keepAfterCheck = false;
     QList<QPair<QByteArray, QByteArray>> headers;
     TransferLimits limits;
+    // Told the body bytes received so far and the announced total (0 when unknown) as they arrive.
+    std::function<void(qint64 received, qint64 total)> progress;
+    // The request ends (as cut short) when this object is destroyed: a screen that goes away
+    // leaves no request running behind it.
+    QPointer<QObject> owner;
 };
 
 struct HttpResponse {

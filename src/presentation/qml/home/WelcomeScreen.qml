@@ -31,6 +31,7 @@ AppScreen {
     }
 
     ManageUsersDialog { id: manageUsers }
+    ProviderMessagesController { id: providerMessages }
     RefreshDialog {
         id: refresh
         onDone: { screen.home.refreshClosed(); screen.focusStart() }
@@ -105,9 +106,20 @@ AppScreen {
                     onActivated: screen.home.openRoute("/global-search")
                 }
                 IconButton {
+                    id: bell
                     objectName: "homeNotifications"; icon: "notifications"
                     accessibleName: Shell.tr("notifications", Shell.language)
                     onActivated: screen.home.openRoute("/notifications")
+                    // A dot while the provider has messages.
+                    Rectangle {
+                        objectName: "notificationsDot"
+                        visible: providerMessages.hasNotifications
+                        width: 10; height: 10; radius: 5
+                        color: "#E74C3C"
+                        anchors.right: bell.right
+                        anchors.top: bell.top
+                        anchors.margins: 6
+                    }
                 }
                 IconButton {
                     objectName: "homeRefresh"; icon: "refresh"

@@ -62,7 +62,7 @@ AppScreen {
             objectName: "downloadButton"
             Layout.fillWidth: true
             icon: screen.movie.downloaded ? "check_circle" : "download"
-            text: Shell.tr(screen.movie.downloaded ? "downloaded" : "download", Shell.language)
+            text: Shell.tr(screen.movie.downloaded ? "in_downloads" : "download", Shell.language)
             enabled: !screen.movie.downloaded
             opacity: screen.movie.downloaded ? 0.6 : 1
             onActivated: screen.movie.download()

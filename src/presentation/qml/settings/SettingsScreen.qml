@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// The user's preferences in five sections beside the profile card (above it on a narrow
+// window). Choice rows open a sheet with the options; switches flip at once.
+AppScreen {
+    id: screen
+    objectName: "settingsScreen"
+    readonly property SettingsController settings: SettingsController {}
+    readonly property ProviderMessagesController messages: ProviderMessagesController {}
+    readonly property bool wide: width >= 600 * Shell.unit
+
+    // One choice sheet serves the four choice rows.
+    property string choosing
+    function choose(what, titleKey, choices, current) {
+        screen.choosing = what
+        choiceSheet.titleKey = titleKey
+        choiceSheet.choices = choices
+        choiceSheet.current = current
+        choiceSheet.open()
+    }
+    ChoiceSheet {
+        id: choiceSheet
+        objectName: "settingsChoiceSheet"
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+        onChosen: (value) => {
+            switch (screen.choosing) {
+            case "player": screen.settings.setPlayer(value); break
+            case "format": screen.settings.setStreamFormat(value); break
+            case "refresh": screen.settings.setAutoRefresh(Number(value)); break
+            case "language": screen.settings.setLanguage(value); break
+            }
+        }
+    }
+    function languageChoices() {
+        const list = []
+        for (const l of Shell.languages)
+            list.push({ value: l.code, label: l.name })
+        return list
+    }
+    SupportDialog { id: support }
+    ManageUsersDialog { id: manageUsers }
+    ParentalDialog { id: parental }
+    KidsModeSheet { id: kids; parent: screen.Window.window ? screen.Window.window.contentItem : screen }
+    SubtitleAppearanceSheet {
+        id: subtitles
+        settings: screen.settings
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+    }
+    AccessibilitySheet {
+        id: accessibility
+        settings: screen.settings
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8 * Shell.unit
+        AppScreenHeader {
+            Layout.fillWidth: true
+            title: Shell.tr("settings", Shell.language)
+            icon: "settings"
+            onBackActivated: screen.back()
+            IconButton {
+                objectName: "settingsSupport"
+                visible: screen.messages.hasSupportLinks
+                icon: "support_agent"
+                accessibleName: Shell.tr("support", Shell.language)
+                onActivated: support.open()
+            }
+            IconButton {
+                objectName: "settingsLogOut"
+                icon: "logout"
+                accessibleName: Shell.tr("log_out", Shell.language)
+                onActivated: screen.settings.logOut()
+            }
+        }
+        GridLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 16 * Shell.unit
+            Layout.rightMargin: 16 * Shell.unit
+            columns: screen.wide ? 2 : 1
+            columnSpacing: 20 * Shell.unit
+            UserProfileCard {
+                visible: screen.wide
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: (screen.width - 52 * Shell.unit) / 2
+            }
+            Flickable {
+                id: sectionsView
+                objectName: "settingsSections"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: sections.implicitHeight + 24 * Shell.unit
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ColumnLayout {
+                    id: sections
+                    width: sectionsView.width
+                    spacing: 16 * Shell.unit
+                    UserProfileCard {
+                        visible: !screen.wide
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 280 * Shell.unit
+                    }
+                    SettingsSection {
+                        titleKey: "section_preferences"
+                        SheetRow {
+                            objectName: "rowLanguage"
+                            icon: "language"
+                            title: Shell.tr("language", Shell.language)
+                            value: Shell.languageName(Shell.language)
+                            initialFocus: Shell.isTV
+                            onClicked: screen.choose("language", "select_language", screen.languageChoices(), Shell.language)
+                        }
+                        SheetRow {
+                            objectName: "rowAutoRefresh"
+                            icon: screen.settings.autoRefresh === 0 ? "sync_disabled" : "sync"
+                            title: Shell.tr("auto_refresh", Shell.language)
+                            value: screen.settings.autoRefreshLabel
+                            onClicked: screen.choose("refresh", "auto_refresh", screen.settings.autoRefreshChoices, String(screen.settings.autoRefresh))
+                        }
+                    }
+                    SettingsSection {
+                        titleKey: "section_playback"
+                        SheetRow {
+                            objectName: "rowPlayer"
+                            icon: "smart_display"
+                            title: Shell.tr("select_player", Shell.language)
+                            value: screen.settings.playerLabel
+                            onClicked: screen.choose("player", "select_player", screen.settings.playerChoices, screen.settings.player)
+                        }
+                        SheetRow {
+                            objectName: "rowStreamFormat"
+                            icon: "stream"
+                            title: Shell.tr("stream_format", Shell.language)
+                            value: screen.settings.streamFormatLabel
+                            onClicked: screen.choose("format", "stream_format", screen.settings.streamFormatChoices, screen.settings.streamFormat)
+                        }
+                        SheetRow {
+                            objectName: "rowSubtitles"
+                            icon: "subtitles"
+                            title: Shell.tr("subtitle_appearance", Shell.language)
+                            onClicked: subtitles.open()
+                        }
+                    }
+                    SettingsSection {
+                        titleKey: "section_downloads"
+                        SheetRow {
+                            objectName: "rowWifiOnly"
+                            icon: "wifi"
+                            title: Shell.tr("download_wifi_only", Shell.language)
+                            hint: Shell.tr("download_wifi_only_hint", Shell.language)
+                            showSwitch: true
+                            switchOn: screen.settings.wifiOnly
+                            onClicked: screen.settings.setWifiOnly(!screen.settings.wifiOnly)
+                        }
+                    }
+                    SettingsSection {
+                        titleKey: "section_diagnostics"
+                        SheetRow {
+                            objectName: "rowSpeedTest"
+                            icon: "speed"
+                            title: Shell.tr("speed_test", Shell.language)
+                            onClicked: Shell.navigator.push("/speed-test")
+                        }
+                    }
+                    SettingsSection {
+                        titleKey: "section_account"
+                        SheetRow {
+                            objectName: "rowAccountInfo"
+                            icon: "person"
+                            title: Shell.tr("account_info", Shell.language)
+                            onClicked: Shell.navigator.push("/account-info")
+                        }
+                        SheetRow {
+                            objectName: "rowManageUsers"
+                            icon: "group"
+                            title: Shell.tr("manage_users", Shell.language)
+                            onClicked: manageUsers.open()
+                        }
+                        SheetRow {
+                            objectName: "rowParental"
+                            icon: "lock"
+                            title: Shell.tr("parental_control", Shell.language)
+                            onClicked: parental.open()
+                        }
+                        SheetRow {
+                            objectName: "rowKidsMode"
+                            icon: "child_care"
+                            title: Shell.tr("kids_mode", Shell.language)
+                            onClicked: kids.open()
+                        }
+                        SheetRow {
+                            objectName: "rowAccessibility"
+                            icon: "accessibility_new"
+                            title: Shell.tr("accessibility", Shell.language)
+                            onClicked: accessibility.open()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

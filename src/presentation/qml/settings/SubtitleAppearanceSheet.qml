@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// How subtitles look: size, colour and the box behind them, with a sample; each choice is
+// written at once and the next player shows it.
+BottomSheet {
+    id: sheet
+    objectName: "subtitleSheet"
+    required property SettingsController settings
+    onOpened: Qt.callLater(() => { const chip = sizes.itemAt(0); if (chip) chip.forceActiveFocus() }) // qmllint disable type
+
+    component Chip: Pressable {
+        id: chip
+        property string label
+        property bool current: false
+        property color swatch: "transparent"
+        accessibleName: label
+        implicitWidth: Math.max(chipText.implicitWidth + 28 * Shell.unit, 44 * Shell.unit)
+        implicitHeight: 40 * Shell.unit
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: chip.current ? Shell.theme.primary : "#2a3040"
+            border.width: chip.activeFocus ? 3 : 0
+            border.color: Shell.theme.secondary
+        }
+        Rectangle {
+            visible: chip.swatch !== Qt.color("transparent")
+            anchors.centerIn: parent
+            width: 20 * Shell.unit; height: width; radius: width / 2
+            color: chip.swatch
+            border.color: "#000000"
+        }
+        Text {
+            id: chipText
+            anchors.centerIn: parent
+            visible: chip.label !== "" && chip.swatch === Qt.color("transparent")
+            text: chip.label
+            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+        }
+    }
+
+    contentItem: DialogColumn {
+        title: Shell.tr("subtitle_appearance", Shell.language)
+        Rectangle {  // the sample
+            Layout.fillWidth: true
+            Layout.preferredHeight: 90 * Shell.unit
+            radius: 10 * Shell.unit
+            color: "#3a4152"
+            Rectangle {
+                anchors.centerIn: parent
+                width: sample.implicitWidth + 16
+                height: sample.implicitHeight + 8
+                color: Qt.rgba(0, 0, 0, sheet.settings.subtitleBackground)
+                Text {
+                    id: sample
+                    objectName: "subtitleSample"
+                    anchors.centerIn: parent
+                    text: Shell.tr("subtitle_sample", Shell.language)
+                    color: sheet.settings.subtitleColor
+                    font.pixelSize: ({ small: 20, medium: 28, large: 36, xlarge: 46 })[sheet.settings.subtitleSize] || 28
+                }
+            }
+        }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8 * Shell.unit
+            Repeater {
+                id: sizes
+                model: ["small", "medium", "large", "xlarge"]
+                // qmllint disable unqualified
+                delegate: Chip {
+                    required property string modelData
+                    objectName: "subtitleSize_" + modelData
+                    label: Shell.tr("size_" + (modelData === "medium" ? "normal" : modelData), Shell.language)
+                    current: sheet.settings.subtitleSize === modelData
+                    onActivated: sheet.settings.setSubtitleSize(modelData)
+                }
+                // qmllint enable unqualified
+            }
+        }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8 * Shell.unit
+            Repeater {
+                model: ["#FFFFFFFF", "#FFFFEB3B", "#FF00E5FF", "#FF76FF03"]
+                // qmllint disable unqualified
+                delegate: Chip {
+                    required property string modelData
+                    objectName: "subtitleColor_" + modelData.substring(1)
+                    label: modelData
+                    swatch: modelData
+                    current: sheet.settings.subtitleColor === modelData
+                    onActivated: sheet.settings.setSubtitleColor(modelData)
+                }
+                // qmllint enable unqualified
+            }
+        }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 8 * Shell.unit
+            Repeater {
+                model: [0, 0.33, 0.66, 1]
+                // qmllint disable unqualified
+                delegate: Chip {
+                    required property real modelData
+                    objectName: "subtitleBackground_" + Math.round(modelData * 100)
+                    label: Math.round(modelData * 100) + " %"
+                    current: Math.abs(sheet.settings.subtitleBackground - modelData) < 0.01
+                    onActivated: sheet.settings.setSubtitleBackground(modelData)
+                }
+                // qmllint enable unqualified
+            }
+        }
+        TvButton {
+            objectName: "subtitleDone"
+            Layout.fillWidth: true
+            primary: true
+            text: Shell.tr("done", Shell.language)
+            onActivated: sheet.close()
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The settings screen: each preference row's current label and choices, and writing a choice at
+// once (engine, stream format, automatic refresh, Wi-Fi-only downloads, text size, reduced motion,
+// high contrast, interface language), and logging out.
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+class SettingsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString player READ player NOTIFY changed)
+    Q_PROPERTY(QString playerLabel READ playerLabel NOTIFY changed)
+    Q_PROPERTY(QString streamFormat READ streamFormat NOTIFY changed)
+    Q_PROPERTY(QString streamFormatLabel READ streamFormatLabel NOTIFY changed)
+    Q_PROPERTY(int autoRefresh READ autoRefresh NOTIFY changed)
+    Q_PROPERTY(QString autoRefreshLabel READ autoRefreshLabel NOTIFY changed)
+    Q_PROPERTY(bool wifiOnly READ wifiOnly NOTIFY changed)
+    Q_PROPERTY(QString textScale READ textScale NOTIFY changed)
+    Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
+    Q_PROPERTY(bool highContrast READ highContrast NOTIFY changed)
+    // Subtitle look: size name, text colour ("#AARRGGBB") and the box's opacity (0..1).
+    Q_PROPERTY(QString subtitleSize READ subtitleSize NOTIFY changed)
+    Q_PROPERTY(QString subtitleColor READ subtitleColor NOTIFY changed)
+    Q_PROPERTY(double subtitleBackground READ subtitleBackground NOTIFY changed)
+    // [{ value, label }] for the choice sheets.
+    Q_PROPERTY(QVariantList playerChoices READ playerChoices CONSTANT)
+    Q_PROPERTY(QVariantList streamFormatChoices READ streamFormatChoices CONSTANT)
+    Q_PROPERTY(QVariantList autoRefreshChoices READ autoRefreshChoices CONSTANT)
+    Q_PROPERTY(QVariantList textScaleChoices READ textScaleChoices CONSTANT)
+public:
+    explicit SettingsController(QObject* parent = nullptr);
+
+    QString player() const;
+    QString playerLabel() const;
+    QString streamFormat() const;
+    QString streamFormatLabel() const;
+    int autoRefresh() const;
+    QString autoRefreshLabel() const;
+    bool wifiOnly() const;
+    QString textScale() const;
+    bool reducedMotion() const;
+    bool highContrast() const;
+    QVariantList playerChoices() const;
+    QVariantList streamFormatChoices() const;
+    QVariantList autoRefreshChoices() const;
+    QVariantList textScaleChoices() const;
+    QString subtitleSize() const;
+    QString subtitleColor() const;
+    double subtitleBackground() const;
+
+    Q_INVOKABLE void setPlayer(const QString& id);
+    Q_INVOKABLE void setStreamFormat(const QString& format);
+    Q_INVOKABLE void setAutoRefresh(int days);
+    Q_INVOKABLE void setWifiOnly(bool on);
+    Q_INVOKABLE void setTextScale(const QString& preset);
+    Q_INVOKABLE void setReducedMotion(bool on);
+    Q_INVOKABLE void setHighContrast(bool on);
+    Q_INVOKABLE void setSubtitleSize(const QString& size);
+    Q_INVOKABLE void setSubtitleColor(const QString& argb);
+    Q_INVOKABLE void setSubtitleBackground(double opacity);
+    // The accessibility sheet closed: every screen is made again with the new settings.
+    Q_INVOKABLE void applyAccessibility();
+    // The interface comes back in the new language, every screen built again, on the settings.
+    Q_INVOKABLE void setLanguage(const QString& code);
+    // Signs out and leaves no screen to go back to.
+    Q_INVOKABLE void logOut();
+
+    // The label key of a stored engine identifier ("built_in_player", "vlc_player", ...).
+    static QString playerLabelKey(const QString& id);
+
+signals:
+    void changed();
+
+private:
+    void accessibilityChanged();
+};
+
+}  // namespace quorvel

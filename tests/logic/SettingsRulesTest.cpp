@@ -1,0 +1,89 @@
+// The speed test's figures and grades, the provider's notifications order and which support
+// contacts may be opened.
+#include "logic/diagnostics/SpeedTest.h"
+#include "logic/home/ProviderMessages.h"
+#include "presentation/settings/SettingsController.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+TEST(SpeedTest, ThroughputGradesAndTexts)
+{
+    struct Case {
+        qint64 bytes, ms;
+        double mbps;
+        const char* grade;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {10'000'000, 4000, 20.0, "speed_good", "yellow"},
+        {2'500'000, 4000, 5.0, "speed_fair", "red"},  // fair is drawn red
+        {50'000'000, 4000, 100.0, "speed_excellent", "green"},
+        {1'000'000, 4000, 2.0, "speed_poor", "red"},
+    };
+    for (const Case& c : cases) {
+        const auto mbps = speed::throughputMbps(c.bytes, c.ms);
+        ASSERT_TRUE(mbps.has_value());
+        EXPECT_DOUBLE_EQ(*mbps, c.mbps);
+        EXPECT_EQ(speed::gradeKey(*mbps), QString::fromLatin1(c.grade));
+        EXPECT_EQ(speed::gradeColour(*mbps), QString::fromLatin1(c.colour));
+    }
+    EXPECT_FALSE(speed::throughputMbps(1023, 4000).has_value()) << "too little data";
+    EXPECT_FALSE(speed::throughputMbps(10'000'000, 49).has_value()) << "too fast to time";
+
+    EXPECT_EQ(speed::bytesText(1'500'000), QStringLiteral("1.43 MB"));
+    EXPECT_EQ(speed::bytesText(2048), QStringLiteral("2.0 KB"));
+    EXPECT_EQ(speed::bytesText(1000), QStringLiteral("1000 B"));
+
+    const auto key = [](const QString& k) { return QLatin1Char('<') + k + QLatin1Char('>'); };
+    EXPECT_EQ(speed::connectionLabel(QList<Connection>{Connection::other, Connection::wifi}, key), QStringLiteral("Wi-Fi"));
+    EXPECT_EQ(speed::connectionLabel(QList<Connection>{Connection::ethernet}, key), QStringLiteral("Ethernet"));
+    EXPECT_EQ(speed::connectionLabel(QList<Connection>{Connection::mobile}, key), QStringLiteral("<connection_cellular>"));
+    EXPECT_EQ(speed::connectionLabel(QList<Connection>{}, key), QStringLiteral("<connection_offline>"));
+    EXPECT_EQ(speed::connectionLabel(std::nullopt, key), QStringLiteral("<connection_unknown>"));
+}
+
+TEST(ProviderMessages, NotificationsNewestFirstAndOnlySafeContactsOpen)
+{
+    const ServerModel server = ServerModel::parse(R"json({
+        "notifications": [{"title": "A", "created_at": "2026-05-01 10:00:00"}, {"title": "undated"},
+                          {"title": "B", "created_at": "2026-05-03 10:00:00"}],
+        "Links": {"Whatsapp": "+1 (555) 123-4567", "Website": "file:///etc/passwd", "Facebook": "",
+                  "Telegram": "@quorvel_help", "Instagram": "javascript:alert(1)"}})json");
+    const auto notes = messages::sortedNotifications(server);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(*notes[0].title, "B");
+    EXPECT_EQ(*notes[1].title, "A");
+    EXPECT_EQ(*notes[2].title, "undated");
+    EXPECT_TRUE(messages::sortedNotifications(std::nullopt).empty());
+
+    const auto contacts = messages::supportContacts(server);
+    ASSERT_EQ(contacts.size(), 4u) << "the empty Facebook text is no contact";
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* opens;  // empty: never opened
+    };
+    const Case cases[] = {
+        {"WhatsApp", "+1 (555) 123-4567", "https://wa.me/15551234567"},
+        {"Website", "https://provider.example/help", "https://provider.example/help"},
+        {"Website", "file:///etc/passwd", ""},
+        {"Website", "javascript:alert(1)", ""},
+        {"Website", "myapp://open", ""},
+        {"Website", "http://", ""},
+        {"Telegram", "@quorvel_help", "https://t.me/quorvel_help"},
+        {"Telegram", "tg://resolve?domain=x", "tg://resolve?domain=x"},
+        {"Instagram", "https://instagram.com/x", "https://instagram.com/x"},
+        {"WhatsApp", "whatsapp://send?phone=1555", "whatsapp://send?phone=1555"},
+    };
+    for (const Case& c : cases) {
+        const auto address = messages::safeContactAddress({QString::fromLatin1(c.name), QString(), QString::fromLatin1(c.text)});
+        EXPECT_EQ(address ? address->toString() : QString(), QString::fromLatin1(c.opens)) << c.text;
+    }
+
+    // The player row names the stored engine, also an old or unknown identifier.
+    EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("mpv")), QStringLiteral("built_in_player"));
+    EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("qt")), QStringLiteral("qt_player"));
+    EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("exo")), QStringLiteral("external_player"));
+}

@@ -1,0 +1,262 @@
+// Settings, the speed test, notifications and support in the real shell against the demo panel,
+// driven with real key events: each row writes its preference and the change shows where it
+// takes effect.
+#include "helpers/SettingsStore.h"
+#include "logic/player/PlayerSource.h"
+#include "logic/player/SubtitleStylePrefs.h"
+#include "main/Translations.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Shell.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/DownloadLocale.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/LogCapture.h"
+#include "support/ShellFixture.h"
+#include "support/Wait.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+class SettingsJourney : public test::ShellFixture {
+protected:
+    explicit SettingsJourney(const char* language = "en", bool tv = false) : ShellFixture(language, tv) {}
+    test::QuickScene& home()
+    {
+        auto& scene = startShell();
+        EXPECT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
+        return scene;
+    }
+    QQuickItem* top(const char* name) const
+    {
+        QQuickItem* stack = scene_->item("screenStack");
+        auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        return current ? test::QuickScene::findVisual(current, QString::fromLatin1(name)) : nullptr;
+    }
+    // A control anywhere on screen (sheets and dialogs live above the screens).
+    void press(const char* name)
+    {
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            item = top(name);
+            if (!item)
+                item = scene_->item(name);
+            return item && item->isVisible();
+        })) << name;
+        QMetaObject::invokeMethod(item, "forceActiveFocus");
+        ASSERT_TRUE(test::waitUntil([&] { return item->hasActiveFocus(); })) << name;
+        scene_->key(Qt::Key_Return);
+    }
+    // Opens a choice row's sheet and picks `value` in it.
+    void choose(const char* row, const char* value)
+    {
+        press(row);
+        const QString option = QStringLiteral("choice_") + QString::fromLatin1(value);
+        press(qPrintable(option));
+        ASSERT_TRUE(test::waitUntil([&] {
+            QQuickItem* item = scene_->item(option);
+            return !item || !item->isVisible();
+        })) << "the sheet closes";
+    }
+    QString rowValue(const char* row) const { return top(row)->property("value").toString(); }
+    // A signed-in profile whose panel is `serverUrl` (a named record: coroutine arguments must
+    // not be temporaries).
+    void useServer(const QString& serverUrl)
+    {
+        const UserModel user = UserModel::parse(json::dump({{"user_info", {{"username", "demo"}, {"password", "demo"}}},
+                                                            {"server_info", {{"server_url", serverUrl.toStdString()}}},
+                                                            {"server_id", "1"}}));
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
+    }
+    QObject* speedTest() const { return top("speedTestScreen")->property("test").value<QObject*>(); }
+    void runSpeedTest(test::QuickScene& scene)
+    {
+        press("speedStart");
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QString state = speedTest()->property("state").toString();
+            return state == QLatin1String("done") || state == QLatin1String("failed");
+        }, 30000));
+        (void)scene;
+    }
+};
+
+}  // namespace
+
+TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
+{
+    signInToDemo();
+    auto& scene = home();
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    EXPECT_TRUE(top("settingsSupport")->isVisible()) << "the demo provider has support contacts";
+    scene.shoot(QStringLiteral("settings-en"));
+
+    choose("rowAutoRefresh", "7");
+    EXPECT_EQ(LocaleApi::getAutoRefreshInterval(), 7);
+    EXPECT_EQ(rowValue("rowAutoRefresh"), QStringLiteral("Every week"));
+
+    choose("rowPlayer", "vlc");
+    EXPECT_EQ(LocaleApi::getPlayerType(), QStringLiteral("vlc"));
+    EXPECT_EQ(PlayerBackends::chosen(), QStringLiteral("vlc")) << "the next stream plays on it";
+    EXPECT_EQ(rowValue("rowPlayer"), QStringLiteral("VLC"));
+    choose("rowPlayer", "mpv");
+
+    EXPECT_EQ(rowValue("rowStreamFormat"), QStringLiteral("Default"));
+    choose("rowStreamFormat", "ts");
+    EXPECT_EQ(LocaleApi::getStreamFormat(), QStringLiteral("ts"));
+    EXPECT_EQ(rowValue("rowStreamFormat"), QStringLiteral("TS"));
+
+    press("rowWifiOnly");
+    ASSERT_TRUE(test::waitUntil([] { return DownloadPrefs::wifiOnly(); }));
+    press("rowWifiOnly");
+    ASSERT_TRUE(test::waitUntil([] { return !DownloadPrefs::wifiOnly(); }));
+
+    // Subtitles: the sheet writes the style the players read.
+    press("rowSubtitles");
+    press("subtitleSize_large");
+    press("subtitleColor_FFFFEB3B");
+    EXPECT_EQ(SubtitleStylePrefs::size(), QStringLiteral("large"));
+    EXPECT_EQ(SubtitleStylePrefs::colorArgb(), 0xFFFFEB3Bu);
+    EXPECT_EQ(SubtitleStylePrefs::textStyle().fontPixels, SubtitleStylePrefs::fontPixels(QStringLiteral("large")));
+    scene.shoot(QStringLiteral("settings-subtitles-en"));
+    press("subtitleDone");
+
+    // Accessibility: the text grows at once; the screens are made again when the sheet closes.
+    const double scaleBefore = Shell::instance().scale();
+    press("rowAccessibility");
+    press("textScale_large");
+    EXPECT_EQ(SettingsStore::readText("a11y_text_scale"), std::optional<std::string>("large"));
+    EXPECT_NEAR(Shell::instance().scale() / scaleBefore, 1.15, 0.001);
+    press("reducedMotionRow");
+    EXPECT_TRUE(Shell::instance().reducedMotion());
+    scene.shoot(QStringLiteral("settings-accessibility-en"));
+    press("accessibilityDone");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("rowLanguage"); }));
+    scene.shoot(QStringLiteral("settings-large-text-en"));
+    press("rowAccessibility");
+    press("textScale_normal");
+    press("reducedMotionRow");
+    press("accessibilityDone");
+
+    // Language: every screen is made again in German, and the user is back on the settings.
+    ASSERT_TRUE(test::waitUntil([&] { return top("rowLanguage") != nullptr; }));
+    choose("rowLanguage", "de");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("headerTitle") &&
+                                             top("headerTitle")->property("text").toString() == QStringLiteral("Einstellungen"); }));
+    EXPECT_EQ(Translations::instance().language(), QStringLiteral("de"));
+    EXPECT_TRUE(Navigator::instance().canPop()) << "home is below the settings";
+    scene.shoot(QStringLiteral("settings-de"));
+    choose("rowLanguage", "en");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("headerTitle") &&
+                                             top("headerTitle")->property("text").toString() == QStringLiteral("Settings"); }));
+
+    // Logging out leaves no screen to go back to.
+    press("settingsLogOut");
+    ASSERT_TRUE(test::waitUntil([] { return !routeIs("/settings") && !routeIs("/welcome") && !routeIs("/"); }, 15000));
+    EXPECT_FALSE(Navigator::instance().canPop());
+}
+
+TEST_F(SettingsJourney, SpeedTestGradesTheLinkAndFailsOnBrokenAnswers)
+{
+    struct Case {
+        const char* prefix;  // before the panel's paths
+        const char* state;
+        const char* grade;
+    };
+    // The demo's movie list comes at 1 MB/s (8 Mbps); a slow link is made with the fault prefix.
+    const Case cases[] = {
+        {"", "done", ""},  // the demo's pace: graded, whatever this machine makes of it
+        {"/fault/rate=150000,action=get_vod_streams", "done", "speed_poor"},
+        {"/fault/html,action=get_vod_streams", "failed", ""},       // a small page: nothing to measure
+        {"/fault/drop=20000,action=get_vod_streams", "failed", ""},  // cut short: no figure
+    };
+    signInToDemo();
+    home();  // the start-up has run its course before the screens are replaced
+    for (const Case& c : cases) {
+        useServer(panel_.base() + QString::fromLatin1(c.prefix));
+        Navigator::instance().replaceAll(QStringLiteral("/speed-test"));
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/speed-test") && top("speedStart"); }));
+        runSpeedTest(*scene_);
+        EXPECT_EQ(speedTest()->property("state").toString(), QString::fromLatin1(c.state)) << c.prefix << " "
+                                                                                              << speedTest()->property("errorText").toString().toStdString();
+        if (*c.grade)
+            EXPECT_EQ(speedTest()->property("gradeKey").toString(), QString::fromLatin1(c.grade)) << c.prefix << " "
+                                                                                                   << speedTest()->property("mbps").toDouble();
+        else if (QLatin1String(c.state) == QLatin1String("done"))
+            EXPECT_FALSE(speedTest()->property("gradeKey").toString().isEmpty());
+        if (QLatin1String(c.state) == QLatin1String("failed"))
+            EXPECT_FALSE(speedTest()->property("errorText").toString().isEmpty()) << "a failure says why";
+        EXPECT_NE(speedTest()->property("latencyText").toString(), QStringLiteral("—")) << c.prefix;
+        if (QByteArray(c.prefix).isEmpty())
+            scene_->shoot(QStringLiteral("speed-test-done-en"));
+        if (QByteArray(c.prefix).contains("drop"))
+            scene_->shoot(QStringLiteral("speed-test-failed-en"));
+    }
+
+    // Leaving while it runs ends the request with the screen.
+    useServer(panel_.base() + QStringLiteral("/fault/rate=20000,action=get_vod_streams"));
+    Navigator::instance().replaceAll(QStringLiteral("/speed-test"));
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/speed-test") && top("speedStart"); }));
+    press("speedStart");
+    ASSERT_TRUE(test::waitUntil([&] { return speedTest()->property("downloadedText").toString() != QStringLiteral("—"); }, 15000));
+    scene_->shoot(QStringLiteral("speed-test-running-en"));
+    test::LogCapture log;
+    QPointer<QObject> controller = speedTest();
+    Navigator::instance().replaceAll(QStringLiteral("/notifications"));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the main loop would
+        return controller.isNull();
+    }, 5000)) << "the screen goes";
+    ASSERT_TRUE(test::waitUntil([&] { return log.contains(QStringLiteral("cancelled")); }, 5000))
+        << "the download ends with the screen: " << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// On a TV in Arabic: the notifications newest first, the bell's dot, the support dialog.
+class SettingsJourneyArabicTv : public SettingsJourney {
+protected:
+    SettingsJourneyArabicTv() : SettingsJourney("ar", true) {}
+};
+
+TEST_F(SettingsJourneyArabicTv, NotificationsAndSupportWithTheRemote)
+{
+    signInToDemo();
+    auto& scene = home();
+    ASSERT_TRUE(test::waitUntil([&] { return top("notificationsDot") && top("notificationsDot")->isVisible(); }));
+    press("homeNotifications");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/notifications"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return top("notificationCard_0") && top("notificationCard_0")->hasActiveFocus(); }))
+        << "the first card takes the focus on a TV";
+    const QVariantList cards = top("notificationsScreen")->property("messages").value<QObject*>()->property("notifications").toList();
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[0].toMap().value(QStringLiteral("title")).toString(), QString()) << "the newest has only a message";
+    EXPECT_EQ(cards[1].toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Welcome"));
+    EXPECT_EQ(cards[2].toMap().value(QStringLiteral("time")).toString(), QString()) << "the undated one comes last";
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return top("notificationCard_1")->hasActiveFocus(); }));
+    scene.shoot(QStringLiteral("notifications-tv-ar"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("rowLanguage") && top("rowLanguage")->hasActiveFocus(); }))
+        << "the language row takes the first focus on a TV";
+    scene.shoot(QStringLiteral("settings-tv-ar"));
+    press("settingsSupport");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("supportRow_0") && scene.item("supportRow_0")->hasActiveFocus(); }));
+    EXPECT_EQ(scene.item("supportRow_0")->property("title").toString(), QStringLiteral("WhatsApp"));
+    EXPECT_EQ(scene.item("supportRow_2")->property("title").toString(), QStringLiteral("Telegram")) << "the empty Facebook link is left out";
+    scene.shoot(QStringLiteral("support-dialog-tv-ar"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.item("supportRow_0") || !scene.item("supportRow_0")->isVisible(); }));
+
+    // A provider without messages: no dot, and the empty screen.
+    ServerSession::instance().clear();
+    Navigator::instance().push(QStringLiteral("/notifications"));
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/notifications") && top("noNotifications") && top("noNotifications")->isVisible(); }));
+    scene.shoot(QStringLiteral("notifications-empty-tv-ar"));
+}
