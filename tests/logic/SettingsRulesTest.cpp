@@ -2,7 +2,12 @@
 // contacts may be opened.
 #include "logic/diagnostics/SpeedTest.h"
 #include "logic/home/ProviderMessages.h"
+#include "helpers/SettingsStore.h"
 #include "presentation/settings/SettingsController.h"
+#include "presentation/shell/Shell.h"
+#include "repository/locale/DownloadLocale.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/TempDataDir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +91,38 @@ TEST(ProviderMessages, NotificationsNewestFirstAndOnlySafeContactsOpen)
     EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("mpv")), QStringLiteral("built_in_player"));
     EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("qt")), QStringLiteral("qt_player"));
     EXPECT_EQ(SettingsController::playerLabelKey(QStringLiteral("exo")), QStringLiteral("external_player"));
+}
+
+TEST(SettingsRows, WrongTypesAndRangesReadAsDefaultsAndTheNextWriteFixesThem)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    SettingsStore::write("a11y_text_scale", 5);
+    SettingsStore::write("auto_refresh_interval", "abc");
+    SettingsStore::write("stream_format", 7);
+    SettingsStore::write("download_wifi_only", "yes");
+    SettingsStore::write("player_type", ordered_json::array({1}));
+    SettingsStore::write("a11y_reduced_motion", "no");
+    SettingsController settings;
+    EXPECT_EQ(settings.textScale(), QStringLiteral("normal"));
+    EXPECT_EQ(settings.autoRefresh(), 3);
+    EXPECT_EQ(settings.streamFormat(), QStringLiteral("default"));
+    EXPECT_FALSE(settings.wifiOnly());
+    EXPECT_EQ(settings.player(), QStringLiteral("mpv"));
+    EXPECT_FALSE(settings.reducedMotion());
+    SettingsStore::write("stream_format", "mkv");  // a text, but not a format
+    EXPECT_EQ(settings.streamFormat(), QStringLiteral("default"));
+    SettingsStore::write("auto_refresh_interval", 2);  // kept, and shown as manual
+    EXPECT_EQ(settings.autoRefresh(), 2);
+    EXPECT_EQ(settings.autoRefreshLabel(), Shell::instance().tr(QStringLiteral("manual")));
+
+    settings.setStreamFormat(QStringLiteral("m3u8"));
+    settings.setAutoRefresh(7);
+    settings.setTextScale(QStringLiteral("xlarge"));
+    settings.setTextScale(QStringLiteral("huge"));  // not a preset: ignored
+    EXPECT_EQ(SettingsStore::readText("stream_format"), std::optional<std::string>("m3u8"));
+    EXPECT_EQ(LocaleApi::getAutoRefreshInterval(), 7);
+    EXPECT_EQ(settings.textScale(), QStringLiteral("xlarge"));
+    settings.setStreamFormat(QStringLiteral("default"));  // no way back to the default once chosen
+    EXPECT_EQ(settings.streamFormat(), QStringLiteral("m3u8"));
 }

@@ -200,8 +200,9 @@ TEST(Navigator, RouteTableAndStackOperations)
     QSignalSpy requests(&nav, &Navigator::request);
     EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/intro")));
     EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/welcome")));
-    EXPECT_FALSE(Navigator::isBuilt(QStringLiteral("/settings")));
-    EXPECT_TRUE(Navigator::screenFor(QStringLiteral("/settings")).toString().endsWith(QLatin1String("NotBuiltScreen.qml")));
+    EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/settings")));
+    EXPECT_FALSE(Navigator::isBuilt(QStringLiteral("/downloads")));
+    EXPECT_TRUE(Navigator::screenFor(QStringLiteral("/downloads")).toString().endsWith(QLatin1String("NotBuiltScreen.qml")));
     EXPECT_EQ(Navigator::routes().size(), 19);
 
     nav.push(QStringLiteral("/"));

@@ -7,6 +7,7 @@
 #include "main/Translations.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Shell.h"
+#include "repository/api/CacheManager.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/DownloadLocale.h"
 #include "repository/locale/LocaleApi.h"
@@ -91,6 +92,7 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
 {
     signInToDemo();
     auto& scene = home();
+    CacheManager::instance().write(QStringLiteral("a kept answer"), QByteArray(5000, 'x'));
     press("tileSettings");
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
     EXPECT_TRUE(top("settingsSupport")->isVisible()) << "the demo provider has support contacts";
@@ -115,6 +117,15 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     ASSERT_TRUE(test::waitUntil([] { return DownloadPrefs::wifiOnly(); }));
     press("rowWifiOnly");
     ASSERT_TRUE(test::waitUntil([] { return !DownloadPrefs::wifiOnly(); }));
+
+    // The caches: their size shown, emptied on OK; the version.
+    EXPECT_NE(rowValue("rowClearResponses"), QStringLiteral("0 B"));
+    press("rowClearResponses");
+    ASSERT_TRUE(test::waitUntil([&] { return rowValue("rowClearResponses") == QStringLiteral("0 B"); }));
+    EXPECT_EQ(CacheManager::instance().bytes(), 0);
+    press("rowClearImages");
+    ASSERT_TRUE(test::waitUntil([&] { return rowValue("rowClearImages") == QStringLiteral("0 B"); }));
+    EXPECT_FALSE(rowValue("rowVersion").isEmpty());
 
     // Subtitles: the sheet writes the style the players read.
     press("rowSubtitles");

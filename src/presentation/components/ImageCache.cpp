@@ -1,5 +1,9 @@
 #include "presentation/components/ImageCache.h"
 
+#include <QFile>
+
+#include <QDirIterator>
+
 #include "repository/locale/DataDirectory.h"
 
 #include <QDir>
@@ -18,6 +22,25 @@ QNetworkAccessManager* ImageCacheFactory::create(QObject* parent)
     cache->setMaximumCacheSize(kMaxBytes);
     manager->setCache(cache);
     return manager;
+}
+
+qint64 ImageCacheFactory::bytes()
+{
+    qint64 total = 0;
+    QDirIterator it(directory(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+void ImageCacheFactory::clear()
+{
+    // The files go; each disk cache notices a missing file and loads the picture again.
+    QDirIterator it(directory(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QFile::remove(it.next());
 }
 
 }  // namespace quorvel

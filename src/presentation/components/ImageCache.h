@@ -14,6 +14,10 @@ public:
     QNetworkAccessManager* create(QObject* parent) override;
     // "<data folder>/image_cache"
     static QString directory();
+    // The bytes the cached pictures take on disk, and emptying the cache (pictures load from the
+    // network again).
+    static qint64 bytes();
+    static void clear();
 };
 
 }  // namespace quorvel

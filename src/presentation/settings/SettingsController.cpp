@@ -3,6 +3,9 @@
 #include "core/ErrorZone.h"
 #include "helpers/PlayerBackendIds.h"
 #include "helpers/SettingsStore.h"
+#include "logic/diagnostics/SpeedTest.h"
+#include "presentation/components/ImageCache.h"
+#include "repository/api/CacheManager.h"
 #include "logic/blocs/AuthBloc.h"
 #include "main/MyApp.h"
 #include "logic/player/SubtitleStylePrefs.h"
@@ -69,7 +72,12 @@ void SettingsController::setPlayer(const QString& id)
     emit changed();
 }
 
-QString SettingsController::streamFormat() const { return LocaleApi::getStreamFormat(); }
+QString SettingsController::streamFormat() const
+{
+    // Anything but the two formats (a value written by hand, or of another type) reads as the default.
+    const QString stored = LocaleApi::getStreamFormat();
+    return stored == QLatin1String("ts") || stored == QLatin1String("m3u8") ? stored : QStringLiteral("default");
+}
 
 QString SettingsController::streamFormatLabel() const
 {
@@ -220,6 +228,26 @@ void SettingsController::setLanguage(const QString& code)
     auto& nav = Navigator::instance();
     nav.replaceAll(QStringLiteral("/welcome"));
     nav.push(QStringLiteral("/settings"));
+}
+
+QString SettingsController::imageCacheText() const { return speed::bytesText(ImageCacheFactory::bytes()); }
+QString SettingsController::responseCacheText() const { return speed::bytesText(CacheManager::instance().bytes()); }
+QString SettingsController::version() const { return QStringLiteral(QUORVEL_VERSION); }
+
+void SettingsController::clearImageCache()
+{
+    const QString freed = imageCacheText();
+    ImageCacheFactory::clear();
+    Toaster::instance().showSnackbar(QStringLiteral("cache_cleared"), freed);
+    emit changed();
+}
+
+void SettingsController::clearResponseCache()
+{
+    const QString freed = responseCacheText();
+    CacheManager::instance().clear();
+    Toaster::instance().showSnackbar(QStringLiteral("cache_cleared"), freed);
+    emit changed();
 }
 
 void SettingsController::logOut()

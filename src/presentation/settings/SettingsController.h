@@ -27,6 +27,10 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString subtitleSize READ subtitleSize NOTIFY changed)
     Q_PROPERTY(QString subtitleColor READ subtitleColor NOTIFY changed)
     Q_PROPERTY(double subtitleBackground READ subtitleBackground NOTIFY changed)
+    // What the caches take ("12.3 MB"), and the program's version.
+    Q_PROPERTY(QString imageCacheText READ imageCacheText NOTIFY changed)
+    Q_PROPERTY(QString responseCacheText READ responseCacheText NOTIFY changed)
+    Q_PROPERTY(QString version READ version CONSTANT)
     // [{ value, label }] for the choice sheets.
     Q_PROPERTY(QVariantList playerChoices READ playerChoices CONSTANT)
     Q_PROPERTY(QVariantList streamFormatChoices READ streamFormatChoices CONSTANT)
@@ -49,6 +53,9 @@ public:
     QVariantList streamFormatChoices() const;
     QVariantList autoRefreshChoices() const;
     QVariantList textScaleChoices() const;
+    QString imageCacheText() const;
+    QString responseCacheText() const;
+    QString version() const;
     QString subtitleSize() const;
     QString subtitleColor() const;
     double subtitleBackground() const;
@@ -67,6 +74,9 @@ public:
     Q_INVOKABLE void applyAccessibility();
     // The interface comes back in the new language, every screen built again, on the settings.
     Q_INVOKABLE void setLanguage(const QString& code);
+    // Empties a cache; a toast says how much it freed.
+    Q_INVOKABLE void clearImageCache();
+    Q_INVOKABLE void clearResponseCache();
     // Signs out and leaves no screen to go back to.
     Q_INVOKABLE void logOut();
 

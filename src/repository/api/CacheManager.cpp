@@ -49,6 +49,13 @@ void CacheWorker::write(const QString& key, const QByteArray& body)
     file.commit();
 }
 
+void CacheWorker::clear()
+{
+    QDirIterator it(directory_, {QStringLiteral("*.cache")}, QDir::Files);
+    while (it.hasNext())
+        QFile::remove(it.next());
+}
+
 CacheManager& CacheManager::instance()
 {
     static CacheManager manager;
@@ -109,6 +116,21 @@ void CacheManager::write(const QString& key, const QByteArray& body)
     entries_.insert(key, body);
     if (worker_ && ready_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key, body] { worker->write(key, body); }, Qt::QueuedConnection);
+}
+
+qint64 CacheManager::bytes() const
+{
+    qint64 total = 0;
+    for (const QByteArray& body : entries_)
+        total += body.size();
+    return total;
+}
+
+void CacheManager::clear()
+{
+    entries_.clear();
+    if (worker_ && ready_)
+        QMetaObject::invokeMethod(worker_, [worker = worker_.data()] { worker->clear(); }, Qt::QueuedConnection);
 }
 
 void CacheManager::setBypass(bool on) { bypassFlag = on; }

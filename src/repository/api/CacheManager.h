@@ -20,6 +20,7 @@ public:
 public slots:
     void scan();
     void write(const QString& key, const QByteArray& body);
+    void clear();
 
 signals:
     void scanned(const QHash<QString, QByteArray>& entries);
@@ -48,6 +49,10 @@ public:
     std::optional<QByteArray> read(const QString& key) const;
     void write(const QString& key, const QByteArray& body);
     int size() const { return int(entries_.size()); }
+    // The bytes the kept answers take.
+    qint64 bytes() const;
+    // Forgets every kept answer and deletes its file; the next requests go to the network.
+    void clear();
 
     // While set, no request is answered from the cache (answers are still stored).
     static void setBypass(bool on);

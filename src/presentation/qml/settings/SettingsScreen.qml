@@ -166,6 +166,26 @@ AppScreen {
                             title: Shell.tr("speed_test", Shell.language)
                             onClicked: Shell.navigator.push("/speed-test")
                         }
+                        SheetRow {
+                            objectName: "rowClearImages"
+                            icon: "image"
+                            title: Shell.tr("clear_image_cache", Shell.language)
+                            value: screen.settings.imageCacheText
+                            onClicked: screen.settings.clearImageCache()
+                        }
+                        SheetRow {
+                            objectName: "rowClearResponses"
+                            icon: "storage"
+                            title: Shell.tr("clear_response_cache", Shell.language)
+                            value: screen.settings.responseCacheText
+                            onClicked: screen.settings.clearResponseCache()
+                        }
+                        SheetRow {
+                            objectName: "rowVersion"
+                            icon: "info"
+                            title: Shell.tr("version", Shell.language)
+                            value: screen.settings.version
+                        }
                     }
                     SettingsSection {
                         titleKey: "section_account"
