@@ -37,8 +37,15 @@ protected:
     test::QuickScene& home()
     {
         auto& scene = startShell();
-        EXPECT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_top_series") &&
-                                                 scene.shown("homeRow_live_channels"); }, 20000));
+        // The rows, and the lists held again once the start-up refresh has run (a refresh
+        // empties a holder while it reloads).
+        EXPECT_TRUE(test::waitUntil([&] {
+            auto& app = MyApp::instance();
+            return scene.shown("homeRow_top_rated") && scene.shown("homeRow_top_series") && scene.shown("homeRow_live_channels") &&
+                   app.movieCatyBloc().state().status == CatalogueStatus::Success && !app.movieCatyBloc().state().channels.empty() &&
+                   app.liveCatyBloc().state().status == CatalogueStatus::Success && !app.liveCatyBloc().state().channels.empty() &&
+                   app.seriesCatyBloc().state().status == CatalogueStatus::Success && !app.seriesCatyBloc().state().channels.empty();
+        }, 20000));
         return scene;
     }
     void open(test::QuickScene& scene, const char* control, const char* route)
