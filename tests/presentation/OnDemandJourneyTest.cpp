@@ -51,7 +51,10 @@ protected:
         auto& scene = startShell();
         EXPECT_TRUE(test::waitUntil([&] {
             auto& app = MyApp::instance();
-            return routeIs("/welcome") && !app.movieCatyBloc().state().channels.empty() && !app.seriesCatyBloc().state().channels.empty();
+            // Held again once any start-up refresh has run (a refresh empties a holder while it reloads).
+            return routeIs("/welcome") && app.movieCatyBloc().state().status == CatalogueStatus::Success &&
+                   !app.movieCatyBloc().state().channels.empty() && app.seriesCatyBloc().state().status == CatalogueStatus::Success &&
+                   !app.seriesCatyBloc().state().channels.empty();
         }, 20000));
         return scene;
     }
