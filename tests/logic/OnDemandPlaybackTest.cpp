@@ -264,7 +264,9 @@ TEST_F(OnDemandRules, SeasonRowsMarksAndQueue)
     EXPECT_EQ(rows[3].image, QStringLiteral("/cover.jpg"));
 
     // Playing the fourth row queues the three playable episodes, starting at its place.
-    const auto [queue, start] = bingeQueueFor(rows, 3);
+    const SeasonQueue season = bingeQueueFor(rows, 3);
+    const auto& queue = season.items;
+    const int start = season.start;
     ASSERT_EQ(queue.size(), 3u);
     EXPECT_EQ(start, 2);
     EXPECT_EQ(queue[0].title, QStringLiteral("Pilot")) << "the queue carries the panel's episode title";

@@ -12,23 +12,23 @@ namespace quorvel {
 
 namespace {
 
-// Record texts use "null" for what the panel left out.
-QString textOf(const std::optional<std::string>& value)
-{
-    if (!value || *value == "null")
-        return {};
-    return QString::fromStdString(*value);
-}
-
 QString pictureOf(const Episode& episode, const SerieDetails& details)
 {
-    const QString own = episode.info ? textOf(episode.info->at(0)) : QString();
+    const QString own = episode.info ? presentText(episode.info->at(0)) : QString();
     if (!own.trimmed().isEmpty())
         return own;
-    return details.info ? textOf(details.info->at(1)) : QString();
+    return details.info ? presentText(details.info->at(1)) : QString();
 }
 
 }  // namespace
+
+QString presentText(const std::optional<std::string>& value)
+{
+    // Record texts use "null" for what the panel left out.
+    if (!value || *value == "null")
+        return {};
+    return QString::fromStdString(*value).trimmed();
+}
 
 double panelSeconds(const std::optional<std::string>& text)
 {
@@ -72,21 +72,21 @@ std::vector<EpisodeRow> episodeRows(const SerieDetails& details, const QString& 
     for (size_t i = 0; i < list->size(); ++i) {
         const Episode& episode = (*list)[i];
         EpisodeRow row;
-        row.id = textOf(episode.at(0));
-        const QString name = episode.info ? textOf(episode.info->at(4)) : QString();
+        row.id = presentText(episode.at(0));
+        const QString name = episode.info ? presentText(episode.info->at(4)) : QString();
         row.title = name.isEmpty() ? episodeWord + QLatin1Char(' ') + QString::number(i + 1) : name;
-        row.episodeTitle = textOf(episode.at(2));
-        row.plot = episode.info ? textOf(episode.info->at(1)) : QString();
+        row.episodeTitle = presentText(episode.at(2));
+        row.plot = episode.info ? presentText(episode.info->at(1)) : QString();
         row.image = pictureOf(episode, details);
         if (episode.info) {
-            const QString duration = textOf(episode.info->at(6));
+            const QString duration = presentText(episode.info->at(6));
             row.durationText = duration.isEmpty() ? QString() : getDurationMovie(duration);
             row.durationSeconds = panelSeconds(episode.info->at(5));
             if (row.durationSeconds <= 0)
                 row.durationSeconds = panelSeconds(episode.info->at(6));
         }
         if (!row.id.isEmpty())
-            row.url = episodeUrl(user, row.id, textOf(episode.at(3)));
+            row.url = episodeUrl(user, row.id, presentText(episode.at(3)));
         for (const auto& entry : watching) {
             if (entry.streamId != row.id.toStdString() || row.id.isEmpty())
                 continue;
@@ -102,19 +102,19 @@ std::vector<EpisodeRow> episodeRows(const SerieDetails& details, const QString& 
     return rows;
 }
 
-std::pair<std::vector<BingeItem>, int> bingeQueueFor(const std::vector<EpisodeRow>& rows, int index)
+SeasonQueue bingeQueueFor(const std::vector<EpisodeRow>& rows, int index)
 {
-    std::vector<BingeItem> items;
-    int start = 0;
+    SeasonQueue queue;
     for (int i = 0; i < int(rows.size()); ++i) {
-        if (rows[size_t(i)].url.isEmpty())
+        const EpisodeRow& row = rows[size_t(i)];
+        if (row.url.isEmpty())
             continue;
         if (i == index)
-            start = int(items.size());
-        const EpisodeRow& row = rows[size_t(i)];
-        items.push_back(BingeItem{row.url, row.episodeTitle, row.image, row.durationSeconds});
+            queue.start = int(queue.items.size());
+        queue.items.push_back(BingeItem{row.url, row.episodeTitle, row.image, row.durationSeconds});
+        queue.episodes.push_back(row);
     }
-    return {std::move(items), start};
+    return queue;
 }
 
 }  // namespace quorvel

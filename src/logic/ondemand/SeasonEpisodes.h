@@ -37,9 +37,17 @@ std::vector<QString> seasonKeys(const SerieDetails& details);
 std::vector<EpisodeRow> episodeRows(const SerieDetails& details, const QString& seasonKey, const std::vector<WatchingModel>& watching,
                                     const UserModel& user, const QString& episodeWord);
 
-// The queue for playing row `index`: every playable row of the season in order, and the
-// position of `index` within them.
-std::pair<std::vector<BingeItem>, int> bingeQueueFor(const std::vector<EpisodeRow>& rows, int index);
+// The queue for playing row `index`: every playable row of the season in order, the position of
+// `index` within them, and those rows (position for position: the episode a queue index plays).
+struct SeasonQueue {
+    std::vector<BingeItem> items;
+    int start = 0;
+    std::vector<EpisodeRow> episodes;
+};
+SeasonQueue bingeQueueFor(const std::vector<EpisodeRow>& rows, int index);
+
+// A record text for display: empty for a missing value, the panel's "null" and blanks.
+QString presentText(const std::optional<std::string>& value);
 
 // A panel's length text as seconds: "1500", "1500.0", or "HH:MM:SS"; 0 when it is neither.
 double panelSeconds(const std::optional<std::string>& text);

@@ -273,14 +273,8 @@ void HomeController::openCard(int rowIndex, int cardIndex)
     case HomeCardKind::Watched: {
         // Watched to the end: from the start again. Either way the new position is kept.
         const double start = card.kind == HomeCardKind::Resume ? card.position : 0;
-        const auto kind = watchKindOf(card.id, card.stream);
-        const auto& state = MyApp::instance().watchingCubit().state();
-        const auto& list = kind == WatchKind::Episode ? state.series : state.movies;
-        const auto entry = std::find_if(list.begin(), list.end(), [&](const WatchingModel& e) {
-            return e.streamId == card.id.toStdString() && e.stream == card.stream.toStdString();
-        });
-        if (kind && entry != list.end())
-            playWatched(*kind, *entry, start);
+        if (const auto watched = findWatched(card.id, card.stream))
+            playWatched(watched->first, watched->second, start);
         break;
     }
     case HomeCardKind::Movie:

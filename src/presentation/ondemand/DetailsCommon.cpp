@@ -1,7 +1,7 @@
 #include "presentation/ondemand/DetailsCommon.h"
 
 #include "core/ErrorZone.h"
-#include "helpers/ListSort.h"
+#include "logic/ondemand/SeasonEpisodes.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "main/MyApp.h"
 #include "presentation/shell/PictureAddress.h"
@@ -12,17 +12,9 @@
 
 namespace quorvel::details {
 
-QString text(const std::optional<std::string>& value)
-{
-    if (!value || *value == "null")
-        return {};
-    const QString out = QString::fromStdString(*value).trimmed();
-    return out;
-}
-
 QString picture(const std::optional<std::string>& address)
 {
-    const QString value = text(address);
+    const QString value = presentText(address);
     return value.isEmpty() ? QString() : pictureAddress(value);
 }
 
@@ -36,14 +28,6 @@ QVariantList pictures(const std::vector<std::string>& addresses)
 }
 
 QString factValue(const QString& value) { return value.trimmed().isEmpty() ? QStringLiteral("—") : value; }
-
-double stars(const std::optional<std::string>& rating)
-{
-    const auto value = SortBy::parseRating(rating ? std::optional<std::string_view>(*rating) : std::nullopt);
-    if (!value)
-        return 0;
-    return std::clamp(*value / 2.0, 0.0, 5.0);
-}
 
 QString serverLogo()
 {

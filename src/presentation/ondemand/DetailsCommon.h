@@ -15,12 +15,8 @@ namespace quorvel::details {
 // Panel picture addresses made whole; empty ones dropped.
 QVariantList pictures(const std::vector<std::string>& addresses);
 QString picture(const std::optional<std::string>& address);
-// A record text for display: "" for missing, "null" and blank texts.
-QString text(const std::optional<std::string>& value);
 // A fact's value: the text, or "—" when there is none.
 QString factValue(const QString& value);
-// The five-star value of a rating out of ten (0..5; 0 when it does not parse).
-double stars(const std::optional<std::string>& rating);
 QString serverLogo();
 // Starts a download unless the server forbids downloads or the connection is not allowed
 // (a warning toast says which). type: "movie" or "series".

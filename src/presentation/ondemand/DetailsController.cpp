@@ -4,6 +4,8 @@
 #include "presentation/ondemand/DetailsCommon.h"
 #include "presentation/shell/Shell.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 QString DetailsController::serverLogo() const { return details::serverLogo(); }
@@ -16,8 +18,8 @@ void DetailsController::failed()
 
 void DetailsController::setRating(const std::optional<std::string>& rating)
 {
-    stars_ = details::stars(rating);
     const auto number = SortBy::parseRating(rating ? std::optional<std::string_view>(*rating) : std::nullopt);
+    stars_ = number ? std::clamp(*number / 2.0, 0.0, 5.0) : 0.0;
     ratingText_ = number && *number > 0 ? QString::number(*number, 'f', 1) : QString();
 }
 

@@ -70,13 +70,13 @@ QCoro::Task<void> MovieDetailsController::load()
         if (backdrops_.isEmpty() && !poster_.isEmpty())
             backdrops_ = {poster_};
         setRating(info.rating());
-        addFact("person", "director", details::text(info.at(8)));
-        addFact("event", "release_date", releaseDateText(details::text(info.at(9))));
-        addFact("schedule", "duration", details::text(info.at(12)));
-        addFact("category", "type", details::text(info.at(4)));
-        cast_ = details::factValue(details::text(info.at(6)));
-        plot_ = details::factValue(details::text(info.plot()));
-        setTrailer(details::text(info.at(3)));
+        addFact("person", "director", presentText(info.at(8)));
+        addFact("event", "release_date", releaseDateText(presentText(info.at(9))));
+        addFact("schedule", "duration", presentText(info.at(12)));
+        addFact("category", "type", presentText(info.at(4)));
+        cast_ = details::factValue(presentText(info.at(6)));
+        plot_ = details::factValue(presentText(info.plot()));
+        setTrailer(presentText(info.at(3)));
         knownDuration_ = panelSeconds(info.durationSecs());
         if (knownDuration_ <= 0)
             knownDuration_ = panelSeconds(info.at(12));
@@ -122,8 +122,8 @@ QString MovieDetailsController::streamUrl() const
     // The details' own stream data, else the list's record.
     QString id, extension;
     if (detail_->movieData) {
-        id = details::text(detail_->movieData->streamId());
-        extension = details::text(detail_->movieData->containerExtension());
+        id = presentText(detail_->movieData->streamId());
+        extension = presentText(detail_->movieData->containerExtension());
     }
     if (id.isEmpty())
         id = streamId_;
@@ -141,7 +141,7 @@ void MovieDetailsController::play(bool fromStart)
     entry.streamId = streamId_.toStdString();
     QString image = listRecord_ ? json::toQString(listRecord_->streamIcon()) : QString();
     if (image.isEmpty() && detail_->info)
-        image = details::text(detail_->info->movieImage());
+        image = presentText(detail_->info->movieImage());
     entry.image = image.toStdString();
     entry.title = name().toStdString();
     entry.stream = url.toStdString();
@@ -171,7 +171,7 @@ void MovieDetailsController::download()
 {
     if (downloaded() || status_ != QLatin1String("ready"))
         return;
-    QString image = detail_->info ? details::text(detail_->info->movieImage()) : QString();
+    QString image = detail_->info ? presentText(detail_->info->movieImage()) : QString();
     details::startDownload(streamId_, image, name(), QStringLiteral("movie"), streamUrl());
 }
 

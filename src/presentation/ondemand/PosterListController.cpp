@@ -8,6 +8,7 @@
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/home/HomeRows.h"
 #include "main/MyApp.h"
+#include "presentation/favourites/FavouriteController.h"
 #include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/PictureAddress.h"
 #include "repository/models/json/JsonText.h"
@@ -252,23 +253,6 @@ void PosterListController::activate(int row)
     }
 }
 
-int PosterListController::columns(double width)
-{
-    if (width > 2400)
-        return 12;
-    if (width > 2000)
-        return 10;
-    if (width > 1600)
-        return 8;
-    if (width > 1200)
-        return 7;
-    if (width > 900)
-        return 6;
-    if (width > 600)
-        return 5;
-    if (width > 500)
-        return 4;
-    return 3;
-}
+int PosterListController::columns(double width) { return FavouriteController::posterColumns(width); }
 
 }  // namespace quorvel

@@ -26,17 +26,14 @@ void playWatched(WatchKind kind, WatchingModel entry, double startSeconds)
     }(url, title, std::move(options), store));
 }
 
-std::optional<WatchKind> watchKindOf(const QString& streamId, const QString& stream)
+std::optional<std::pair<WatchKind, WatchingModel>> findWatched(const QString& streamId, const QString& stream)
 {
     const auto& state = MyApp::instance().watchingCubit().state();
     const std::string id = streamId.toStdString(), address = stream.toStdString();
-    const auto has = [&](const std::vector<WatchingModel>& list) {
-        return std::any_of(list.begin(), list.end(), [&](const WatchingModel& e) { return e.streamId == id && e.stream == address; });
-    };
-    if (has(state.movies))
-        return WatchKind::Movie;
-    if (has(state.series))
-        return WatchKind::Episode;
+    for (const auto& [kind, list] : {std::pair{WatchKind::Movie, &state.movies}, std::pair{WatchKind::Episode, &state.series}})
+        for (const WatchingModel& entry : *list)
+            if (entry.streamId == id && entry.stream == address)
+                return std::pair{kind, entry};
     return std::nullopt;
 }
 

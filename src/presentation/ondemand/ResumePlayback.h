@@ -10,8 +10,8 @@ namespace quorvel {
 
 void playWatched(WatchKind kind, WatchingModel entry, double startSeconds);
 
-// The kind of a stored entry, found by its id and address in the profile's lists; none when
+// A stored entry and its kind, found by its id and address in the profile's lists; none when
 // neither list has it.
-std::optional<WatchKind> watchKindOf(const QString& streamId, const QString& stream);
+std::optional<std::pair<WatchKind, WatchingModel>> findWatched(const QString& streamId, const QString& stream);
 
 }  // namespace quorvel

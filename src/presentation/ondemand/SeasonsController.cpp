@@ -4,6 +4,7 @@
 #include "logic/cubits/DownloadCubit.h"
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/ondemand/WatchRecording.h"
+#include "logic/ondemand/SeasonEpisodes.h"
 #include "main/MyApp.h"
 #include "presentation/ondemand/DetailsCommon.h"
 #include "presentation/ondemand/SerieDetailsController.h"
@@ -44,7 +45,7 @@ void SeasonsController::start(const QVariantMap& arguments)
     if (details_) {
         if (details_->info) {
             backdrops_ = details::pictures(details_->info->backdropPath);
-            if (const QString own = details::text(details_->info->at(0)); !own.isEmpty())
+            if (const QString own = presentText(details_->info->at(0)); !own.isEmpty())
                 name_ = own;
         }
         for (const QString& key : seasonKeys(*details_))
@@ -92,15 +93,12 @@ void SeasonsController::play(int index)
         return;
     // The queue holds the playable episodes of the season; each queue position maps back to
     // its row, so progress goes to the episode that was actually playing.
-    std::vector<EpisodeRow> queued;
-    for (const EpisodeRow& row : rows_)
-        if (!row.url.isEmpty())
-            queued.push_back(row);
-    auto [items, start] = bingeQueueFor(rows_, index);
-    for (BingeItem& item : items)
+    SeasonQueue queue = bingeQueueFor(rows_, index);
+    for (BingeItem& item : queue.items)
         if (item.image && !item.image->isEmpty())
             item.image = pictureAddress(*item.image);
-    BingeQueue::instance().setQueue(std::move(items), start);
+    BingeQueue::instance().setQueue(std::move(queue.items), queue.start);
+    std::vector<EpisodeRow> queued = std::move(queue.episodes);
 
     const EpisodeRow& row = rows_[size_t(index)];
     OnDemandPlay options;

@@ -4,6 +4,7 @@
 #include "helpers/ListSort.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/LibraryCubits.h"
+#include "logic/ondemand/SeasonEpisodes.h"
 #include "main/MyApp.h"
 #include "presentation/ondemand/DetailsCommon.h"
 #include "presentation/shell/Navigator.h"
@@ -65,12 +66,12 @@ QCoro::Task<void> SerieDetailsController::load()
         if (!cover.isEmpty())
             poster_ = cover;
         setRating(info.at(8));
-        addFact("person", "director", details::text(info.at(4)));
-        addFact("event", "release_date", details::text(info.at(6)));
-        addFact("category", "type", details::text(info.at(5)));
-        cast_ = details::factValue(details::text(info.at(3)));
-        plot_ = details::factValue(details::text(info.at(2)));
-        setTrailer(details::text(info.at(11)));
+        addFact("person", "director", presentText(info.at(4)));
+        addFact("event", "release_date", presentText(info.at(6)));
+        addFact("category", "type", presentText(info.at(5)));
+        cast_ = details::factValue(presentText(info.at(3)));
+        plot_ = details::factValue(presentText(info.at(2)));
+        setTrailer(presentText(info.at(11)));
     } else {
         cast_ = plot_ = QStringLiteral("—");
     }
@@ -80,8 +81,8 @@ QCoro::Task<void> SerieDetailsController::load()
 
 QString SerieDetailsController::name() const
 {
-    if (details_ && details_->info && !details::text(details_->info->at(0)).isEmpty())
-        return details::text(details_->info->at(0));
+    if (details_ && details_->info && !presentText(details_->info->at(0)).isEmpty())
+        return presentText(details_->info->at(0));
     if (listRecord_)
         return json::toQString(listRecord_->name());
     return title_;

@@ -143,8 +143,11 @@ QString SettingsController::textScale() const
 QVariantList SettingsController::textScaleChoices() const
 {
     QVariantList list;
-    for (const char* preset : kTextScales)
-        list.append(choice(QString::fromLatin1(preset), Shell::instance().tr(QStringLiteral("size_") + QString::fromLatin1(preset))));
+    for (const char* preset : kTextScales) {
+        QVariantMap item = choice(QString::fromLatin1(preset), Shell::instance().tr(QStringLiteral("size_") + QString::fromLatin1(preset)));
+        item.insert(QStringLiteral("factor"), Shell::textScaleFor(QString::fromLatin1(preset)));
+        list.append(item);
+    }
     return list;
 }
 
@@ -188,6 +191,7 @@ void SettingsController::accessibilityChanged()
 void SettingsController::applyAccessibility() { Shell::instance().accessibilitySettingsChanged(); }
 
 QString SettingsController::subtitleSize() const { return SubtitleStylePrefs::size(); }
+int SettingsController::subtitlePixels() const { return SubtitleStylePrefs::fontPixels(SubtitleStylePrefs::size()); }
 
 QString SettingsController::subtitleColor() const
 {

@@ -25,13 +25,15 @@ class SettingsController : public QObject {
     Q_PROPERTY(bool highContrast READ highContrast NOTIFY changed)
     // Subtitle look: size name, text colour ("#AARRGGBB") and the box's opacity (0..1).
     Q_PROPERTY(QString subtitleSize READ subtitleSize NOTIFY changed)
+    // The subtitle text's size in logical pixels, as the players draw it.
+    Q_PROPERTY(int subtitlePixels READ subtitlePixels NOTIFY changed)
     Q_PROPERTY(QString subtitleColor READ subtitleColor NOTIFY changed)
     Q_PROPERTY(double subtitleBackground READ subtitleBackground NOTIFY changed)
     // What the caches take ("12.3 MB"), and the program's version.
     Q_PROPERTY(QString imageCacheText READ imageCacheText NOTIFY changed)
     Q_PROPERTY(QString responseCacheText READ responseCacheText NOTIFY changed)
     Q_PROPERTY(QString version READ version CONSTANT)
-    // [{ value, label }] for the choice sheets.
+    // [{ value, label }] for the choice sheets (text sizes also with their "factor").
     Q_PROPERTY(QVariantList playerChoices READ playerChoices CONSTANT)
     Q_PROPERTY(QVariantList streamFormatChoices READ streamFormatChoices CONSTANT)
     Q_PROPERTY(QVariantList autoRefreshChoices READ autoRefreshChoices CONSTANT)
@@ -57,6 +59,7 @@ public:
     QString responseCacheText() const;
     QString version() const;
     QString subtitleSize() const;
+    int subtitlePixels() const;
     QString subtitleColor() const;
     double subtitleBackground() const;
 

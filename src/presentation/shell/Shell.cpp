@@ -67,16 +67,20 @@ QVariantMap Shell::demo() const
             {QStringLiteral("password"), QString::fromLatin1(DemoMode::kPassword)}};
 }
 
-double Shell::textScale() const
+double Shell::textScaleFor(const QString& preset)
 {
-    const std::string preset = SettingsStore::readText("a11y_text_scale").value_or("normal");
-    if (preset == "small")
+    if (preset == QLatin1String("small"))
         return 0.9;
-    if (preset == "large")
+    if (preset == QLatin1String("large"))
         return 1.15;
-    if (preset == "xlarge")
+    if (preset == QLatin1String("xlarge"))
         return 1.3;
     return 1.0;
+}
+
+double Shell::textScale() const
+{
+    return textScaleFor(QString::fromStdString(SettingsStore::readText("a11y_text_scale").value_or("normal")));
 }
 
 bool Shell::reducedMotion() const { return SettingsStore::readBool("a11y_reduced_motion", false); }

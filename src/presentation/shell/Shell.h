@@ -63,6 +63,9 @@ public:
     FocusMemory* focusMemory() const;
     QVariantMap demo() const;
     double textScale() const;
+    // The factor of a text size preset ("small" 0.9, "normal" 1, "large" 1.15, "xlarge" 1.3);
+    // unknown names are "normal".
+    static double textScaleFor(const QString& preset);
     bool reducedMotion() const;
     double unit() const { return unit_; }
     double scale() const { return unit_ * textScale(); }

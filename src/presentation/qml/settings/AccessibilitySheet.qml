@@ -36,7 +36,6 @@ BottomSheet {
                     required property int index
                     objectName: "textScale_" + modelData.value
                     readonly property bool current: modelData.value === sheet.settings.textScale
-                    readonly property real factor: [0.9, 1.0, 1.15, 1.3][index]
                     accessibleName: modelData.label
                     implicitWidth: chipText.implicitWidth + 28 * Shell.unit
                     implicitHeight: 44 * Shell.unit
@@ -52,7 +51,7 @@ BottomSheet {
                         id: chipText
                         anchors.centerIn: parent
                         text: chip.modelData.label
-                        color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.unit * chip.factor
+                        color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.unit * chip.modelData.factor
                     }
                 }
                 // qmllint enable unqualified

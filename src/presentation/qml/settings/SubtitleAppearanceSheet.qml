@@ -59,7 +59,7 @@ BottomSheet {
                     anchors.centerIn: parent
                     text: Shell.tr("subtitle_sample", Shell.language)
                     color: sheet.settings.subtitleColor
-                    font.pixelSize: ({ small: 20, medium: 28, large: 36, xlarge: 46 })[sheet.settings.subtitleSize] || 28
+                    font.pixelSize: sheet.settings.subtitlePixels
                 }
             }
         }
