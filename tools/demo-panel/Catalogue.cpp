@@ -66,6 +66,18 @@ std::string title(std::mt19937& rng, int id)
     return std::string(kWords[word(rng)]) + " " + kWords[word(rng)] + " " + std::to_string(id);
 }
 
+// Channel names in four scripts: most Latin, some Cyrillic, Arabic and Greek.
+std::string liveName(std::mt19937& rng, int id)
+{
+    const std::string words = title(rng, id);  // drawn for every channel, so the others stay the same
+    switch (id % 11) {
+    case 3: return "Канал Новости " + std::to_string(id);
+    case 6: return "قناة الأخبار " + std::to_string(id);
+    case 9: return "Κανάλι Ειδήσεις " + std::to_string(id);
+    default: return "Channel " + words;
+    }
+}
+
 }  // namespace
 
 Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
@@ -85,9 +97,9 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
         if (i > 1)
             live += ",";
         const std::string id = std::to_string(i);
-        live += "{\"num\":" + id + ",\"name\":" + quoted((adult ? "XXX " : "") + std::string("Channel ") + title(rng, i)) +
+        live += "{\"num\":" + id + ",\"name\":" + quoted((adult ? "XXX " : "") + liveName(rng, i)) +
                 ",\"stream_type\":\"live\",\"stream_id\":" + (i % 3 ? id : quoted(id)) +
-                ",\"stream_icon\":" + quoted(i % 7 ? "/media/logo.png" : "") +
+                ",\"stream_icon\":" + quoted(i == 2 ? "/media/missing-logo.png" : i % 7 ? "/media/logo.png" : "") +
                 ",\"epg_channel_id\":" + (i % 5 ? quoted("ch" + id + ".demo") : "null") +
                 ",\"added\":" + quoted(std::to_string(baseAdded + i * 3600)) + ",\"is_adult\":" + (adult ? "\"1\"" : (i % 2 ? "0" : "\"0\"")) +
                 ",\"category_id\":" + quoted(std::to_string(category)) + ",\"custom_sid\":\"\",\"tv_archive\":" + (i % 4 ? "0" : "1") +
@@ -275,21 +287,42 @@ QByteArray Catalogue::shortEpg(const QString& streamId, int64_t nowSeconds) cons
     const int id = streamId.toInt(&ok);
     if (!ok || id < 1 || id > size_.live || id % 5 == 0)
         return "{\"epg_listings\":[]}";
-    const int64_t slot = 1800;
-    const int64_t first = nowSeconds - nowSeconds % slot - slot;
+    // Half-hour programmes from three hours ago to six hours ahead, times in the panel's zone
+    // (UTC) as texts and as Unix seconds. Most titles come as Base64 as real panels send them;
+    // a few channels send plain text, one invalid Base64, one has overlapping programmes, one a
+    // gap, one nothing but reversed times.
+    const int64_t slot = kProgrammeSeconds;
+    const int64_t first = nowSeconds - nowSeconds % slot - 6 * slot;
+    const bool plain = id % 13 == 4;
+    auto text = [](int64_t seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    };
     std::string out = "{\"epg_listings\":[";
-    for (int i = 0; i < 4; ++i) {
-        const int64_t start = first + i * slot;
-        const QByteArray titleB64 = QString(QStringLiteral("Programme %1 · %2")).arg(i + 1).arg(id).toUtf8().toBase64();
-        const QByteArray descB64 = QStringLiteral("Demo programme on channel %1.").arg(id).toUtf8().toBase64();
-        if (i)
+    bool firstEntry = true;
+    for (int i = 0; i < 18; ++i) {
+        if (id == 9 && i == 7)
+            continue;  // the gap
+        int64_t start = first + i * slot;
+        int64_t stop = start + slot;
+        if (id == 8 && i % 2 == 1)
+            start -= 600;  // overlaps the one before by ten minutes
+        if (id == 13)
+            std::swap(start, stop);
+        const QString title = QStringLiteral("Programme %1 · %2").arg(i + 1).arg(id);
+        const QString description = QStringLiteral("Demo programme on channel %1.").arg(id);
+        std::string titleText = plain ? title.toStdString() : title.toUtf8().toBase64().toStdString();
+        std::string descriptionText = plain ? description.toStdString() : description.toUtf8().toBase64().toStdString();
+        if (id == 7) {
+            titleText = "UHJvZ3JhbW1l!!*broken";
+            descriptionText = "%%%";
+        }
+        if (!firstEntry)
             out += ",";
+        firstEntry = false;
         out += "{\"id\":" + quoted(std::to_string(id * 100 + i)) + ",\"epg_id\":" + quoted(std::to_string(id)) +
-               ",\"title\":" + quoted(titleB64.toStdString()) + ",\"lang\":\"en\",\"start\":" +
-               quoted(QDateTime::fromSecsSinceEpoch(start).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
-               ",\"end\":" + quoted(QDateTime::fromSecsSinceEpoch(start + slot).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
-               ",\"description\":" + quoted(descB64.toStdString()) + ",\"channel_id\":" + quoted("ch" + std::to_string(id) + ".demo") +
-               ",\"start_timestamp\":" + quoted(std::to_string(start)) + ",\"stop_timestamp\":" + quoted(std::to_string(start + slot)) + "}";
+               ",\"title\":" + quoted(titleText) + ",\"lang\":\"en\",\"start\":" + quoted(text(start)) + ",\"end\":" + quoted(text(stop)) +
+               ",\"description\":" + quoted(descriptionText) + ",\"channel_id\":" + quoted("ch" + std::to_string(id) + ".demo") +
+               ",\"start_timestamp\":" + quoted(std::to_string(start)) + ",\"stop_timestamp\":" + quoted(std::to_string(stop)) + "}";
     }
     return QByteArray::fromStdString(out + "]}");
 }

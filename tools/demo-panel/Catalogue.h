@@ -13,7 +13,7 @@
 namespace demo {
 
 struct CatalogueSize {
-    int live = 60;
+    int live = 400;
     int movies = 300;
     int series = 40;
     uint32_t seed = 1;
@@ -41,6 +41,8 @@ public:
     // The length in seconds of what plays for a movie or an episode id.
     int movieSeconds(int id) const;
     int liveCount() const { return size_.live; }
+    // Every demo programme lasts half an hour; archived ones play the archive film of that length.
+    static constexpr int kProgrammeSeconds = 1800;
     int movieCount() const { return size_.movies; }
     int seriesCount() const { return size_.series; }
 

@@ -1,6 +1,7 @@
 #include "Panel.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QFile>
 
 namespace demo {
@@ -259,7 +260,10 @@ Response Panel::media(const QString& name) const
 
 Response Panel::stream(const QStringList& segments) const
 {
-    // /live/U/P/ID.ext, /live/U/P/ID/N.ts, /U/P/ID, /movie/U/P/ID.ext, /series/U/P/ID.ext
+    // /live/U/P/ID.ext, /live/U/P/ID/N.ts, /U/P/ID, /movie/U/P/ID.ext, /series/U/P/ID.ext,
+    // /timeshift/U/P/MINUTES/YYYY-MM-DD:HH-MM/ID.ts
+    if (segments.size() == 6 && segments[0] == QLatin1String("timeshift"))
+        return archive(segments.mid(1));
     QString kind = QStringLiteral("live");
     QStringList rest = segments;
     if (!rest.isEmpty() && (rest[0] == QLatin1String("live") || rest[0] == QLatin1String("movie") || rest[0] == QLatin1String("series")))
@@ -321,6 +325,29 @@ Response Panel::stream(const QStringList& segments) const
     Response r = media(file);
     if (r.status == 200)
         r.contentType = ext == QLatin1String("mkv") ? "video/x-matroska" : "video/mp4";
+    return r;
+}
+
+Response Panel::archive(const QStringList& parts) const
+{
+    // U, P, minutes, start (panel time), ID.ts: a programme of the archive, within the channel's
+    // archive window and not in the future.
+    if (!authorised(parts[0], parts[1]))
+        return Response::text(403, "forbidden\n");
+    bool minutesOk = false, idOk = false;
+    const int minutes = parts[2].toInt(&minutesOk);
+    const int id = parts[4].section(QLatin1Char('.'), 0, 0).toInt(&idOk);
+    QDateTime start = QDateTime::fromString(parts[3], QStringLiteral("yyyy-MM-dd:HH-mm"));
+    start.setTimeZone(QTimeZone::utc());
+    if (!minutesOk || minutes <= 0 || !idOk || !start.isValid() || id < 1 || id > catalogue_.liveCount() || id % 4 != 0)
+        return Response::text(404, "no such programme\n");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 begins = start.toSecsSinceEpoch();
+    if (begins > now || begins < now - 3 * 86400)
+        return Response::text(404, "outside the archive\n");
+    Response r = media(QStringLiteral("archive.mp4"));
+    if (r.status == 200)
+        r.contentType = "video/mp4";
     return r;
 }
 

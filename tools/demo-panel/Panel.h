@@ -31,6 +31,7 @@ public:
 private:
     Response directory(const QString& number) const;
     Response playerApi(const Request& request) const;
+    Response archive(const QStringList& parts) const;
     Response stream(const QStringList& segments) const;
     Response media(const QString& name) const;
     Response blob(const QString& name) const;

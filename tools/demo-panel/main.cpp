@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral("Quorvel demo provider panel"));
     parser.addHelpOption();
     QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free port)."), QStringLiteral("P"), QStringLiteral("0"));
-    QCommandLineOption live(QStringLiteral("live"), QStringLiteral("Live channels."), QStringLiteral("N"), QStringLiteral("60"));
+    QCommandLineOption live(QStringLiteral("live"), QStringLiteral("Live channels."), QStringLiteral("N"), QStringLiteral("400"));
     QCommandLineOption movies(QStringLiteral("movies"), QStringLiteral("Movies."), QStringLiteral("N"), QStringLiteral("300"));
     QCommandLineOption series(QStringLiteral("series"), QStringLiteral("Series."), QStringLiteral("N"), QStringLiteral("40"));
     QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Catalogue seed."), QStringLiteral("S"), QStringLiteral("1"));

@@ -20,6 +20,9 @@ ff -f lavfi -i "$video:duration=70" -f lavfi -i "sine=frequency=550:duration=70"
 # A feature-length film (10 minutes) at a low frame rate, so resuming deep into a film can be tried.
 ff -f lavfi -i "testsrc2=size=320x180:rate=10:duration=600" -f lavfi -i "sine=frequency=440:duration=600" -c:v libx264 -preset ultrafast \
    -pix_fmt yuv420p -g 20 -keyint_min 20 -sc_threshold 0 -b:v 60k -c:a aac -b:a 32k -movflags +faststart movie_feature.mp4
+# The archive of a past programme: half an hour, tiny and at a low frame rate.
+ff -f lavfi -i "testsrc2=size=160x90:rate=5:duration=1800" -f lavfi -i "sine=frequency=250:duration=1800" -c:v libx264 -preset ultrafast \
+   -pix_fmt yuv420p -g 10 -keyint_min 10 -sc_threshold 0 -b:v 30k -c:a aac -b:a 24k -movflags +faststart archive.mp4
 cat > subs.srt <<'SRT'
 1
 00:00:01,000 --> 00:00:05,000

@@ -3,6 +3,7 @@
 #include "helpers/KidsMode.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
+#include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Shell.h"
 #include "repository/models/json/JsonText.h"
@@ -11,7 +12,17 @@ namespace quorvel {
 
 namespace {
 
-bool isMovies(const QString& kind) { return kind != QLatin1String("series"); }
+bool isLive(const QString& kind) { return kind == QLatin1String("live"); }
+bool isMovies(const QString& kind) { return kind != QLatin1String("series") && !isLive(kind); }
+
+QString titleKey(const QString& kind) { return isLive(kind) ? QStringLiteral("live") : isMovies(kind) ? QStringLiteral("movies") : QStringLiteral("series"); }
+QString allKey(const QString& kind)
+{
+    return isLive(kind) ? QStringLiteral("all_channels") : isMovies(kind) ? QStringLiteral("all_movies") : QStringLiteral("all_series");
+}
+QString allIcon(const QString& kind) { return isLive(kind) ? QStringLiteral("live_tv") : isMovies(kind) ? QStringLiteral("movie") : QStringLiteral("video_library"); }
+// The favourites screen's tab of each kind.
+int favouritesTab(const QString& kind) { return isLive(kind) ? 0 : isMovies(kind) ? 1 : 2; }
 
 template <class Bloc>
 void fill(const Bloc& bloc, const QString& filter, QVariantList& cards, QString& status)
@@ -42,6 +53,7 @@ CategoryGridController::CategoryGridController(QObject* parent) : QObject(parent
     auto& app = MyApp::instance();
     connect(&app.movieCatyBloc(), &CatalogueBlocBase::stateChanged, this, &CategoryGridController::rebuild);
     connect(&app.seriesCatyBloc(), &CatalogueBlocBase::stateChanged, this, &CategoryGridController::rebuild);
+    connect(&app.liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &CategoryGridController::rebuild);
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &CategoryGridController::rebuild);
 }
 
@@ -53,7 +65,7 @@ void CategoryGridController::setKind(const QString& kind)
     rebuild();
 }
 
-QString CategoryGridController::title() const { return Shell::instance().tr(isMovies(kind_) ? QStringLiteral("movies") : QStringLiteral("series")); }
+QString CategoryGridController::title() const { return Shell::instance().tr(titleKey(kind_)); }
 
 void CategoryGridController::setFilter(const QString& text)
 {
@@ -69,9 +81,8 @@ void CategoryGridController::rebuild()
     QVariantList cards;
     if (filter_.isEmpty()) {
         const Shell& shell = Shell::instance();
-        const QString all = isMovies(kind_) ? QStringLiteral("all_movies") : QStringLiteral("all_series");
-        cards.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("all")}, {QStringLiteral("name"), shell.tr(all)},
-                                 {QStringLiteral("icon"), isMovies(kind_) ? QStringLiteral("movie") : QStringLiteral("video_library")},
+        cards.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("all")}, {QStringLiteral("name"), shell.tr(allKey(kind_))},
+                                 {QStringLiteral("icon"), allIcon(kind_)},
                                  {QStringLiteral("shortcut"), true}});
         cards.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("favorites")}, {QStringLiteral("name"), shell.tr(QStringLiteral("favorites"))},
                                  {QStringLiteral("icon"), QStringLiteral("favorite")}, {QStringLiteral("shortcut"), true}});
@@ -81,7 +92,9 @@ void CategoryGridController::rebuild()
     }
     QString status;
     auto& app = MyApp::instance();
-    if (isMovies(kind_))
+    if (isLive(kind_))
+        fill(app.liveCatyBloc(), filter_, cards, status);
+    else if (isMovies(kind_))
         fill(app.movieCatyBloc(), filter_, cards, status);
     else
         fill(app.seriesCatyBloc(), filter_, cards, status);
@@ -100,7 +113,11 @@ void CategoryGridController::open(int index)
     const QString key = card.value(QStringLiteral("key")).toString();
     auto& nav = Navigator::instance();
     if (key == QLatin1String("favorites")) {
-        nav.push(QStringLiteral("/favourite"), {{QStringLiteral("tab"), isMovies(kind_) ? 1 : 2}});
+        nav.push(QStringLiteral("/favourite"), {{QStringLiteral("tab"), favouritesTab(kind_)}});
+        return;
+    }
+    if (isLive(kind_)) {
+        content::openLiveChannels(key, card.value(QStringLiteral("name")).toString());
         return;
     }
     const QString screen = isMovies(kind_) ? QStringLiteral("movie-list") : QStringLiteral("series-list");
@@ -112,7 +129,9 @@ void CategoryGridController::open(int index)
 void CategoryGridController::reload()
 {
     auto& app = MyApp::instance();
-    if (isMovies(kind_))
+    if (isLive(kind_))
+        app.liveCatyBloc().getCategories();
+    else if (isMovies(kind_))
         app.movieCatyBloc().getCategories();
     else
         app.seriesCatyBloc().getCategories();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The movie and series category screens: the holder's categories without those kids mode
+// The live, movie and series category screens: the holder's categories without those kids mode
 // hides, filtered by name, after three shortcut cards (all, favourites, recently added) while no
 // filter is typed; what each card opens; the column rule.
 
@@ -13,7 +13,7 @@ namespace quorvel {
 class CategoryGridController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // "movies" or "series"; set once by the screen.
+    // "live", "movies" or "series"; set once by the screen.
     Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
     // "loading", "ready" or "failed" (the holder failed and holds nothing).
     Q_PROPERTY(QString status READ status NOTIFY changed)

@@ -17,13 +17,6 @@
 
 namespace quorvel {
 
-int PosterListModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !prepared_)
-        return 0;
-    return all_ ? int(prepared_->size()) : int(rows_.size());
-}
-
 QVariant PosterListModel::data(const QModelIndex& index, int role) const
 {
     if (!prepared_ || index.row() < 0 || index.row() >= rowCount())
@@ -58,37 +51,12 @@ QHash<int, QByteArray> PosterListModel::roleNames() const
 
 void PosterListModel::show(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all)
 {
-    if (prepared != prepared_) {
-        // Another list: made anew.
-        beginResetModel();
+    const bool same = prepared == prepared_;
+    const size_t total = prepared ? prepared->size() : 0;
+    showRows(same, total, std::move(rows), all, [&] {
         prepared_ = std::move(prepared);
-        rows_ = std::move(rows);
-        all_ = all;
         base_ = panelBase();
-        endResetModel();
-        return;
-    }
-    // The same list filtered differently: rows leave or join at the end and the rest change in
-    // place, so the grid keeps its cards and only refreshes what they show.
-    const int before = rowCount();
-    const int after = all ? int(prepared_->size()) : int(rows.size());
-    if (after < before) {
-        beginRemoveRows({}, after, before - 1);
-        rows_ = std::move(rows);
-        all_ = all;
-        endRemoveRows();
-    } else if (after > before) {
-        beginInsertRows({}, before, after - 1);
-        rows_ = std::move(rows);
-        all_ = all;
-        endInsertRows();
-    } else {
-        rows_ = std::move(rows);
-        all_ = all;
-    }
-    const int changed = std::min(before, after);
-    if (changed > 0)
-        emit dataChanged(index(0), index(changed - 1));
+    });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // on a worker; typing scans the index on a worker too, so 100,000 movies stay smooth.
 
 #include "helpers/NameIndex.h"
+#include "presentation/components/FilteredRowsModel.h"
 #include "repository/models/CatalogueRecords.h"
 
 #include <QAbstractListModel>
@@ -24,28 +25,23 @@ struct PreparedPosters {
     size_t size() const { return movies.empty() ? series.size() : movies.size(); }
 };
 
-class PosterListModel : public QAbstractListModel {
+class PosterListModel : public FilteredRowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list controller")
 public:
     enum Role { NameRole = Qt::UserRole + 1, ImageRole, RatingRole, AdultRole, IdRole };
-    using QAbstractListModel::QAbstractListModel;
+    using FilteredRowsModel::FilteredRowsModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     // Shows `prepared` filtered to `rows` (all of it when `all`).
     void show(std::shared_ptr<const PreparedPosters> prepared, std::vector<uint32_t> rows, bool all);
-    // The position in the prepared list of a displayed row.
-    uint32_t sourceRow(int row) const { return all_ ? uint32_t(row) : rows_[size_t(row)]; }
     const PreparedPosters* prepared() const { return prepared_.get(); }
 
 private:
     std::shared_ptr<const PreparedPosters> prepared_;
-    std::vector<uint32_t> rows_;
-    bool all_ = true;
     QString base_;
 };
 

@@ -3,6 +3,7 @@
 #include "helpers/Clock.h"
 #include "helpers/Formatters.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/live/ZapRules.h"
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/MyApp.h"
@@ -84,6 +85,7 @@ void PlayerController::start(const QVariantMap& arguments)
     live_ = arguments.value(QStringLiteral("live")).toBool();
     backend_ = PlayerBackends::normalise(arguments.value(QStringLiteral("backend")).toString());
     token_ = arguments.value(QStringLiteral("token")).toInt();
+    streamId_ = arguments.value(QStringLiteral("streamId")).toString();
     std::optional<double> startAt;
     if (arguments.contains(QStringLiteral("start")))
         startAt = arguments.value(QStringLiteral("start")).toDouble();
@@ -274,22 +276,60 @@ void PlayerController::close()
     if (closing_)
         return;
     closing_ = true;
-    const QVariant result = session_ ? session_->result() : QVariant();
+    const QVariant result = liveResult_.isValid() ? liveResult_ : session_ ? session_->result() : QVariant();
     kidsUsage_.stopped(Clock::instance().nowMs());
     background_.reset();
     keepAwake_.reset();
     // Supervisors first, then the engine.
     if (session_)
         session_->close();
-    if (auto gate = gates().take(token_))
-        gate->fire(result);
+    // The screen goes first: whoever awaits the result may open the next player at once (a
+    // zap), and that one must not be the screen popped here. Only locals are used after the pop,
+    // which may delete this controller with its screen.
+    const QPointer<ResultGate> gate = gates().take(token_);
     auto& nav = Navigator::instance();
     if (nav.currentRoute() == QLatin1String("player"))
         nav.pop();
+    if (gate)
+        gate->fire(result);
+}
+
+void PlayerController::closeWith(const QString& result)
+{
+    if (!live_ || result.isEmpty())
+        return;
+    liveResult_ = result;
+    close();
+}
+
+void PlayerController::chooseRecent(const QString& streamId)
+{
+    if (!live_)
+        return;
+    liveResult_ = QVariantMap{{QStringLiteral("result"), QStringLiteral("minimize")}, {QStringLiteral("streamId"), streamId}};
+    close();
+}
+
+void PlayerController::toggleMute()
+{
+    if (session_)
+        session_->engine().setVolume(session_->engine().volume() > 0 ? 0 : 100);
+}
+
+void PlayerController::stepVolume(int delta)
+{
+    if (session_)
+        session_->engine().setVolume(std::clamp(session_->engine().volume() + delta, 0.0, 100.0));
+}
+
+void PlayerController::swipeEnded(double velocity)
+{
+    if (live_)
+        closeWith(swipeResult(velocity));
 }
 
 namespace {
-QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDemandPlay options)
+QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDemandPlay options, QString streamId)
 {
     const QString backend = PlayerBackends::chosen();
     MyApp::instance().videoCubit().reset();
@@ -302,6 +342,8 @@ QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDema
                           {QStringLiteral("token"), token},   {QStringLiteral("knownDuration"), options.knownDuration}};
     if (options.start)
         arguments.insert(QStringLiteral("start"), *options.start);
+    if (!streamId.isEmpty())
+        arguments.insert(QStringLiteral("streamId"), streamId);
     Navigator::instance().pushScreen(QStringLiteral("player"), QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/player/PlayerScreen.qml")),
                                      arguments);
     const auto result = co_await qCoro(gate, &ResultGate::done);
@@ -312,12 +354,21 @@ QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDema
 
 QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition, bool isLive)
 {
-    co_return co_await openPlayer(std::move(url), std::move(title), isLive, OnDemandPlay{initPosition, 0, {}});
+    OnDemandPlay options{initPosition, 0, {}};
+    QString noChannel;
+    co_return co_await openPlayer(std::move(url), std::move(title), isLive, std::move(options), std::move(noChannel));
 }
 
 QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay options)
 {
-    co_return co_await openPlayer(std::move(url), std::move(title), false, std::move(options));
+    QString noChannel;
+    co_return co_await openPlayer(std::move(url), std::move(title), false, std::move(options), std::move(noChannel));
+}
+
+QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId)
+{
+    OnDemandPlay options;
+    co_return co_await openPlayer(std::move(url), std::move(title), true, std::move(options), std::move(streamId));
 }
 
 }  // namespace quorvel

@@ -62,6 +62,17 @@ public:
     // The video is drawn by mpv with OpenGL in `view` (else it comes as images).
     Q_INVOKABLE bool openGlVideo(QQuickItem* view) const;
     Q_INVOKABLE void close();
+    // Live: closes with a result for the channel browser ("next", "prev", "recall", "minimize").
+    Q_INVOKABLE void closeWith(const QString& result);
+    // Live: a channel chosen in the zap list; the browser previews it.
+    Q_INVOKABLE void chooseRecent(const QString& streamId);
+    // Live: a horizontal swipe over the picture ended at this velocity (logical px/s).
+    Q_INVOKABLE void swipeEnded(double velocity);
+    // M: silent, or back to full volume; the volume keys: ±5 on 0..100.
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void stepVolume(int delta);
+    // The channel playing (live, when the opener said).
+    Q_INVOKABLE QString streamId() const { return streamId_; }
 
     // On demand: pause or play; ±10 s that add up; the progress bar's drag.
     Q_INVOKABLE void togglePlay();
@@ -87,6 +98,8 @@ private:
     std::unique_ptr<RelativeSeek> seek_;
     qint64 lastCheckpointMs_ = 0;
     std::unique_ptr<PlaybackSession> session_;
+    QVariant liveResult_;  // what a live close hands back instead of the session's result
+    QString streamId_;
     QString title_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
     bool live_ = false;
     bool closing_ = false;
@@ -115,6 +128,11 @@ struct OnDemandPlay {
     std::function<void(const QVariant&)> checkpoint;
 };
 QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay options);
+
+// A live channel full screen, knowing which channel it is (for its now and next programmes).
+// Yields "minimize", "prev", "next", "recall" (back to the channel watched before), or, when the
+// user chose a channel in the zap list, { "result": "minimize", "streamId": the chosen one }.
+QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId);
 
 // The shell's video state, known to QML by name but made only by the shell.
 struct VideoCubitForeign {

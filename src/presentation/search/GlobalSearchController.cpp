@@ -129,7 +129,7 @@ void GlobalSearchController::activate(int tab, int row)
     const SearchHit hit = hits_[size_t(tab)][row];
     switch (hit.kind) {
     case SearchKind::Live:
-        content::openLiveChannels(hit.categoryId, hit.name);
+        content::openLiveChannels(hit.categoryId, hit.name, hit.id);
         break;
     case SearchKind::Movies:
         content::openMovieDetails(hit.id, hit.name);

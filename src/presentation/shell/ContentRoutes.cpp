@@ -24,9 +24,12 @@ void openSerieDetails(const QString& seriesId, const QString& title)
     pushNamed(QStringLiteral("serie-details"), {{QStringLiteral("seriesId"), seriesId}, {QStringLiteral("title"), title}});
 }
 
-void openLiveChannels(const QString& categoryId, const QString& title)
+void openLiveChannels(const QString& categoryId, const QString& title, const QString& streamId)
 {
-    pushNamed(QStringLiteral("live-channels"), {{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}});
+    QVariantMap arguments{{QStringLiteral("categoryId"), categoryId}, {QStringLiteral("title"), title}};
+    if (!streamId.isEmpty())
+        arguments.insert(QStringLiteral("streamId"), streamId);
+    pushNamed(QStringLiteral("live-channels"), arguments);
 }
 
 bool playLiveChannel(const QString& streamId, const QString& name)

@@ -322,6 +322,17 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId, const QS
     return base + QLatin1Char('/') + credentials + QLatin1Char('/') + streamId;
 }
 
+QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start)
+{
+    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+        return {};
+    QString base = QString::fromStdString(*user.serverInfo->serverUrl());
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/timeshift/") + pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password()) +
+           QLatin1Char('/') + QString::number(minutes) + QLatin1Char('/') + start + QLatin1Char('/') + streamId + QStringLiteral(".ts");
+}
+
 QString generateLiveUrl(const UserModel& user, const QString& streamId)
 {
     return generateLiveUrl(user, streamId, LocaleApi::getStreamFormat());

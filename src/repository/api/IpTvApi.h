@@ -60,5 +60,7 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId, const QS
 QString generateLiveUrl(const UserModel& user, const QString& streamId);  // with the stored format
 QString movieUrl(const UserModel& user, const QString& streamId, const QString& containerExtension);
 QString episodeUrl(const UserModel& user, const QString& episodeId, const QString& containerExtension);
+// A past programme of a live channel's archive: `start` is "YYYY-MM-DD:HH-MM" in the panel's zone.
+QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start);
 
 }  // namespace quorvel

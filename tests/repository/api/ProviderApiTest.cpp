@@ -52,7 +52,7 @@ TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
     EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_vod_categories"))).size(), 8u);
     EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_series_categories"))).size(), 6u);
     const LiveList live = QCoro::waitFor(api_.getAllLiveChannels());
-    ASSERT_EQ(live.size(), 60u);
+    ASSERT_EQ(live.size(), 400u);
     EXPECT_EQ(live[0].name().substr(0, 8), "Channel ");
     EXPECT_EQ(QCoro::waitFor(api_.getAllMovieChannels()).size(), 300u);
     EXPECT_EQ(QCoro::waitFor(api_.getAllSeriesChannels()).size(), 40u);

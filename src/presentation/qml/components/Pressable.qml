@@ -11,6 +11,9 @@ FocusScope {
     property string region
     readonly property bool focusTarget: true
     signal activated()
+    // A long press, or OK held down on a remote (its key repeating).
+    signal held()
+    property bool holdReported: false
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
@@ -20,7 +23,13 @@ FocusScope {
     Accessible.onPressAction: pressable.activated()
     Keys.onPressed: (event) => {
         if (FocusNav.isOkKey(event.key)) {
-            pressable.activated()
+            if (!event.isAutoRepeat) {
+                pressable.holdReported = false
+                pressable.activated()
+            } else if (!pressable.holdReported) {
+                pressable.holdReported = true
+                pressable.held()
+            }
             event.accepted = true
         }
     }
@@ -28,5 +37,6 @@ FocusScope {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onClicked: { pressable.forceActiveFocus(); pressable.activated() }
+        onPressAndHold: { pressable.forceActiveFocus(); pressable.held() }
     }
 }

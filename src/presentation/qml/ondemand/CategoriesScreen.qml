@@ -7,6 +7,8 @@ import Quorvel
 AppScreen {
     id: screen
     property alias kind: controller.kind
+    // Buttons the header shows beside the search field.
+    property alias headerActions: header.actions
     readonly property CategoryGridController grid: CategoryGridController { id: controller }
 
     Timer {
@@ -20,9 +22,10 @@ AppScreen {
         anchors.fill: parent
         spacing: 8 * Shell.unit
         AppScreenHeader {
+            id: header
             Layout.fillWidth: true
             title: screen.grid.title
-            icon: screen.kind === "series" ? "video_library" : "movie"
+            icon: screen.kind === "series" ? "video_library" : screen.kind === "live" ? "live_tv" : "movie"
             searchable: true
             onBackActivated: screen.back()
             onSearchChanged: (text) => { debounce.text = text; debounce.restart() }

@@ -11,49 +11,86 @@ AppScreen {
     onBackRequested: player.back()
 
     PlayerController { id: player }
+    // Live: what is on the channel now and next, and the channels watched last.
+    LiveChannelInfo { id: channelInfo }
     readonly property var video: player.video
-    Component.onCompleted: player.start(screen.routeArguments)
+    property bool showZapList: false
+    Component.onCompleted: {
+        player.start(screen.routeArguments)
+        channelInfo.streamId = player.streamId()
+    }
     Component.onDestruction: player.close()
 
     Rectangle { anchors.fill: parent; color: "black" }
-    // mpv draws straight into the scene when Qt Quick uses OpenGL; otherwise pictures come as
-    // images. A view that cannot start OpenGL falls back to images.
-    Loader {
+    VideoView {
         id: videoView
         anchors.fill: parent
-        // One decision once the engine is known, so no view is made only to be replaced.
-        sourceComponent: player.backend === "" ? null
-                       : player.backend === "mpv" && player.openGlVideo(screen) && !glFailed ? glSurface : imageSurface
-        property bool glFailed: false
+        engine: player.engine
+        backend: player.backend
+        openGl: player.backend === "mpv" && player.openGlVideo(screen)
+        aspectRatio: screen.video.aspectValue
     }
-    readonly property bool hasFrame: (videoView.item as MpvVideoSurface)?.hasFrame
-                                     || (videoView.item as VideoSurface)?.hasFrame || false
-    // Whichever view is made gets the engine and the picture's shape the same way.
-    Binding { target: videoView.item; property: "engine"; value: player.engine; when: videoView.item !== null }
-    Binding { target: videoView.item; property: "aspectRatio"; value: screen.video.aspectValue; when: videoView.item !== null }
-    Connections {
-        target: videoView.item as MpvVideoSurface
-        function onFailedChanged() { if ((videoView.item as MpvVideoSurface)?.failed) videoView.glFailed = true }
-    }
-    Component {
-        id: glSurface
-        MpvVideoSurface { objectName: "videoSurface" }
-    }
-    Component {
-        id: imageSurface
-        VideoSurface { objectName: "videoSurface" }
-    }
+    readonly property bool hasFrame: videoView.hasFrame
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 
-    // OK shows the controls again (on demand with the focus on play/pause).
+    // OK shows the controls again (on demand with the focus on play/pause). Live: Space or K
+    // pause, M mute, up and down the volume (on a TV set, where the set has the volume, the next
+    // and previous channel), Page Up / Down and the channel keys zap, Backspace or L return to
+    // the channel watched before, F and Escape go back to the browser's preview.
     Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key)) {
+        if (FocusNav.isOkKey(event.key, false)) {
             screen.video.toggleControls(true)
             if (!player.live)
                 onDemandControls.focusPlay()
+            else
+                liveControls.focusFirst()
             event.accepted = true
+            return
         }
+        if (!player.live)
+            return
+        const zapKeys = Shell.isTV && !screen.video.showControls
+        // With a control focused, up and down move between the controls.
+        const onPicture = screen.Window.activeFocusItem === screen
+        switch (event.key) {
+        case Qt.Key_Space: case Qt.Key_K: case Qt.Key_MediaTogglePlayPause:
+            player.togglePlay(); break
+        case Qt.Key_M: case Qt.Key_VolumeMute:
+            player.toggleMute(); break
+        case Qt.Key_Up:
+            if (!onPicture) return
+            if (zapKeys) player.closeWith("next"); else player.stepVolume(5)
+            break
+        case Qt.Key_Down:
+            if (!onPicture) return
+            if (zapKeys) player.closeWith("prev"); else player.stepVolume(-5)
+            break
+        case Qt.Key_PageUp: case Qt.Key_ChannelUp: case Qt.Key_MediaNext:
+            player.closeWith("next"); break
+        case Qt.Key_PageDown: case Qt.Key_ChannelDown: case Qt.Key_MediaPrevious:
+            player.closeWith("prev"); break
+        case Qt.Key_Backspace: case Qt.Key_L:
+            player.closeWith("recall"); break
+        case Qt.Key_F:
+            if (!Shell.isTV) player.closeWith("minimize")
+            break
+        case Qt.Key_Escape:
+            if (!Shell.isTV) { player.closeWith("minimize"); break }
+            return
+        default:
+            return
+        }
+        event.accepted = true
+    }
+    // Live: a quick horizontal swipe over the picture zaps.
+    DragHandler {
+        target: null
+        enabled: player.live
+        yAxis.enabled: false
+        property real lastVelocity: 0
+        onCentroidChanged: if (active) lastVelocity = centroid.velocity.x
+        onActiveChanged: if (!active) player.swipeEnded(lastVelocity)
     }
     // A click on the picture shows or hides the controls; on demand a double tap seeks 10 s,
     // forward on the right half, back on the left.
@@ -75,6 +112,39 @@ AppScreen {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+    }
+    LiveControls {
+        id: liveControls
+        objectName: "liveControls"
+        player: player
+        info: channelInfo
+        visible: player.live && screen.video.showControls
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        onZapListRequested: {
+            screen.showZapList = !screen.showZapList
+            if (screen.showZapList)
+                Qt.callLater(zapList.focusFirst) // qmllint disable type
+        }
+    }
+    ZapListOverlay {
+        id: zapList
+        objectName: "zapList"
+        visible: player.live && screen.showZapList && channels.length > 0
+        channels: channelInfo.recent
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 16 * Shell.unit
+        anchors.bottomMargin: 16 * Shell.unit + (liveControls.visible ? liveControls.height : 0)
+        onChosen: (streamId) => {
+            screen.showZapList = false
+            player.chooseRecent(streamId)
+        }
+        onCloseRequested: {
+            screen.showZapList = false
+            screen.forceActiveFocus()
+        }
     }
     SeekBubble {
         objectName: "seekBubble"

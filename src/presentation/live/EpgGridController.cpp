@@ -1,0 +1,211 @@
+#include "presentation/live/EpgGridController.h"
+
+#include "helpers/Clock.h"
+#include "helpers/KidsMode.h"
+#include "helpers/ParentalLock.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/live/EpgStore.h"
+#include "main/MyApp.h"
+#include "presentation/live/ProgrammeCards.h"
+#include "presentation/shell/ContentRoutes.h"
+#include "presentation/shell/PictureAddress.h"
+#include "repository/models/json/JsonText.h"
+
+namespace quorvel {
+
+int EpgRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(channels_.size()); }
+
+QVariant EpgRowModel::data(const QModelIndex& index, int role) const
+{
+    if (index.row() < 0 || size_t(index.row()) >= channels_.size())
+        return {};
+    const ChannelLive& channel = channels_[size_t(index.row())];
+    const QString id = json::toQString(channel.streamId());
+    switch (role) {
+    case NameRole: return json::toQString(channel.name());
+    case ImageRole: return channel.streamIcon().empty() ? QString() : pictureAddress(json::toQString(channel.streamIcon()));
+    case IdRole: return id;
+    case StateRole: {
+        // "loading" (placeholders), "none" (no information) or "ready".
+        const auto status = EpgStore::instance().status(id);
+        if (id.isEmpty())
+            return QStringLiteral("none");
+        if (status != EpgStore::Status::Ready)
+            return QStringLiteral("loading");
+        return EpgStore::instance().programmes(id).empty() ? QStringLiteral("none") : QStringLiteral("ready");
+    }
+    case CellsRole:
+        return live::timelineCells(EpgStore::instance().programmes(id), windowStart_, now_, archiveDays_[size_t(index.row())]);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> EpgRowModel::roleNames() const
+{
+    return {{NameRole, "name"}, {ImageRole, "image"}, {IdRole, "streamId"}, {StateRole, "epgState"}, {CellsRole, "cells"}};
+}
+
+void EpgRowModel::reset(std::vector<ChannelLive> channels)
+{
+    beginResetModel();
+    channels_ = std::move(channels);
+    archiveDays_.clear();
+    for (const auto& channel : channels_)
+        archiveDays_.push_back(archiveDays(channel).value_or(0));
+    endResetModel();
+}
+
+void EpgRowModel::setTime(qint64 windowStart, qint64 now)
+{
+    const bool moved = windowStart != windowStart_;
+    windowStart_ = windowStart;
+    now_ = now;
+    if (moved)
+        changedAll();
+}
+
+void EpgRowModel::changedStream(const QString& streamId)
+{
+    const QByteArray id = streamId.toUtf8();
+    const std::string_view wanted(id.constData(), size_t(id.size()));
+    for (size_t row = 0; row < channels_.size(); ++row) {
+        if (channels_[row].streamId() == wanted)
+            emit dataChanged(index(int(row)), index(int(row)), {StateRole, CellsRole});
+    }
+}
+
+void EpgRowModel::changedAll()
+{
+    if (!channels_.empty())
+        emit dataChanged(index(0), index(int(channels_.size()) - 1), {StateRole, CellsRole});
+}
+
+EpgGridController::EpgGridController(QObject* parent) : QObject(parent)
+{
+    now_ = Clock::instance().nowMs() / 1000;
+    windowStart_ = live::windowStart(now_);
+    model_.setTime(windowStart_, now_);
+    connect(&EpgStore::instance(), &EpgStore::updated, this, [this](const QString& id) { model_.changedStream(id); });
+    connect(&MyApp::instance().liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &EpgGridController::load);
+    connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &EpgGridController::load);
+    tick_.setInterval(30'000);
+    connect(&tick_, &QTimer::timeout, this, &EpgGridController::tick);
+    tick_.start();
+    load();
+}
+
+void EpgGridController::load()
+{
+    const auto& state = MyApp::instance().liveCatyBloc().state();
+    if (state.status != CatalogueStatus::Success || state.channels.empty()) {
+        if (status_ != QLatin1String("loading")) {
+            status_ = QStringLiteral("loading");
+            emit statusChanged();
+        }
+        return;
+    }
+    std::vector<ChannelLive> channels;
+    channels.reserve(kMaxChannels);
+    for (const ChannelLive& channel : state.channels) {
+        const QString name = json::toQString(channel.name());
+        const QString adult = json::toQString(channel.isAdult());
+        if (ParentalLock::shouldHideItem(adult, name) || KidsMode::shouldHideItem(name, adult))
+            continue;
+        channels.push_back(channel);
+        if (channels.size() == size_t(kMaxChannels))
+            break;
+    }
+    model_.reset(std::move(channels));
+    status_ = QStringLiteral("ready");
+    emit statusChanged();
+}
+
+int EpgGridController::timelineWidth() const { return live::kTimelineWidth; }
+
+int EpgGridController::nowX() const
+{
+    if (now_ <= windowStart_ || now_ >= windowStart_ + 86400)
+        return -1;
+    return live::timelineX(now_, windowStart_);
+}
+
+int EpgGridController::nowOffset() const
+{
+    return std::clamp(live::timelineX(now_, windowStart_) - 60, 0, live::kTimelineWidth);
+}
+
+void EpgGridController::tick()
+{
+    now_ = Clock::instance().nowMs() / 1000;
+    model_.setTime(windowStart_, now_);
+    model_.changedAll();  // which programme is on now
+    emit timeChanged();
+}
+
+void EpgGridController::showRows(int first, int last)
+{
+    const auto& channels = model_.channels();
+    if (channels.empty())
+        return;
+    const int from = std::max(0, first - kMarginRows);
+    const int to = std::min(int(channels.size()) - 1, last + kMarginRows);
+    QStringList ids;
+    // The rows on screen first, then the margins.
+    for (int row = std::max(0, first); row <= std::min(last, to); ++row)
+        ids.append(json::toQString(channels[size_t(row)].streamId()));
+    for (int row = from; row <= to; ++row) {
+        if (row < first || row > last)
+            ids.append(json::toQString(channels[size_t(row)].streamId()));
+    }
+    EpgStore::instance().request(ids);
+    for (const QString& id : ids)
+        model_.changedStream(id);  // placeholders while they load
+}
+
+void EpgGridController::openChannel(int row)
+{
+    const auto& channels = model_.channels();
+    if (row < 0 || size_t(row) >= channels.size())
+        return;
+    const ChannelLive& channel = channels[size_t(row)];
+    content::openLiveChannels(json::toQString(channel.categoryId()), json::toQString(channel.name()), json::toQString(channel.streamId()));
+}
+
+QVariantMap EpgGridController::programme(int row, int index) const
+{
+    const auto& channels = model_.channels();
+    if (row < 0 || size_t(row) >= channels.size())
+        return {};
+    const ChannelLive& channel = channels[size_t(row)];
+    const auto& programmes = EpgStore::instance().programmes(json::toQString(channel.streamId()));
+    if (index < 0 || size_t(index) >= programmes.size())
+        return {};
+    QVariantMap card = live::programmeCard(programmes[size_t(index)], index, now_, archiveDays(channel).value_or(0));
+    card.insert(QStringLiteral("channel"), json::toQString(channel.name()));
+    card.insert(QStringLiteral("row"), row);
+    return card;
+}
+
+bool EpgGridController::playArchived(int row, int index)
+{
+    const auto& channels = model_.channels();
+    if (row < 0 || size_t(row) >= channels.size())
+        return false;
+    const ChannelLive& channel = channels[size_t(row)];
+    const QString id = json::toQString(channel.streamId());
+    const auto& programmes = EpgStore::instance().programmes(id);
+    if (index < 0 || size_t(index) >= programmes.size())
+        return false;
+    return live::playArchived(id, programmes[size_t(index)], archiveDays(channel).value_or(0));
+}
+
+QVariantList EpgGridController::hourMarks() const
+{
+    QVariantList marks;
+    for (int hour = 0; hour <= 24; ++hour)
+        marks.append(QVariantMap{{QStringLiteral("x"), hour * 60 * live::kPixelsPerMinute},
+                                 {QStringLiteral("label"), QStringLiteral("%1:00").arg(hour % 24, 2, 10, QLatin1Char('0'))}});
+    return marks;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,89 @@
+#pragma once
+
+// The programme guide: the first 200 live channels the adult rules leave, one row each on a day's
+// timeline from local midnight, with a line at the current time. Rows ask the guide's store for
+// their programmes only while they are on screen or close to it.
+
+#include "repository/models/CatalogueRecords.h"
+
+#include <QAbstractListModel>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvel {
+
+class EpgRowModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the guide")
+public:
+    enum Role { NameRole = Qt::UserRole + 1, ImageRole, IdRole, StateRole, CellsRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void reset(std::vector<ChannelLive> channels);
+    const std::vector<ChannelLive>& channels() const { return channels_; }
+    void setTime(qint64 windowStart, qint64 now);
+    // The row of a stream changed its programmes.
+    void changedStream(const QString& streamId);
+    void changedAll();
+
+private:
+    std::vector<ChannelLive> channels_;
+    std::vector<int> archiveDays_;
+    qint64 windowStart_ = 0, now_ = 0;
+};
+
+class EpgGridController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
+    // "loading" (the live list is not there yet) or "ready".
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(int timelineWidth READ timelineWidth CONSTANT)
+    // x of the current time on the timeline, or -1 when it is outside the day shown.
+    Q_PROPERTY(int nowX READ nowX NOTIFY timeChanged)
+public:
+    static constexpr int kMaxChannels = 200;
+    // Rows above and below the visible ones whose programmes are fetched too.
+    static constexpr int kMarginRows = 6;
+
+    explicit EpgGridController(QObject* parent = nullptr);
+
+    QAbstractItemModel* model() { return &model_; }
+    QString status() const { return status_; }
+    int timelineWidth() const;
+    int nowX() const;
+
+    // The rows first..last are on screen.
+    Q_INVOKABLE void showRows(int first, int last);
+    // The horizontal offset that puts the current time 60 px from the left edge.
+    Q_INVOKABLE int nowOffset() const;
+    // The clock moved on (a 30 s timer, or a test).
+    Q_INVOKABLE void tick();
+    // Opens the channel browser at the row's channel (its category, the channel previewed).
+    Q_INVOKABLE void openChannel(int row);
+    // A programme of a row for its details sheet (a card, see ProgrammeCards), with the channel's name.
+    Q_INVOKABLE QVariantMap programme(int row, int index) const;
+    // Plays a past programme of a row from the archive.
+    Q_INVOKABLE bool playArchived(int row, int index);
+    // "00:00" … "24:00" labels and x positions of the ruler's full hours.
+    Q_INVOKABLE QVariantList hourMarks() const;
+
+signals:
+    void statusChanged();
+    void timeChanged();
+
+private:
+    void load();
+
+    EpgRowModel model_;
+    QString status_ = QStringLiteral("loading");
+    qint64 windowStart_ = 0, now_ = 0;
+    QTimer tick_;
+};
+
+}  // namespace quorvel

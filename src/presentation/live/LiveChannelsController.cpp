@@ -1,0 +1,381 @@
+#include "presentation/live/LiveChannelsController.h"
+
+#include "core/ErrorZone.h"
+#include "helpers/KidsMode.h"
+#include "helpers/ListSort.h"
+#include "helpers/ParentalLock.h"
+#include "helpers/RecentChannels.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/blocs/ChannelsBloc.h"
+#include "logic/cubits/LibraryCubits.h"
+#include "main/MyApp.h"
+#include "presentation/player/PlayerController.h"
+#include "presentation/shell/PictureAddress.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/models/json/JsonText.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace quorvel {
+
+namespace {
+
+QSet<QString> favouriteLiveIds()
+{
+    QSet<QString> ids;
+    for (const auto& channel : MyApp::instance().favoritesCubit().state().lives)
+        ids.insert(json::toQString(channel.streamId()));
+    return ids;
+}
+
+}  // namespace
+
+QVariant LiveChannelModel::data(const QModelIndex& index, int role) const
+{
+    const ChannelLive* channel = channelAt(index.row());
+    if (!channel)
+        return {};
+    switch (role) {
+    case NameRole: return json::toQString(channel->name());
+    case ImageRole: return channel->streamIcon().empty() ? QString() : pictureAddress(json::toQString(channel->streamIcon()), base_);
+    case AdultRole: return json::toQString(channel->isAdult());
+    case IdRole: return json::toQString(channel->streamId());
+    case FavouriteRole: return favourites_.contains(json::toQString(channel->streamId()));
+    case PreviewedRole: return !previewed_.isEmpty() && json::toQString(channel->streamId()) == previewed_;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LiveChannelModel::roleNames() const
+{
+    return {{NameRole, "name"}, {ImageRole, "image"},       {AdultRole, "adult"},
+            {IdRole, "itemId"}, {FavouriteRole, "favourite"}, {PreviewedRole, "previewed"}};
+}
+
+void LiveChannelModel::show(std::shared_ptr<const PreparedChannels> prepared, std::vector<uint32_t> rows, bool all)
+{
+    const bool same = prepared == prepared_;
+    const size_t total = prepared ? prepared->channels.size() : 0;
+    showRows(same, total, std::move(rows), all, [&] {
+        prepared_ = std::move(prepared);
+        base_ = panelBase();
+    });
+}
+
+const ChannelLive* LiveChannelModel::channelAt(int row) const
+{
+    if (!prepared_ || row < 0 || row >= rowCount())
+        return nullptr;
+    return &prepared_->channels[sourceRow(row)];
+}
+
+int LiveChannelModel::rowOf(const QString& streamId) const
+{
+    if (streamId.isEmpty())
+        return -1;
+    const QByteArray id = streamId.toUtf8();
+    const std::string_view wanted(id.constData(), size_t(id.size()));
+    for (int row = 0, n = rowCount(); row < n; ++row) {
+        if (channelAt(row)->streamId() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+void LiveChannelModel::setPreviewed(const QString& streamId)
+{
+    if (streamId == previewed_)
+        return;
+    const int before = rowOf(previewed_);
+    previewed_ = streamId;
+    const int after = rowOf(previewed_);
+    for (int row : {before, after}) {
+        if (row >= 0)
+            emit dataChanged(index(row), index(row), {PreviewedRole});
+    }
+}
+
+void LiveChannelModel::setFavourites(QSet<QString> ids)
+{
+    favourites_ = std::move(ids);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {FavouriteRole});
+}
+
+LiveChannelsController::LiveChannelsController(QObject* parent) : QObject(parent)
+{
+    connect(&watcher_, &QFutureWatcher<std::shared_ptr<const PreparedChannels>>::finished, this, [this] {
+        if (watcher_.property("generation").toInt() != generation_)
+            return;  // a newer preparation is on its way
+        prepared_ = watcher_.result();
+        status_ = QStringLiteral("ready");
+        emit statusChanged();
+        applyFilter();
+        emit shown();
+        if (!pendingStreamId_.isEmpty()) {
+            const int row = model_.rowOf(pendingStreamId_);
+            pendingStreamId_.clear();
+            if (row >= 0)
+                previewRowAt(row, true);
+        }
+    });
+    connect(&numbers_, &ChannelNumberEntry::digitsChanged, this, &LiveChannelsController::digitsChanged);
+    connect(&numbers_, &ChannelNumberEntry::committed, this, [this](const QString& digits) {
+        if (const auto row = ChannelNumberEntry::positionFor(digits, model_.rowCount()))
+            activate(*row);
+    });
+}
+
+LiveChannelsController::~LiveChannelsController() { preview_.stop(); }
+
+void LiveChannelsController::start(const QVariantMap& arguments)
+{
+    categoryId_ = arguments.value(QStringLiteral("categoryId")).toString();
+    title_ = arguments.value(QStringLiteral("title")).toString();
+    pendingStreamId_ = arguments.value(QStringLiteral("streamId")).toString();
+    auto& app = MyApp::instance();
+    connect(&app.liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &LiveChannelsController::prepare);
+    connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, [this] {
+        model_.setFavourites(favouriteLiveIds());
+        emit previewChanged();
+        if (ListSort::get(QStringLiteral("live")) == SortMode::favoritesFirst)
+            prepare();
+    });
+    connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &LiveChannelsController::prepare);
+    model_.setFavourites(favouriteLiveIds());
+    prepare();
+}
+
+bool LiveChannelsController::needsPin() const { return ParentalLock::isCategoryLocked(categoryId_, title_); }
+
+void LiveChannelsController::prepare()
+{
+    const auto& state = MyApp::instance().liveCatyBloc().state();
+    if (state.status != CatalogueStatus::Success || (state.failed && state.channels.empty())) {
+        status_ = state.status != CatalogueStatus::Success ? QStringLiteral("loading") : QStringLiteral("failed");
+        emit statusChanged();
+        return;
+    }
+    const SortMode mode = ListSort::get(QStringLiteral("live"));
+    const QSet<QString> favourites = favouriteLiveIds();
+    const QString category = categoryId_;
+    // Whether adult channels are hidden at all (the lock is armed, or kids mode is on): the worker
+    // then asks each channel's flag and name.
+    const bool hideAdult = ParentalLock::shouldHideItem(QStringLiteral("1"), QString()) || KidsMode::shouldHideItem(QString(), QStringLiteral("1"));
+    auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult] {
+        auto list = channelsOf(all, category);
+        if (hideAdult)
+            std::erase_if(list, [](const ChannelLive& c) { return ParentalLock::isItemAdult(json::toQString(c.isAdult()), json::toQString(c.name())); });
+        auto prepared = std::make_shared<PreparedChannels>();
+        prepared->channels = SortBy::live(std::move(list), mode, favourites);
+        prepared->names = NameIndex::build(prepared->channels, [](const ChannelLive& c) { return c.name(); });
+        return std::shared_ptr<const PreparedChannels>(std::move(prepared));
+    });
+    watcher_.setProperty("generation", ++generation_);
+    watcher_.setFuture(future);
+}
+
+void LiveChannelsController::setFilter(const QString& text)
+{
+    const QString filter = text.trimmed().toLower();
+    if (filter == filter_)
+        return;
+    filter_ = filter;
+    applyFilter();
+}
+
+void LiveChannelsController::applyFilter()
+{
+    if (!prepared_)
+        return;
+    const int before = model_.rowCount();
+    // Live lists are short enough (tens of thousands) for one scan of the name index here.
+    if (filter_.isEmpty())
+        model_.show(prepared_, {}, true);
+    else
+        model_.show(prepared_, prepared_->names.matches(filter_), false);
+    model_.setPreviewed(QString());
+    model_.setPreviewed(previewStreamId_);
+    const int row = model_.rowOf(previewStreamId_);
+    if (row != previewRow_) {
+        previewRow_ = row;
+        emit previewChanged();
+    }
+    if (model_.rowCount() != before)
+        emit countChanged();
+}
+
+void LiveChannelsController::resort() { prepare(); }
+
+void LiveChannelsController::retry() { MyApp::instance().liveCatyBloc().getAllChannels(); }
+
+bool LiveChannelsController::previewFavourite() const { return !previewStreamId_.isEmpty() && favouriteLiveIds().contains(previewStreamId_); }
+
+void LiveChannelsController::activate(int row)
+{
+    if (!model_.channelAt(row))
+        return;
+    if (row != previewRow_ || preview_.state() == QLatin1String("idle"))
+        previewRowAt(row, true);
+    else
+        openFullScreen();
+}
+
+void LiveChannelsController::previewRowAt(int row, bool play)
+{
+    const ChannelLive* channel = model_.channelAt(row);
+    if (!channel)
+        return;
+    const QString streamId = json::toQString(channel->streamId());
+    if (streamId != previewStreamId_ && !previewStreamId_.isEmpty())
+        previousStreamId_ = previewStreamId_;
+    previewChannel_ = *channel;
+    previewStreamId_ = streamId;
+    previewName_ = json::toQString(channel->name());
+    previewRow_ = row;
+    model_.setPreviewed(previewStreamId_);
+    LastChannel::save(title_, categoryId_, previewName_, json::toQString(channel->streamIcon()), previewStreamId_);
+    RecentChannels::instance().push({previewStreamId_, categoryId_, previewName_, json::toQString(channel->streamIcon())});
+    emit previewChanged();
+    if (play)
+        playPreview();
+}
+
+void LiveChannelsController::playPreview()
+{
+    const auto user = LocaleApi::getUser();
+    if (!user || previewStreamId_.isEmpty())
+        return;
+    preview_.play(generateLiveUrl(*user, previewStreamId_));
+}
+
+void LiveChannelsController::clearPreview()
+{
+    preview_.stop();
+    previewChannel_.reset();
+    previewStreamId_.clear();
+    previewName_.clear();
+    previewRow_ = -1;
+    model_.setPreviewed(QString());
+    emit previewChanged();
+}
+
+bool LiveChannelsController::back()
+{
+    numbers_.clear();
+    if (previewStreamId_.isEmpty())
+        return false;
+    clearPreview();
+    return true;
+}
+
+void LiveChannelsController::toggleFavourite()
+{
+    if (!previewChannel_)
+        return;
+    ChannelLive channel = *previewChannel_;
+    const bool add = !previewFavourite();
+    runDetached(MyApp::instance().favoritesCubit().addLive(channel, add));
+}
+
+void LiveChannelsController::recall()
+{
+    const int row = model_.rowOf(previousStreamId_);
+    if (row >= 0)
+        previewRowAt(row, true);
+}
+
+void LiveChannelsController::typeDigit(const QString& digit)
+{
+    if (digit.size() == 1)
+        numbers_.type(digit.at(0));
+}
+
+bool LiveChannelsController::commitDigits() { return numbers_.commitNow(); }
+
+QVariant LiveChannelsController::channelInfo(int row) const
+{
+    const ChannelLive* channel = model_.channelAt(row);
+    if (!channel)
+        return {};
+    return QVariantMap{{QStringLiteral("streamId"), json::toQString(channel->streamId())},
+                       {QStringLiteral("name"), json::toQString(channel->name())},
+                       {QStringLiteral("icon"), channel->streamIcon().empty() ? QString() : pictureAddress(json::toQString(channel->streamIcon()))},
+                       {QStringLiteral("categoryId"), json::toQString(channel->categoryId())}};
+}
+
+void LiveChannelsController::openFullScreen()
+{
+    if (!fullScreen_ && !previewStreamId_.isEmpty())
+        runDetached(runFullScreen());
+}
+
+QCoro::Task<void> LiveChannelsController::runFullScreen()
+{
+    QPointer<LiveChannelsController> self(this);
+    fullScreen_ = true;
+    // One engine plays at a time.
+    preview_.stop();
+    emit previewChanged();
+    for (;;) {
+        const auto user = LocaleApi::getUser();
+        if (!user)
+            break;
+        QString url = generateLiveUrl(*user, previewStreamId_);
+        QString title = previewName_;
+        QString streamId = previewStreamId_;
+        const QVariant answer = co_await playLive(url, title, streamId);
+        if (!self)
+            co_return;
+        const QVariantMap choice = answer.toMap();
+        const QString result = choice.isEmpty() ? answer.toString() : choice.value(QStringLiteral("result")).toString();
+        const int count = model_.rowCount();
+        if ((result == QLatin1String("next") || result == QLatin1String("prev")) && count > 0 && previewRow_ >= 0) {
+            previewRowAt(zapNeighbour(previewRow_, count, result == QLatin1String("next")), false);
+            continue;
+        }
+        if (result == QLatin1String("recall")) {
+            const int row = model_.rowOf(previousStreamId_);
+            if (row >= 0) {
+                previewRowAt(row, false);
+                continue;
+            }
+        }
+        if ((result == QLatin1String("minimize") || result == QLatin1String("recall")) && !previewStreamId_.isEmpty()) {
+            // A channel chosen in the zap list is previewed when this list shows it.
+            const int chosen = model_.rowOf(choice.value(QStringLiteral("streamId")).toString());
+            if (chosen >= 0)
+                previewRowAt(chosen, false);
+            fullScreen_ = false;
+            emit previewChanged();
+            playPreview();
+            co_return;
+        }
+        break;
+    }
+    fullScreen_ = false;
+    clearPreview();
+}
+
+int LiveChannelsController::columns(double width)
+{
+    if (width > 2400)
+        return 12;
+    if (width > 2000)
+        return 10;
+    if (width > 1600)
+        return 8;
+    if (width > 1200)
+        return 7;
+    if (width > 900)
+        return 6;
+    if (width > 600)
+        return 5;
+    if (width > 500)
+        return 4;
+    return 3;
+}
+
+}  // namespace quorvel

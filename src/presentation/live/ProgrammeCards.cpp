@@ -1,0 +1,84 @@
+#include "presentation/live/ProgrammeCards.h"
+
+#include "core/ErrorZone.h"
+#include "helpers/Clock.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "main/MyApp.h"
+#include "presentation/player/PlayerController.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/models/json/JsonText.h"
+
+#include <QDateTime>
+
+namespace quorvel::live {
+
+qint64 windowStart(qint64 now)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(now);
+    return QDateTime(local.date(), QTime(0, 0)).toSecsSinceEpoch();
+}
+
+int timelineX(qint64 seconds, qint64 windowStart) { return int((seconds - windowStart) / 60) * kPixelsPerMinute; }
+
+QVariantMap programmeCard(const EpgProgramme& programme, int index, qint64 now, int archiveDays)
+{
+    return {{QStringLiteral("index"), index},
+            {QStringLiteral("title"), programme.title.isEmpty() ? QStringLiteral("—") : programme.title},
+            {QStringLiteral("description"), programme.description},
+            {QStringLiteral("time"), clockTime(programme.start) + QStringLiteral(" - ") + clockTime(programme.end)},
+            {QStringLiteral("start"), programme.start},
+            {QStringLiteral("end"), programme.end},
+            {QStringLiteral("now"), programme.start < now && now < programme.end},
+            {QStringLiteral("archive"), inArchive(programme, archiveDays, now)}};
+}
+
+QVariantList timelineCells(const std::vector<EpgProgramme>& programmes, qint64 windowStart, qint64 now, int archiveDays)
+{
+    const qint64 windowEnd = windowStart + 86400;
+    QVariantList cells;
+    for (size_t i = 0; i < programmes.size(); ++i) {
+        const EpgProgramme& p = programmes[i];
+        const qint64 shownStart = std::max(p.start, windowStart);
+        const qint64 shownEnd = std::min(p.end, windowEnd);
+        if (shownEnd <= shownStart)
+            continue;
+        QVariantMap cell = programmeCard(p, int(i), now, archiveDays);
+        const int x = timelineX(shownStart, windowStart);
+        cell.insert(QStringLiteral("x"), x);
+        cell.insert(QStringLiteral("width"), std::max(1, timelineX(shownEnd, windowStart) - x));
+        cell.insert(QStringLiteral("time"), clockTime(shownStart) + QStringLiteral(" - ") + clockTime(shownEnd));
+        cells.append(cell);
+    }
+    return cells;
+}
+
+int archiveDaysOf(const QString& streamId)
+{
+    const QByteArray id = streamId.toUtf8();
+    const std::string_view wanted(id.constData(), size_t(id.size()));
+    for (const ChannelLive& channel : MyApp::instance().liveCatyBloc().state().channels) {
+        if (channel.streamId() == wanted)
+            return archiveDays(channel).value_or(0);
+    }
+    return 0;
+}
+
+bool playArchived(const QString& streamId, const EpgProgramme& programme, int archiveDays)
+{
+    const auto user = LocaleApi::getUser();
+    if (!user || !inArchive(programme, archiveDays, Clock::instance().nowMs() / 1000))
+        return false;
+    const QString url = archiveUrl(*user, streamId, programme, panelZone(*user));
+    if (url.isEmpty())
+        return false;
+    OnDemandPlay options;
+    options.knownDuration = double(programme.end - programme.start);
+    QString title = programme.title;
+    QString address = url;
+    runDetached([](QString address, QString title, OnDemandPlay options) -> QCoro::Task<void> {
+        co_await playOnDemand(std::move(address), std::move(title), std::move(options));
+    }(address, title, options));
+    return true;
+}
+
+}  // namespace quorvel::live

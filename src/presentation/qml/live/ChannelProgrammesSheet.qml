@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// A channel's programmes in a sheet three quarters of the window high: logo, name and the
+// guide's title with a close button, then the programmes (past ones the archive keeps first,
+// playable), brought to the one on now.
+BottomSheet {
+    id: sheet
+    property string streamId
+    property string channelName
+    property string icon
+    readonly property ChannelProgrammesController programmes: ChannelProgrammesController { streamId: sheet.streamId }
+    height: (parent ? parent.height : 800) * 0.75
+    y: parent ? parent.height - height : 0
+    onOpened: {
+        close.forceActiveFocus()
+        Qt.callLater(() => list.positionViewAtIndex(Math.max(0, sheet.programmes.nowIndex), ListView.Beginning)) // qmllint disable type
+    }
+
+    contentItem: FocusScope {
+        id: body
+        readonly property bool mirrorKeys: Shell.rightToLeft
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Up || event.key === Qt.Key_Down || event.key === Qt.Key_Left || event.key === Qt.Key_Right)
+                event.accepted = FocusNav.move(body, event.key)
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12 * Shell.unit
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12 * Shell.unit
+                ChannelLogo {
+                    Layout.preferredWidth: 48 * Shell.unit
+                    Layout.preferredHeight: 48 * Shell.unit
+                    source: sheet.icon
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        Layout.fillWidth: true
+                        text: sheet.channelName
+                        color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Text {
+                        text: Shell.tr("program_guide", Shell.language)
+                        color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
+                    }
+                }
+                IconButton {
+                    id: close
+                    objectName: "programmesClose"
+                    icon: "close"
+                    accessibleName: "close"
+                    onActivated: sheet.close()
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                LoadingWidget { anchors.centerIn: parent; visible: sheet.programmes.status === "loading" }
+                Column {
+                    objectName: "noProgrammes"
+                    anchors.centerIn: parent
+                    visible: sheet.programmes.status === "none"
+                    spacing: 8 * Shell.unit
+                    Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "event_busy"; size: 48; color: "#5a6275" }
+                    Text {
+                        text: Shell.tr("no_epg_available", Shell.language)
+                        color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale; font.italic: true
+                    }
+                }
+                ListView {
+                    id: list
+                    objectName: "programmeList"
+                    anchors.fill: parent
+                    visible: sheet.programmes.status === "ready"
+                    spacing: 6 * Shell.unit
+                    clip: true
+                    model: sheet.programmes.programmes
+                    // qmllint disable unqualified
+                    delegate: ProgrammeCard {
+                        required property var modelData
+                        required property int index
+                        objectName: "programme_" + index
+                        width: list.width
+                        programme: modelData
+                        onActivated: if (sheet.programmes.play(modelData.index)) sheet.close()
+                    }
+                    // qmllint enable unqualified
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// A channel in the list beside the preview: logo, name (bold when focused or previewed), a red
+// heart for favourites and a speaker on the channel previewed.
+Pressable {
+    id: tile
+    property string name
+    property string image
+    property bool favourite: false
+    property bool previewed: false
+    accessibleName: tile.name
+    implicitHeight: 60 * Shell.unit
+    onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(tile, 6)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10 * Shell.unit
+        color: tile.activeFocus ? "#2a3140" : tile.previewed ? "#232a37" : "#1a1e27"
+        border.width: tile.activeFocus || tile.previewed ? 2 : 1
+        border.color: tile.activeFocus || tile.previewed ? Shell.theme.primary : "#2c3240"
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 10 * Shell.unit
+            anchors.rightMargin: 10 * Shell.unit
+            spacing: 10 * Shell.unit
+            ChannelLogo {
+                Layout.preferredWidth: 40 * Shell.unit
+                Layout.preferredHeight: 40 * Shell.unit
+                source: tile.image
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.name
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+                font.bold: tile.activeFocus || tile.previewed
+                wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+            Icon { visible: tile.favourite; name: "favorite"; color: "#e53935"; size: 18 }
+            Icon { visible: tile.previewed; name: "volume_up"; color: Shell.theme.primary; size: 20 }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Quorvel
+
+// A programme on the guide's timeline: title and times; the one on now tinted with the primary
+// colour, the focused one framed. Past programmes the archive keeps carry a small replay mark.
+Pressable {
+    id: cell
+    property var programme: ({})
+    accessibleName: cell.programme.title || ""
+    readonly property bool isNow: cell.programme.now === true
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.rightMargin: 2
+        radius: 6 * Shell.unit
+        color: cell.isNow ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, cell.activeFocus ? 0.45 : 0.25)
+                          : cell.activeFocus ? "#2f3748" : "#1c212b"
+        border.width: cell.activeFocus ? 2 : 1
+        border.color: cell.activeFocus ? Shell.theme.primary : "#2c3240"
+        clip: true
+        Column {
+            anchors.fill: parent
+            anchors.margins: 6 * Shell.unit
+            spacing: 2
+            Text {
+                width: parent.width
+                text: cell.programme.title || "—"
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
+                elide: Text.ElideRight; maximumLineCount: 1
+                horizontalAlignment: Text.AlignLeft
+            }
+            Row {
+                spacing: 4
+                Icon { visible: cell.programme.archive === true; name: "history"; size: 14; color: "#9aa3b5" }
+                Text {
+                    text: cell.programme.time || ""
+                    color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// Route "/epg-grid": the programme guide. One row per channel (the first 200 the adult rules
+// leave) on today's timeline, 3 px a minute, with a red line at the current time; the rows
+// share one horizontal position. Rows fetch their programmes while they are on screen or near it.
+AppScreen {
+    id: screen
+    objectName: "epgGridScreen"
+    readonly property EpgGridController guide: EpgGridController {}
+    readonly property real rowHeight: 76 * Shell.unit
+    readonly property real headerWidth: 160 * Shell.unit
+    // Logical pixels of the timeline to scene pixels.
+    readonly property real timelineScale: Shell.unit
+    // The shared horizontal position of every strip, the ruler and the now line.
+    property real offset: 0
+    readonly property real stripWidth: rows.width - screen.headerWidth
+    readonly property real maxOffset: Math.max(0, screen.guide.timelineWidth * screen.timelineScale - screen.stripWidth)
+
+    function setOffset(value) { screen.offset = Math.max(0, Math.min(screen.maxOffset, value)) }
+    function jumpToNow() { screen.setOffset(screen.guide.nowOffset() * screen.timelineScale) }
+    function requestVisible() {
+        if (rows.count === 0)
+            return
+        const first = Math.max(0, Math.floor(rows.contentY / screen.rowHeight))
+        const last = Math.min(rows.count - 1, Math.ceil((rows.contentY + rows.height) / screen.rowHeight))
+        screen.guide.showRows(first, last)
+    }
+    // Brings a focused cell into the strips' view.
+    function reveal(x, width) {
+        if (x < screen.offset)
+            screen.setOffset(x - 20 * Shell.unit)
+        else if (x + Math.min(width, screen.stripWidth) > screen.offset + screen.stripWidth)
+            screen.setOffset(x + Math.min(width, screen.stripWidth) - screen.stripWidth + 20 * Shell.unit)
+    }
+    function openDetails(row, index) {
+        details.programme = screen.guide.programme(row, index)
+        details.row = row
+        details.index = index
+        details.open()
+    }
+
+    onShown: Qt.callLater(screen.jumpToNow) // qmllint disable type
+    Timer { interval: 30000; running: true; repeat: true; onTriggered: screen.guide.tick() }
+
+    ProgrammeDetailsSheet {
+        id: details
+        property int row: -1
+        property int index: -1
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+        onWatchRequested: screen.guide.openChannel(details.row)
+        onArchiveRequested: screen.guide.playArchived(details.row, details.index)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        AppScreenHeader {
+            Layout.fillWidth: true
+            title: Shell.tr("program_guide", Shell.language)
+            icon: "calendar_view_day"
+            onBackActivated: screen.back()
+            TvButton {
+                objectName: "nowButton"
+                text: Shell.tr("now", Shell.language)
+                icon: "schedule"
+                onActivated: screen.jumpToNow()
+            }
+        }
+        Item {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            LoadingWidget { anchors.centerIn: parent; visible: screen.guide.status === "loading" }
+
+            // The time ruler over the strips.
+            Item {
+                id: ruler
+                visible: screen.guide.status === "ready"
+                x: screen.headerWidth
+                width: parent.width - screen.headerWidth
+                height: 36 * Shell.unit
+                clip: true
+                Repeater {
+                    model: screen.guide.hourMarks()
+                    // qmllint disable unqualified
+                    delegate: Item {
+                        required property var modelData
+                        x: modelData.x * screen.timelineScale - screen.offset
+                        height: ruler.height
+                        Rectangle { anchors.bottom: parent.bottom; width: 1; height: 10 * Shell.unit; color: "#33ffffff" }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            x: 90 * screen.timelineScale
+                            width: 1; height: 6 * Shell.unit; color: "#33ffffff"
+                        }
+                        Text {
+                            x: 4 * Shell.unit
+                            y: 6 * Shell.unit
+                            text: modelData.label
+                            color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+            }
+            ListView {
+                id: rows
+                objectName: "epgRows"
+                visible: screen.guide.status === "ready"
+                anchors.fill: parent
+                anchors.topMargin: ruler.height
+                clip: true
+                model: screen.guide.model
+                boundsBehavior: Flickable.StopAtBounds
+                onContentYChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
+                onCountChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
+                onHeightChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
+                // qmllint disable unqualified
+                delegate: Item {
+                    id: row
+                    required property int index
+                    required property string name
+                    required property string image
+                    required property string epgState
+                    required property var cells
+                    width: rows.width
+                    height: screen.rowHeight
+                    Pressable {
+                        objectName: "epgChannel_" + row.index
+                        width: screen.headerWidth
+                        height: parent.height
+                        accessibleName: row.name
+                        initialFocus: Shell.isTV && row.index === 0
+                        onActivated: screen.guide.openChannel(row.index)
+                        onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(this, 0)
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            radius: 6 * Shell.unit
+                            color: parent.activeFocus ? "#2a3140" : "#161a22"
+                            border.width: parent.activeFocus ? 2 : 0
+                            border.color: Shell.theme.primary
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.margins: 6 * Shell.unit
+                                spacing: 6 * Shell.unit
+                                ChannelLogo {
+                                    Layout.preferredWidth: 44 * Shell.unit
+                                    Layout.preferredHeight: 44 * Shell.unit
+                                    source: row.image
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: row.name
+                                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
+                                    wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                        }
+                    }
+                    Item {
+                        id: strip
+                        x: screen.headerWidth
+                        width: parent.width - screen.headerWidth
+                        height: parent.height
+                        clip: true
+                        Row {  // placeholders while the channel loads
+                            visible: row.epgState === "loading"
+                            x: 4 * Shell.unit
+                            y: 4 * Shell.unit
+                            spacing: 4 * Shell.unit
+                            Repeater {
+                                model: 6
+                                delegate: Rectangle { width: 180 * Shell.unit; height: screen.rowHeight - 8 * Shell.unit; radius: 6; color: "#1a1e27" }
+                            }
+                        }
+                        Text {
+                            objectName: "noEpg_" + row.index
+                            visible: row.epgState === "none"
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 12 * Shell.unit
+                            text: Shell.tr("no_epg_available", Shell.language)
+                            color: "#7d8597"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.italic: true
+                        }
+                        Repeater {
+                            model: row.epgState === "ready" ? row.cells : []
+                            delegate: EpgCell {
+                                required property var modelData
+                                objectName: "epgCell_" + row.index + "_" + modelData.index
+                                programme: modelData
+                                x: modelData.x * screen.timelineScale - screen.offset
+                                y: 4 * Shell.unit
+                                width: modelData.width * screen.timelineScale
+                                height: screen.rowHeight - 8 * Shell.unit
+                                visible: x + width > 0 && x < strip.width
+                                onActivated: screen.openDetails(row.index, modelData.index)
+                                onActiveFocusChanged: if (activeFocus) {
+                                    screen.reveal(modelData.x * screen.timelineScale, width)
+                                    FocusNav.scrollIntoView(this, 0)
+                                }
+                            }
+                        }
+                    }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: "#14ffffff" }
+                }
+                // qmllint enable unqualified
+                // Dragging the strips sideways moves every row, the ruler and the now line.
+                DragHandler {
+                    target: null
+                    yAxis.enabled: false
+                    property real startOffset: 0
+                    onActiveChanged: if (active) startOffset = screen.offset
+                    onTranslationChanged: if (active) screen.setOffset(startOffset - translation.x)
+                }
+                WheelHandler {
+                    orientation: Qt.Horizontal
+                    onWheel: (event) => screen.setOffset(screen.offset - event.angleDelta.x)
+                }
+            }
+            // The current time.
+            Rectangle {
+                objectName: "nowLine"
+                readonly property real lineX: screen.headerWidth + screen.guide.nowX * screen.timelineScale - screen.offset
+                visible: screen.guide.status === "ready" && screen.guide.nowX >= 0 && lineX >= screen.headerWidth && lineX <= body.width
+                x: lineX
+                width: 2
+                height: body.height
+                color: "#e53935"
+            }
+        }
+    }
+}

@@ -1,0 +1,273 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// The channels of one live category. Browsing: a grid of channel cards. Choosing a channel
+// previews it in a small player beside (or, upright, above) a compact list; choosing it again, or
+// the preview, plays it full screen, and the player's next / previous / minimise come back here.
+// The remote's digits select a channel by its position in the list shown; OK held (or a long
+// press, or the Info / Guide key) shows a channel's programmes. A locked category asks for the
+// PIN first.
+AppScreen {
+    id: screen
+    objectName: "liveChannelsScreen"
+    handlesBack: true
+    readonly property LiveChannelsController list: LiveChannelsController {}
+    readonly property bool previewing: screen.list.previewStreamId !== ""
+    readonly property bool portrait: body.height > body.width
+
+    Component.onCompleted: screen.list.start(screen.routeArguments)
+    onShown: if (screen.list.needsPin() && !pin.accepted) pin.open()
+    onBackRequested: if (!screen.list.back()) Shell.navigator.pop()
+
+    // OK on a channel, unless digits are being typed: then OK chooses the typed number.
+    function choose(row) {
+        if (!screen.list.commitDigits())
+            screen.list.activate(row)
+    }
+    function showProgrammes(row) {
+        const info = screen.list.channelInfo(row)
+        if (!info.streamId)
+            return
+        programmes.streamId = info.streamId
+        programmes.channelName = info.name
+        programmes.icon = info.icon
+        programmes.open()
+    }
+    // The channel whose card or tile has the focus (-1: none).
+    property int focusedRow: -1
+
+    Keys.onPressed: (event) => {
+        const digit = event.key >= Qt.Key_0 && event.key <= Qt.Key_9 ? String(event.key - Qt.Key_0) : ""
+        if (digit !== "") {
+            screen.list.typeDigit(digit)
+            event.accepted = true
+        } else if (FocusNav.isOkKey(event.key, false)) {
+            event.accepted = screen.list.commitDigits()
+        } else if (event.key === Qt.Key_Backspace || event.key === Qt.Key_L) {
+            screen.list.recall()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Info || event.key === Qt.Key_Guide || event.key === Qt.Key_I) {
+            screen.showProgrammes(screen.focusedRow >= 0 ? screen.focusedRow : screen.list.previewRow)
+            event.accepted = true
+        }
+    }
+
+    PinDialog {
+        id: pin
+        objectName: "livePinDialog"
+        property bool accepted: false
+        onFinished: (ok) => {
+            if (!ok) {
+                Shell.navigator.pop()
+                return
+            }
+            pin.accepted = true
+            screen.list.resort()
+        }
+    }
+    ChannelProgrammesSheet {
+        id: programmes
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+    }
+    Timer {
+        id: debounce
+        interval: 300
+        property string text
+        onTriggered: screen.list.setFilter(text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        AppScreenHeader {
+            Layout.fillWidth: true
+            title: screen.routeArguments.title || ""
+            icon: "live_tv"
+            searchable: true
+            onBackActivated: {
+                if (!screen.list.back())
+                    Shell.navigator.pop()
+            }
+            onSearchChanged: (text) => { debounce.text = text; debounce.restart() }
+            IconButton {
+                objectName: "favouriteToggle"
+                visible: screen.previewing
+                icon: screen.list.previewFavourite ? "favorite" : "favorite_border"
+                tint: screen.list.previewFavourite ? "#e53935" : "white"
+                accessibleName: Shell.tr("favorites", Shell.language)
+                onActivated: screen.list.toggleFavourite()
+            }
+            SortMenuButton {
+                objectName: "sortButton"
+                icon: "sort"
+                kind: "live"
+                onModeChosen: screen.list.resort()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.4) }
+        Item {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 8 * Shell.unit
+            readonly property int columns: screen.list.columns(grid.width / Shell.unit)
+
+            LoadingWidget { anchors.centerIn: parent; visible: screen.list.status === "loading" }
+            ErrorView {
+                anchors.fill: parent
+                visible: screen.list.status === "failed"
+                variant: "serverDown"
+                onRetry: screen.list.retry()
+            }
+            Text {
+                objectName: "noChannels"
+                anchors.centerIn: parent
+                visible: screen.list.status === "ready" && screen.list.count === 0
+                text: Shell.tr("no_results_found", Shell.language)
+                color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale
+            }
+
+            // Browsing: the grid.
+            GridView {
+                id: grid
+                objectName: "channelGrid"
+                anchors.fill: parent
+                anchors.leftMargin: 16 * Shell.unit - gap / 2
+                anchors.rightMargin: 16 * Shell.unit - gap / 2
+                visible: screen.list.status === "ready" && !screen.previewing
+                readonly property real gap: 14 * Shell.unit
+                cellWidth: width / body.columns
+                cellHeight: cellWidth * 0.75
+                clip: true
+                reuseItems: true
+                cacheBuffer: cellHeight
+                boundsBehavior: Flickable.StopAtBounds
+                model: screen.previewing ? null : screen.list.model
+                // qmllint disable unqualified
+                delegate: Item {
+                    id: cell
+                    required property int index
+                    required property string name
+                    required property string image
+                    required property string adult
+                    required property bool previewed
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    CardLiveItem {
+                        objectName: "channelCard_" + cell.index
+                        anchors.fill: parent
+                        anchors.margins: grid.gap / 2
+                        name: cell.name
+                        image: cell.image
+                        adultFlag: cell.adult
+                        selected: cell.previewed
+                        initialFocus: Shell.isTV && cell.index === 0
+                        onActivated: screen.choose(cell.index)
+                        onHeld: screen.showProgrammes(cell.index)
+                        onActiveFocusChanged: if (activeFocus) screen.focusedRow = cell.index
+                    }
+                }
+                // qmllint enable unqualified
+            }
+
+            // Previewing: the compact list and the preview, side by side or stacked.
+            GridLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12 * Shell.unit
+                anchors.rightMargin: 12 * Shell.unit
+                anchors.bottomMargin: 16 * Shell.unit
+                visible: screen.list.status === "ready" && screen.previewing
+                flow: screen.portrait ? GridLayout.TopToBottom : GridLayout.LeftToRight
+                columnSpacing: 14 * Shell.unit
+                rowSpacing: 14 * Shell.unit
+                ListView {
+                    id: compact
+                    objectName: "compactList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    Layout.row: screen.portrait ? 1 : 0
+                    Layout.column: 0
+                    spacing: 6 * Shell.unit
+                    clip: true
+                    reuseItems: true
+                    model: screen.previewing ? screen.list.model : null
+                    // The previewed channel in view when the list appears.
+                    onModelChanged: if (model) Qt.callLater(() => compact.positionViewAtIndex(Math.max(0, screen.list.previewRow), ListView.Center)) // qmllint disable type
+                    // qmllint disable unqualified
+                    delegate: Item {
+                        id: entry
+                        required property int index
+                        required property string name
+                        required property string image
+                        required property bool favourite
+                        required property bool previewed
+                        width: compact.width
+                        height: tile.implicitHeight
+                        CompactChannelTile {
+                            id: tile
+                            objectName: "channelTile_" + entry.index
+                            anchors.fill: parent
+                            name: entry.name
+                            image: entry.image
+                            favourite: entry.favourite
+                            previewed: entry.previewed
+                            initialFocus: entry.previewed
+                            onActivated: screen.choose(entry.index)
+                            onHeld: screen.showProgrammes(entry.index)
+                            onActiveFocusChanged: if (activeFocus) screen.focusedRow = entry.index
+                        }
+                    }
+                    // qmllint enable unqualified
+                }
+                PreviewBox {
+                    id: previewBox
+                    objectName: "previewBox"
+                    Layout.row: 0
+                    Layout.column: screen.portrait ? 0 : 1
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 2
+                    Layout.preferredHeight: width / (16 / 9)
+                    Layout.maximumHeight: width / (16 / 9)
+                    Layout.alignment: Qt.AlignTop
+                    preview: screen.list.preview
+                    channelName: screen.list.previewName
+                    onActivated: screen.list.openFullScreen()
+                }
+            }
+
+            // The number typed so far.
+            Column {
+                objectName: "numberOverlay"
+                visible: screen.list.digits !== ""
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.topMargin: 72 * Shell.unit
+                anchors.rightMargin: 24 * Shell.unit
+                Rectangle {
+                    width: numberColumn.implicitWidth + 32 * Shell.unit
+                    height: numberColumn.implicitHeight + 20 * Shell.unit
+                    radius: 12 * Shell.unit
+                    color: "#d9000000"
+                    border.color: Shell.theme.primary
+                    Column {
+                        id: numberColumn
+                        anchors.centerIn: parent
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: Shell.tr("channel", Shell.language)
+                            color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+                        }
+                        Text {
+                            objectName: "typedNumber"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: screen.list.digits
+                            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 44 * Shell.scale; font.bold: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

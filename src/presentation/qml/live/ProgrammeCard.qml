@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// One programme in a channel's sheet: a "now" badge (and tint) on the one on now, the times, the
+// title and up to three lines of description. Past programmes the archive keeps can be played.
+Pressable {
+    id: card
+    property var programme: ({})
+    readonly property bool playable: card.programme.archive === true
+    accessibleName: card.programme.title || ""
+    enabled: card.playable
+    activeFocusOnTab: card.playable
+    implicitHeight: content.implicitHeight + 20 * Shell.unit
+    onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 6)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10 * Shell.unit
+        readonly property bool isNow: card.programme.now === true
+        color: isNow ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.18)
+                     : card.activeFocus ? "#2a3140" : "#1a1e27"
+        border.width: isNow || card.activeFocus ? 2 : 0
+        border.color: Shell.theme.primary
+        ColumnLayout {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 10 * Shell.unit
+            spacing: 4 * Shell.unit
+            RowLayout {
+                spacing: 8 * Shell.unit
+                Rectangle {
+                    visible: card.programme.now === true
+                    radius: 4 * Shell.unit
+                    color: Shell.theme.primary
+                    implicitWidth: nowLabel.implicitWidth + 10 * Shell.unit
+                    implicitHeight: nowLabel.implicitHeight + 4 * Shell.unit
+                    Text {
+                        id: nowLabel
+                        anchors.centerIn: parent
+                        text: Shell.tr("now", Shell.language)
+                        color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale; font.bold: true
+                    }
+                }
+                Text {
+                    text: card.programme.time || ""
+                    color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
+                }
+                Item { Layout.fillWidth: true }
+                Row {
+                    visible: card.playable
+                    spacing: 4 * Shell.unit
+                    Icon { name: "history"; size: 18; color: Shell.theme.primary }
+                    Text {
+                        text: Shell.tr("play_from_archive", Shell.language)
+                        color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
+                    }
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: card.programme.title || "—"
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale; font.bold: true
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: card.programme.description || ""
+                color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
+                wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+    }
+}
