@@ -8,6 +8,8 @@
 #include "helpers/RecentChannels.h"
 #include "helpers/Timers.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/VideoCubit.h"
+#include "logic/live/ChannelNumberEntry.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
@@ -73,6 +75,8 @@ protected:
         return browser_;
     }
     QPointer<QObject> browser_;
+    // Outlives the screens (timers armed under it are cancelled when they close).
+    ManualTimers timers_;
     QString browserText(const char* property) { return browser() ? browser()->property(property).toString() : QString(); }
     QObject* preview() { return browser() ? browser()->property("preview").value<QObject*>() : nullptr; }
     // The categories screen, then a category card: the browser with its channels listed.
@@ -113,7 +117,7 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     EXPECT_EQ(browser()->property("count").toInt(), 400);
 
     // "1", "2": the overlay shows 12; 1600 ms after the last digit channel 12 is previewed.
-    ManualTimers timers;
+    ManualTimers& timers = timers_;
     TimerSource::setInstance(&timers);
     typeDigits("12");
     EXPECT_EQ(browserText("digits"), QStringLiteral("12"));
@@ -167,4 +171,206 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     EXPECT_EQ(preview()->property("state").toString(), QStringLiteral("idle"));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+}
+
+// The guide at the current minute (the demo panel's programmes are around the real time): the
+// now line that many minutes × 3 px into the day, the strips placed so that it sits 60 px from
+// the left; only the rows on screen and a margin are fetched, six at a time; channels without
+// programmes (none sent, reversed times) say so, unreadable Base64 shows as it came.
+TEST_F(LiveJourney, GuideNowLineBoundedFetchesAndProgrammeDetails)
+{
+    signInToDemo();
+    auto& scene = home();
+    QDateTime at = QDateTime::currentDateTime();
+    at.setTime(QTime(at.time().hour(), at.time().minute()));
+    const int minutes = at.time().hour() * 60 + at.time().minute();
+    ManualClock clock(std::chrono::system_clock::time_point(std::chrono::milliseconds(at.toMSecsSinceEpoch())));
+    Clock::setInstance(&clock);
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    QQuickItem* screen = top("epgGridScreen");
+    ASSERT_NE(screen, nullptr);
+    auto* guide = screen->property("guide").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }));
+    EXPECT_EQ(guide->property("nowX").toInt(), minutes > 0 ? minutes * 3 : -1);
+    const double unit = screen->property("timelineScale").toDouble();
+    // Late in the day the strips stop at the day's end rather than at 60 px before the line.
+    const double expectedOffset = std::min(std::clamp(minutes * 3 - 60, 0, 4320) * unit, screen->property("maxOffset").toDouble());
+    ASSERT_TRUE(test::waitUntil([&] { return qFuzzyCompare(1 + screen->property("offset").toDouble(), 1 + expectedOffset); }))
+        << screen->property("offset").toDouble() << " " << expectedOffset;
+    EXPECT_EQ(scene.shown("nowLine"), minutes > 0);
+
+    auto& store = EpgStore::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return top("epgCell_0_0") != nullptr && store.inFlight() == 0 && store.queued() == 0; }, 15000));
+    EXPECT_LE(store.peakInFlight(), EpgStore::kParallel);
+    const int fetched = getShortEpgRequests();
+    EXPECT_GT(fetched, 6);
+    EXPECT_LE(fetched, 12 + 2 * 6) << "the rows on screen and a margin, not the 200 channels";
+    EXPECT_TRUE(scene.shown("noEpg_4")) << "channel 5 sends no programmes";
+    EXPECT_TRUE(scene.shown("noEpg_12")) << "channel 13's times are reversed";
+    QQuickItem* broken = top("epgCell_6_0");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->property("programme").toMap().value(QStringLiteral("title")).toString(), QStringLiteral("UHJvZ3JhbW1l!!*broken"));
+    EXPECT_TRUE(top("epgCell_0_0")->property("programme").toMap().value(QStringLiteral("title")).toString().startsWith(QStringLiteral("Programme 1 · 1")));
+    scene.shoot(QStringLiteral("live-guide"));
+
+    // Half an hour later the line has moved 90 px (or left the day shown).
+    clock.advance(std::chrono::minutes(30));
+    QMetaObject::invokeMethod(guide, "tick");
+    EXPECT_EQ(guide->property("nowX").toInt(), minutes + 30 < 1440 ? (minutes + 30) * 3 : -1);
+
+    // Scrolling down fetches the rows that come into view, still six at a time.
+    for (int i = 0; i < 12; ++i)
+        scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return store.inFlight() == 0 && store.queued() == 0 && getShortEpgRequests() > fetched; }, 15000));
+    EXPECT_LE(store.peakInFlight(), EpgStore::kParallel);
+
+    // A programme's details; "watch" opens the channel's category with the channel previewed.
+    focusTop("epgCell_0_0");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("watchChannelButton"); }));
+    scene.shoot(QStringLiteral("live-guide-details"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId") == QLatin1String("1"); }, 10000));
+    EXPECT_EQ(browserText("title"), QStringLiteral("Channel Lune Crystal 1"));
+}
+
+// A channel that keeps an archive lists its past programmes, playable on demand over the
+// programme's length; one without an archive starts at the programme on now.
+TEST_F(LiveJourney, ProgrammeSheetPlaysPastProgrammesFromTheArchive)
+{
+    signInToDemo();
+    auto& scene = home();
+    openCategory(0);
+    focusTop("channelCard_0");
+    scene.key(Qt::Key_I);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programmesClose") && scene.item("programme_0") != nullptr; }, 10000));
+    EXPECT_TRUE(scene.item("programme_0")->property("programme").toMap().value(QStringLiteral("now")).toBool())
+        << "no archive: the first programme listed is the one on now";
+    scene.key(Qt::Key_Escape);
+
+    focusTop("channelCard_3");  // channel 4 keeps three days
+    scene.key(Qt::Key_I);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* first = scene.item("programme_0");
+        return first && first->property("programme").toMap().value(QStringLiteral("archive")).toBool();
+    }, 10000));
+    const QVariantMap past = scene.item("programme_0")->property("programme").toMap();
+    EXPECT_TRUE(past.value(QStringLiteral("archive")).toBool());
+    EXPECT_FALSE(past.value(QStringLiteral("now")).toBool());
+    scene.shoot(QStringLiteral("live-programme-sheet-archive"));
+    QMetaObject::invokeMethod(scene.item("programme_0"), "forceActiveFocus");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programme_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    auto& video = MyApp::instance().videoCubit();
+    ASSERT_TRUE(test::waitUntil([&] { return video.position() >= 1 && video.duration() > 1700; }, 20000)) << video.duration();
+    EXPECT_TRUE(scene.shown("onDemandControls") || top("onDemandControls") != nullptr);
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }, 10000));
+}
+
+// The live search: a pre-filled query trimmed, results capped at 200, blanks count as nothing,
+// a result opens its category with the channel previewed.
+TEST_F(LiveJourney, SearchLiveChannelsByName)
+{
+    signInToDemo();
+    auto& scene = home();
+    Navigator::instance().push(QStringLiteral("/search-live"), {{QStringLiteral("searchQuery"), QStringLiteral("  Канал ")}});
+    QQuickItem* screen = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (screen = top("searchLiveScreen")) != nullptr; }));
+    auto* search = screen->property("search").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return search->property("status").toString() == QLatin1String("ready"); }, 10000));
+    EXPECT_EQ(top("headerSearchField")->property("text").toString(), QStringLiteral("Канал"));
+    const QVariantList results = search->property("results").toList();
+    EXPECT_EQ(results.size(), 400 / 11 + (400 % 11 >= 3 ? 1 : 0));
+    for (const QVariant& hit : results)
+        EXPECT_TRUE(hit.toMap().value(QStringLiteral("name")).toString().contains(QStringLiteral("Канал"))) << hit.toMap().value(QStringLiteral("name")).toString().toStdString();
+    scene.shoot(QStringLiteral("live-search"));
+
+    QMetaObject::invokeMethod(search, "setQuery", Q_ARG(QString, QStringLiteral("channel")));
+    EXPECT_EQ(search->property("results").toList().size(), 200);
+    QMetaObject::invokeMethod(search, "setQuery", Q_ARG(QString, QStringLiteral("   ")));
+    EXPECT_EQ(search->property("status").toString(), QStringLiteral("empty"));
+    QMetaObject::invokeMethod(search, "setQuery", Q_ARG(QString, QStringLiteral("Κανάλι")));
+    const QVariantMap first = search->property("results").toList().value(0).toMap();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveResult_0") != nullptr; }));
+    focusTop("liveResult_0");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId") == first.value(QStringLiteral("streamId")).toString(); }, 10000));
+}
+
+// The adult rules: a locked category asks for the PIN (refused: back), the lock hides adult
+// channels from "all", kids mode hides the adult category and its channels from the search.
+TEST_F(LiveJourney, LockedCategoryAndKidsMode)
+{
+    signInToDemo();
+    auto& scene = home();
+    ParentalLock::setPin(QStringLiteral("2468"));
+    ParentalLock::setEnabled(true);
+    ParentalLock::lockSessionForTests();
+    ParentalLock::lockCategory(QStringLiteral("1"));
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
+    focusTop("categoryCard_3");  // News, locked
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("pinFirst"); }));
+    scene.shoot(QStringLiteral("live-locked-category"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+
+    focusTop("categoryCard_0");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && browserText("status") == QLatin1String("ready"); }, 10000));
+    EXPECT_EQ(browser()->property("count").toInt(), 400 - 400 / 8) << "the adult channels are hidden";
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+    ParentalLock::setEnabled(false);
+
+    KidsMode::instance().setEnabled(true);
+    QQuickItem* screen = top("liveCategoriesScreen");
+    auto* grid = screen->property("grid").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().size() == 3 + 7; }));
+    for (const QVariant& card : grid->property("cards").toList())
+        EXPECT_NE(card.toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Adults Only"));
+    Navigator::instance().push(QStringLiteral("/search-live"), {{QStringLiteral("searchQuery"), QStringLiteral("xxx")}});
+    ASSERT_TRUE(test::waitUntil([&] { return top("searchLiveScreen") != nullptr; }));
+    auto* search = top("searchLiveScreen")->property("search").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return search->property("status").toString() != QLatin1String("loading"); }, 10000));
+    EXPECT_EQ(search->property("status").toString(), QStringLiteral("none")) << "kids mode: no adult channel is found";
+}
+
+// Number entry's rules at the screen: 0 chooses nothing, a digit then OK at once, five digits keep
+// the last four and a number beyond the list takes the last channel, with a filter the number is
+// a position in the filtered list; the previous-channel key returns to the channel before.
+TEST_F(LiveJourney, NumberEntryRulesAndPreviousChannel)
+{
+    signInToDemo();
+    auto& scene = home();
+    openCategory(0);
+    ManualTimers& timers = timers_;
+    TimerSource::setInstance(&timers);
+    typeDigits("0");
+    timers.advance(ChannelNumberEntry::kCommitMs);
+    EXPECT_EQ(browserText("previewStreamId"), QString());
+    typeDigits("7");
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(browser()->property("previewRow").toInt(), 6);
+    typeDigits("12345");
+    EXPECT_EQ(browserText("digits"), QStringLiteral("2345"));
+    timers.advance(ChannelNumberEntry::kCommitMs);
+    EXPECT_EQ(browser()->property("previewRow").toInt(), 399) << "beyond the list: the last channel";
+    scene.key(Qt::Key_Backspace);
+    EXPECT_EQ(browser()->property("previewRow").toInt(), 6) << "back to the channel before";
+
+    QMetaObject::invokeMethod(browser(), "setFilter", Q_ARG(QString, QStringLiteral("κανάλι")));
+    typeDigits("2");
+    timers.advance(ChannelNumberEntry::kCommitMs);
+    EXPECT_EQ(browserText("previewName"), QStringLiteral("Κανάλι Ειδήσεις 20"));
+    TimerSource::setInstance(nullptr);
 }

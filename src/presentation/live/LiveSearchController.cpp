@@ -14,11 +14,13 @@ LiveSearchController::LiveSearchController(QObject* parent) : QObject(parent)
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &LiveSearchController::run);
 }
 
-void LiveSearchController::start(const QVariantMap& arguments)
+QString LiveSearchController::start(const QVariantMap& arguments)
 {
     const QVariant typed = arguments.value(QStringLiteral("searchQuery"));
-    query_ = typed.typeId() == QMetaType::QString ? search::queryOf(typed.toString()) : QString();
+    const QString text = typed.typeId() == QMetaType::QString ? typed.toString().trimmed() : QString();
+    query_ = search::queryOf(text);
     run();
+    return text;
 }
 
 void LiveSearchController::setQuery(const QString& text)

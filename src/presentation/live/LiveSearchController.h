@@ -28,8 +28,9 @@ public:
     QVariantList results() const { return results_; }
     QString query() const { return query_; }
 
-    // The route's arguments: a "searchQuery" text pre-fills the search.
-    Q_INVOKABLE void start(const QVariantMap& arguments);
+    // The route's arguments: a "searchQuery" text pre-fills the search. Gives the text for the
+    // search field (trimmed).
+    Q_INVOKABLE QString start(const QVariantMap& arguments);
     Q_INVOKABLE void setQuery(const QString& text);
     Q_INVOKABLE void open(int index);
 

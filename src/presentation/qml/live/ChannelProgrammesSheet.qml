@@ -15,7 +15,8 @@ BottomSheet {
     y: parent ? parent.height - height : 0
     onOpened: {
         close.forceActiveFocus()
-        Qt.callLater(() => list.positionViewAtIndex(Math.max(0, sheet.programmes.nowIndex), ListView.Beginning)) // qmllint disable type
+        list.placed = false
+        list.placeAtNow()
     }
 
     contentItem: FocusScope {
@@ -82,6 +83,15 @@ BottomSheet {
                     spacing: 6 * Shell.unit
                     clip: true
                     model: sheet.programmes.programmes
+                // Once the programmes are there, the one on now comes to the top.
+                property bool placed: false
+                function placeAtNow() {
+                    if (placed || count === 0)
+                        return
+                    placed = true
+                    positionViewAtIndex(Math.max(0, sheet.programmes.nowIndex), ListView.Beginning)
+                }
+                onCountChanged: Qt.callLater(placeAtNow) // qmllint disable type
                     // qmllint disable unqualified
                     delegate: ProgrammeCard {
                         required property var modelData

@@ -9,10 +9,7 @@ AppScreen {
     objectName: "searchLiveScreen"
     readonly property LiveSearchController search: LiveSearchController {}
 
-    Component.onCompleted: {
-        screen.search.start(screen.routeArguments)
-        header.setSearch(screen.search.query)
-    }
+    Component.onCompleted: header.setSearch(screen.search.start(screen.routeArguments))
     Timer {
         id: debounce
         interval: 300
