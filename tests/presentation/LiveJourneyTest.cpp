@@ -374,3 +374,82 @@ TEST_F(LiveJourney, NumberEntryRulesAndPreviousChannel)
     EXPECT_EQ(browserText("previewName"), QStringLiteral("Κανάλι Ειδήσεις 20"));
     TimerSource::setInstance(nullptr);
 }
+
+namespace {
+class LiveJourneyTv : public LiveJourney {
+protected:
+    LiveJourneyTv() : LiveJourney("en", true) {}
+};
+class LiveJourneyArabic : public LiveJourney {
+protected:
+    LiveJourneyArabic() : LiveJourney("ar", false) {}
+};
+}  // namespace
+
+// A TV set with only arrows, OK, Back and digits: into a category, a channel previewed, a number
+// typed, full screen, up and down zap, Back twice to the preview, Back to the grid and out.
+TEST_F(LiveJourneyTv, RemoteOnlyJourney)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    scene.shoot(QStringLiteral("live-categories-tv"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 10000));
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("channelCard_2"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_2"); })) << "the compact list, at the channel previewed";
+    ASSERT_TRUE(test::waitUntil([&] { return previewPlays(); }, 15000));
+    scene.shoot(QStringLiteral("live-preview-tv"));
+
+    TimerSource::setInstance(&timers_);
+    typeDigits("12");
+    timers_.advance(ChannelNumberEntry::kCommitMs);
+    TimerSource::setInstance(nullptr);
+    EXPECT_EQ(browser()->property("previewRow").toInt(), 11);
+    scene.key(Qt::Key_Right);  // from the list to the preview
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("previewBox"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    scene.key(Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && routeIs("player"); }, 10000));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && routeIs("player"); }, 10000));
+    scene.key(Qt::Key_Return);  // the controls
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("liveControls"); }));
+    scene.shoot(QStringLiteral("live-player-tv"));
+    scene.key(Qt::Key_Escape);  // hides them
+    EXPECT_TRUE(routeIs("player"));
+    scene.key(Qt::Key_Escape);  // back to the preview
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }, 10000));
+    EXPECT_EQ(browser()->property("previewRow").toInt(), 11);
+    ASSERT_TRUE(test::waitUntil([&] { return previewPlays(); }, 15000));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId").isEmpty(); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+}
+
+// Right to left: the grid, the preview beside the list and the guide mirror; nothing breaks.
+TEST_F(LiveJourneyArabic, MirroredScreens)
+{
+    signInToDemo();
+    auto& scene = home();
+    openCategory(0);
+    scene.shoot(QStringLiteral("live-channel-grid-ar"));
+    QMetaObject::invokeMethod(browser(), "activate", Q_ARG(int, 5));
+    ASSERT_TRUE(test::waitUntil([&] { return previewPlays(); }, 15000));
+    QQuickItem* box = top("previewBox");
+    QQuickItem* list = top("compactList");
+    ASSERT_TRUE(box && list);
+    EXPECT_LT(box->mapToScene({0, 0}).x(), list->mapToScene({0, 0}).x()) << "the preview on the left in Arabic";
+    scene.shoot(QStringLiteral("live-preview-ar"));
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([&] { return top("epgCell_0_0") != nullptr; }, 15000));
+    scene.shoot(QStringLiteral("live-guide-ar"));
+}

@@ -11,6 +11,9 @@ FocusScope {
     property var routeArguments: ({})
     // Screens that handle Back themselves set this and listen to backRequested.
     property bool handlesBack: false
+    // Screens whose arrows mean something while the screen itself holds the focus (the live
+    // picture: volume, channels) set this; the arrows then move the focus only from a control.
+    property bool ownArrows: false
     readonly property bool mirrorKeys: Shell.rightToLeft
     // One key per screen instance: a screen built anew starts without a remembered position.
     readonly property string memoryKey: route + "#" + Shell.nextScreenSerial()
@@ -49,6 +52,8 @@ FocusScope {
     Keys.onPressed: (event) => {
         switch (event.key) {
         case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Up: case Qt.Key_Down:
+            if (screen.ownArrows && screen.Window.activeFocusItem === screen)
+                break
             event.accepted = FocusNav.move(screen, event.key)
             break
         case Qt.Key_Escape: case Qt.Key_Back:

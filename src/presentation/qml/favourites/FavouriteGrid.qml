@@ -22,6 +22,7 @@ Item {
         font.pixelSize: 18 * Shell.scale
     }
     GridView {
+        keyNavigationEnabled: false
         id: grid
         objectName: "favouriteGrid"
         anchors.fill: parent

@@ -50,6 +50,7 @@ ColumnLayout {
         }
     }
     ListView {
+        keyNavigationEnabled: false
         id: cards
         objectName: "rowCards_" + (rowView.row.key || "")
         Layout.fillWidth: true

@@ -12,6 +12,7 @@ Item {
     implicitHeight: count > 0 ? 140 * Shell.unit + (count > 1 ? 20 * Shell.unit : 0) : 0
 
     ListView {
+        keyNavigationEnabled: false
         id: pages
         objectName: "offerPages"
         width: parent.width

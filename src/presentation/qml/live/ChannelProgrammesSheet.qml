@@ -76,6 +76,7 @@ BottomSheet {
                     }
                 }
                 ListView {
+                    keyNavigationEnabled: false
                     id: list
                     objectName: "programmeList"
                     anchors.fill: parent

@@ -106,6 +106,7 @@ AppScreen {
                 }
             }
             ListView {
+                keyNavigationEnabled: false
                 id: rows
                 objectName: "epgRows"
                 visible: screen.guide.status === "ready"

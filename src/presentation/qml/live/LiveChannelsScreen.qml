@@ -37,6 +37,24 @@ AppScreen {
     // The channel whose card or tile has the focus (-1: none).
     property int focusedRow: -1
 
+    // The focus follows the mode: into the compact list at the previewed channel, or back into the
+    // grid at the channel last chosen.
+    property int lastRow: 0
+    onPreviewingChanged: Qt.callLater(screen.placeFocus) // qmllint disable type
+    function placeFocus() {
+        if (screen.list.fullScreen)
+            return
+        if (screen.previewing) {
+            screen.lastRow = Math.max(0, screen.list.previewRow)
+            compact.positionViewAtIndex(screen.lastRow, ListView.Center)
+            FocusNav.focusNamed(compact, "channelTile_" + screen.lastRow)
+        } else {
+            grid.positionViewAtIndex(screen.lastRow, GridView.Contain)
+            if (!FocusNav.focusNamed(grid, "channelCard_" + screen.lastRow))
+                grid.forceActiveFocus()
+        }
+    }
+
     Keys.onPressed: (event) => {
         const digit = event.key >= Qt.Key_0 && event.key <= Qt.Key_9 ? String(event.key - Qt.Key_0) : ""
         if (digit !== "") {
@@ -130,6 +148,7 @@ AppScreen {
 
             // Browsing: the grid.
             GridView {
+                keyNavigationEnabled: false
                 id: grid
                 objectName: "channelGrid"
                 anchors.fill: parent
@@ -182,6 +201,7 @@ AppScreen {
                 columnSpacing: 14 * Shell.unit
                 rowSpacing: 14 * Shell.unit
                 ListView {
+                    keyNavigationEnabled: false
                     id: compact
                     objectName: "compactList"
                     Layout.fillWidth: true
@@ -193,8 +213,6 @@ AppScreen {
                     clip: true
                     reuseItems: true
                     model: screen.previewing ? screen.list.model : null
-                    // The previewed channel in view when the list appears.
-                    onModelChanged: if (model) Qt.callLater(() => compact.positionViewAtIndex(Math.max(0, screen.list.previewRow), ListView.Center)) // qmllint disable type
                     // qmllint disable unqualified
                     delegate: Item {
                         id: entry

@@ -53,6 +53,7 @@ AppScreen {
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale
             }
             ListView {
+                keyNavigationEnabled: false
                 id: results
                 objectName: "liveResults"
                 anchors.fill: parent

@@ -48,6 +48,7 @@ AppScreen {
                         color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale
                     }
                     GridView {
+                        keyNavigationEnabled: false
                         id: grid
                         objectName: "catchUpGrid_" + page.index
                         anchors.fill: parent

@@ -71,6 +71,7 @@ AppScreen {
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale
             }
             GridView {
+                keyNavigationEnabled: false
                 id: posters
                 objectName: "posterGrid"
                 anchors.fill: parent

@@ -52,6 +52,7 @@ AppScreen {
     Component {
         id: episodeList
         ListView {
+            keyNavigationEnabled: false
             objectName: "episodeList"
             clip: true
             spacing: 10 * Shell.unit
@@ -93,6 +94,7 @@ AppScreen {
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true
                 }
                 ListView {
+                    keyNavigationEnabled: false
                     objectName: "seasonList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -137,6 +139,7 @@ AppScreen {
         anchors.rightMargin: 16 * Shell.unit
         spacing: 10 * Shell.unit
         ListView {
+            keyNavigationEnabled: false
             objectName: "seasonChips"
             Layout.fillWidth: true
             Layout.preferredHeight: 46 * Shell.unit

@@ -8,6 +8,7 @@ import Quorvel
 AppScreen {
     id: screen
     handlesBack: true
+    ownArrows: player.live
     onBackRequested: player.back()
 
     PlayerController { id: player }
@@ -37,7 +38,8 @@ AppScreen {
     // OK shows the controls again (on demand with the focus on play/pause). Live: Space or K
     // pause, M mute, up and down the volume (on a TV set, where the set has the volume, the next
     // and previous channel), Page Up / Down and the channel keys zap, Backspace or L return to
-    // the channel watched before, F and Escape go back to the browser's preview.
+    // the channel watched before, F and Escape go back to the browser's preview (not on a TV
+    // set, where Back does).
     Keys.onPressed: (event) => {
         if (FocusNav.isOkKey(event.key, false)) {
             screen.video.toggleControls(true)
@@ -50,8 +52,8 @@ AppScreen {
         }
         if (!player.live)
             return
-        const zapKeys = Shell.isTV && !screen.video.showControls
-        // With a control focused, up and down move between the controls.
+        // With a control focused, up and down move between the controls; on the picture they
+        // change the volume, or on a TV set (which has its own volume) the channel.
         const onPicture = screen.Window.activeFocusItem === screen
         switch (event.key) {
         case Qt.Key_Space: case Qt.Key_K: case Qt.Key_MediaTogglePlayPause:
@@ -60,11 +62,11 @@ AppScreen {
             player.toggleMute(); break
         case Qt.Key_Up:
             if (!onPicture) return
-            if (zapKeys) player.closeWith("next"); else player.stepVolume(5)
+            if (Shell.isTV) player.closeWith("next"); else player.stepVolume(5)
             break
         case Qt.Key_Down:
             if (!onPicture) return
-            if (zapKeys) player.closeWith("prev"); else player.stepVolume(-5)
+            if (Shell.isTV) player.closeWith("prev"); else player.stepVolume(-5)
             break
         case Qt.Key_PageUp: case Qt.Key_ChannelUp: case Qt.Key_MediaNext:
             player.closeWith("next"); break

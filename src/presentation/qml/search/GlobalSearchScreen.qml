@@ -53,6 +53,7 @@ AppScreen {
                 textKey: "no_results_found"
             }
             ListView {
+                keyNavigationEnabled: false
                 id: list
                 objectName: "searchResults"
                 anchors.fill: parent

@@ -33,6 +33,7 @@ AppScreen {
                 }
             }
             ListView {
+                keyNavigationEnabled: false
                 objectName: "notificationList"
                 anchors.fill: parent
                 anchors.leftMargin: 24 * Shell.unit

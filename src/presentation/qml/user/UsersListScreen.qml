@@ -49,6 +49,7 @@ AppScreen {
         }
     }
     GridView {
+        keyNavigationEnabled: false
         id: grid
         objectName: "usersGrid"
         anchors.top: header.bottom
