@@ -158,8 +158,8 @@ TEST_F(SearchAndFavouritesTest, TheParentalLockHidesAdultChannelsAndMoviesFromTh
         EXPECT_FALSE(name.startsWith(QStringLiteral("XXX"))) << name.toStdString();
     int allowed = 0;
     for (const ChannelLive& channel : MyApp::instance().liveCatyBloc().state().channels)
-        allowed += !channel.name().starts_with("XXX");
-    EXPECT_EQ(resultNames(scene).size(), allowed);
+        allowed += !channel.name().starts_with("XXX") && channel.name().find("Channel") != std::string_view::npos;
+    EXPECT_EQ(resultNames(scene).size(), std::min(allowed, 200)) << "at most 200 results";
     QMetaObject::invokeMethod(scene.item("headerSearchField"), "forceActiveFocus");
     for (int i = 0; i < 7; ++i)
         scene.key(Qt::Key_Backspace);

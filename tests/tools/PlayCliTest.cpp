@@ -110,3 +110,32 @@ TEST(PlayCli, DefaultEnginePlaysUnderTheUsersLanguageSetting)
         EXPECT_EQ(named(events(play.readAllStandardOutput()), "first-frame").size(), 1);
     }
 }
+
+// Panels send live playlists on to another place with a 302: every engine must fetch the
+// segments from where the playlist really is (the old place answers 500 for them). A source that
+// shows nothing is a failure the caller sees, even when the engine never says so.
+TEST(PlayCli, MovedLivePlaylistsPlayAndSilentSourcesFail)
+{
+    QTemporaryDir data;
+    quorvel::test::DemoPanel panel;
+    for (const char* backend : {"mpv", "vlc", "qt"}) {
+        SCOPED_TRACE(backend);
+        QProcess moved;
+        moved.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"),
+                    {QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), panel.base() + QStringLiteral("/fault/moved/live/demo/demo/3.m3u8"),
+                     QStringLiteral("--backend"), QString::fromLatin1(backend), QStringLiteral("--live"), QStringLiteral("--seconds"), QStringLiteral("5")});
+        ASSERT_TRUE(moved.waitForFinished(30000));
+        const auto all = events(moved.readAllStandardOutput());
+        EXPECT_EQ(moved.exitCode(), 0) << moved.readAllStandardError().constData();
+        EXPECT_EQ(named(all, "first-frame").size(), 1);
+        EXPECT_TRUE(named(all, "no-picture").isEmpty());
+
+        QProcess silent;
+        silent.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"),
+                     {QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), panel.base() + QStringLiteral("/fault/stall=30/live/demo/demo/3.ts"),
+                      QStringLiteral("--backend"), QString::fromLatin1(backend), QStringLiteral("--live"), QStringLiteral("--seconds"), QStringLiteral("3")});
+        ASSERT_TRUE(silent.waitForFinished(30000));
+        EXPECT_NE(silent.exitCode(), 0);
+        EXPECT_EQ(named(events(silent.readAllStandardOutput()), "no-picture").size(), 1);
+    }
+}

@@ -8,6 +8,7 @@
 #include "repository/models/UserModel.h"
 #include "repository/models/WatchingModel.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -25,17 +26,46 @@ using Printer = std::function<void(std::string_view, const Options&, std::ostrea
 
 void printLine(std::ostream& out, const json::ordered_json& value) { out << json::dump(value) << '\n'; }
 
+// One record given alone must carry at least one of its fields: an object of something else
+// (a wrapper, an error answer) is refused rather than printed as a record of nulls.
 template <class R>
-Printer listPrinter()
+void printOne(std::string_view text, std::ostream& out)
 {
-    return [](std::string_view text, const Options&, std::ostream& out) {
+    const json::ordered_json record = json::RecordList<R>::parseOne(text).toJson();
+    const bool anything = std::any_of(record.begin(), record.end(), [](const auto& field) {
+        return !field.is_null() && !(field.is_string() && field.template get<std::string>() == "null");
+    });
+    if (!anything)
+        throw json::ParseError("no record in the answer (none of its fields is there)");
+    printLine(out, record);
+}
+
+// A list, one record, or (`member` given) an object holding the list under that member, as the
+// panel's short EPG answer holds its programmes under "epg_listings".
+template <class R>
+Printer listPrinter(const char* member = nullptr)
+{
+    return [member](std::string_view text, const Options&, std::ostream& out) {
         json::Document probe(text);
         if (probe.rootIsArray()) {
             for (const auto& record : json::RecordList<R>::parse(text))
                 printLine(out, record.toJson());
-        } else {
-            printLine(out, json::RecordList<R>::parseOne(text).toJson());
+            return;
         }
+        if (member) {
+            std::optional<json::RecordList<R>> list;
+            try {
+                list = json::RecordList<R>::parseMember(text, member);
+            } catch (const json::ParseError&) {
+                // Not the wrapped form: one record on its own.
+            }
+            if (list) {
+                for (const auto& record : *list)
+                    printLine(out, record.toJson());
+                return;
+            }
+        }
+        printOne<R>(text, out);
     };
 }
 
@@ -54,7 +84,7 @@ const std::map<std::string, Printer>& printers()
         {"live", listPrinter<ChannelLive>()},
         {"movie", listPrinter<ChannelMovie>()},
         {"serie", listPrinter<ChannelSerie>()},
-        {"epg", listPrinter<EpgModel>()},
+        {"epg", listPrinter<EpgModel>("epg_listings")},
         {"movie-detail", objectPrinter([](std::string_view t, const Options&) { return MovieDetail::parse(t); })},
         {"serie-details", objectPrinter([](std::string_view t, const Options&) { return SerieDetails::parse(t); })},
         {"watching", objectPrinter([](std::string_view t, const Options&) { return WatchingModel::parse(t); })},

@@ -134,8 +134,14 @@ int runPlay(const QStringList& arguments)
     QObject::connect(&session, &PlaybackSession::healthChanged, [&](StreamHealth h) {
         print({{QStringLiteral("event"), QStringLiteral("health")}, {QStringLiteral("value"), toText(h)}});
     });
+    // Time is up: a source that never showed a picture nor played on failed, even if the engine
+    // never said so.
     if (seconds > 0)
-        QTimer::singleShot(int(seconds * 1000), [&] { finish(0); });
+        QTimer::singleShot(int(seconds * 1000), [&] {
+            if (!session.showedSomething())
+                print({{QStringLiteral("event"), QStringLiteral("no-picture")}});
+            finish(session.showedSomething() ? 0 : 1);
+        });
     session.start();
     QCoreApplication::exec();
     return exitCode;

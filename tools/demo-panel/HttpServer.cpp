@@ -208,6 +208,8 @@ Fault Fault::parse(const QString& spec, bool* ok)
             fault.noLength = true;
         else if (name == QLatin1String("norange"))
             fault.noRange = true;
+        else if (name == QLatin1String("moved"))
+            fault.moved = true;
         else if (name == QLatin1String("times"))
             fault.times = value.toInt(&good);
         else if (name == QLatin1String("action"))
@@ -342,6 +344,10 @@ void HttpServer::serve(QTcpSocket* socket, QByteArray head)
     Response response;
     if (fault.status > 0)
         response = Response::text(fault.status, QByteArray("injected status ") + QByteArray::number(fault.status) + "\n");
+    else if (fault.moved && request.path.endsWith(QLatin1String(".m3u8")))
+        response = Response::redirect("/moved" + target);
+    else if (fault.moved)
+        response = Response::text(500, "not here: the playlist has moved\n");
     else if (fault.html)
         response = Response::text(200, "<!DOCTYPE html>\n<html><head><title>Captive portal</title></head><body>Please log in</body></html>\n", "text/html");
     else if (request.path == QLatin1String("/_requests"))

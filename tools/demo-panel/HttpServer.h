@@ -65,6 +65,9 @@ struct Fault {
     int times = -1;  // -1: every request
     int after = 0;   // the fault starts with the request after this many good ones
     QString action;  // only requests whose "action" query item is this (empty: every request)
+    // Playlists answer 302 to the same address under "/moved" (as panels send live playlists on
+    // to another host); anything else under the old address answers 500.
+    bool moved = false;
     static Fault parse(const QString& spec, bool* ok);
 };
 

@@ -64,6 +64,9 @@ Response Panel::handle(const Request& request)
         if (!part.isEmpty())
             segments << decoded(part);
 
+    // Where moved playlists (and their segments) are served.
+    if (!segments.isEmpty() && segments[0] == QLatin1String("moved"))
+        segments.removeFirst();
     if (segments.size() == 3 && segments[0] == QLatin1String("Master") && segments[1] == QLatin1String("Servers") &&
         segments[2].endsWith(QLatin1String(".json")))
         return directory(segments[2].chopped(5));

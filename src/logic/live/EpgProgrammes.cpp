@@ -50,7 +50,12 @@ std::vector<EpgProgramme> programmesOf(const EpgList& list, const QTimeZone& zon
         const auto end = epgTime(entry.stopTimestamp(), entry.end(), zone);
         if (!start || !end || *end <= *start)
             continue;
-        programmes.push_back({*start, *end, entry.decodedTitle().trimmed(), entry.decodedDescription().trimmed()});
+        // A field the panel left out reads as "null".
+        auto text = [](QString value) {
+            value = value.trimmed();
+            return value == QLatin1String("null") ? QString() : value;
+        };
+        programmes.push_back({*start, *end, text(entry.decodedTitle()), text(entry.decodedDescription())});
     }
     std::stable_sort(programmes.begin(), programmes.end(), [](const EpgProgramme& a, const EpgProgramme& b) { return a.start < b.start; });
     // Overlaps: the earlier programme ends where the next begins (one that would vanish goes).

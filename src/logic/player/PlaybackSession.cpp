@@ -17,6 +17,22 @@ PlaybackSession::PlaybackSession(std::unique_ptr<MediaEngine> engine, QString ur
         lastPosition_ = s;
         played_ = true;
     });
+    connect(engine_.get(), &MediaEngine::firstFrame, this, [this] {
+        showedSomething_ = true;
+        firstPicture_.cancel();
+    });
+    connect(engine_.get(), &MediaEngine::positionChanged, this, [this](double s) {
+        if (engine_->isPlaying() && s > 0.5 && !showedSomething_) {
+            showedSomething_ = true;  // sound without a picture: a radio channel
+            firstPicture_.cancel();
+        }
+    });
+    firstPicture_.setAction([this] {
+        if (showedSomething_)
+            return;
+        engine_->stop();
+        emit reconnectStateChanged(PlayerReconnectState::Failed);
+    });
     // The start position (and, after a reopen, the last one) is applied once the source is open.
     connect(engine_.get(), &MediaEngine::opened, this, [this] {
         if (!seekPending_)
@@ -46,12 +62,22 @@ void PlaybackSession::start()
             emit healthChanged(h);
         });
     }
+    // Without a supervisor an engine error ends the playback where the user sees it.
+    if (!reconnect_)
+        connect(engine_.get(), &MediaEngine::errorOccurred, this, [this] {
+            firstPicture_.cancel();
+            emit reconnectStateChanged(PlayerReconnectState::Failed);
+        });
+    showedSomething_ = false;
+    firstPicture_.start(kFirstPictureMs);
     openSource(*engine_, url_, live_);
 }
 
 void PlaybackSession::reopen()
 {
     seekPending_ = !live_ && lastPosition_ >= 1.0;
+    showedSomething_ = false;
+    firstPicture_.start(kFirstPictureMs);
     openSource(*engine_, url_, live_);
 }
 
@@ -73,6 +99,7 @@ QVariant PlaybackSession::result() const
 
 void PlaybackSession::close()
 {
+    firstPicture_.cancel();
     if (reconnect_)
         reconnect_->dispose();
     if (health_)

@@ -4,6 +4,7 @@
 // supervisors around them. The player screens and `quorvel-cli play` both run it.
 
 #include "logic/player/PlayerReconnect.h"
+#include "helpers/Timers.h"
 #include "logic/player/StreamHealthMonitor.h"
 #include "platform/media/MediaEngine.h"
 
@@ -18,6 +19,10 @@ namespace quorvel {
 class PlaybackSession : public QObject {
     Q_OBJECT
 public:
+    // A source that shows neither a picture nor any progress within this long after it was
+    // opened (or reopened) has failed, whatever the engine says (some sit silent for ever).
+    static constexpr int kFirstPictureMs = 20000;
+
     PlaybackSession(std::unique_ptr<MediaEngine> engine, QString url, bool live, std::optional<double> startSeconds = std::nullopt,
                     QObject* parent = nullptr);
     ~PlaybackSession() override;
@@ -43,6 +48,8 @@ public:
     void close();
 
     qint64 msSinceStart() const { return started_.elapsed(); }
+    // A picture was shown, or sound played on (radio), since the source was last opened.
+    bool showedSomething() const { return showedSomething_; }
 
 signals:
     void reconnectStateChanged(quorvel::PlayerReconnectState state);
@@ -61,6 +68,8 @@ private:
     std::unique_ptr<StreamHealthMonitor> health_;
     AdaptiveQuality adaptive_;
     QElapsedTimer started_;
+    OneShot firstPicture_;
+    bool showedSomething_ = false;
 };
 
 }  // namespace quorvel

@@ -267,8 +267,16 @@ void PlayerController::back()
 
 void PlayerController::retry()
 {
-    if (session_ && session_->reconnect())
+    if (!session_)
+        return;
+    if (session_->reconnect() && session_->reconnect()->state() == PlayerReconnectState::Failed) {
         session_->reconnect()->retry();
+        return;
+    }
+    // Failed without a supervisor (or before any picture): open the source again.
+    reconnectState_ = QStringLiteral("idle");
+    emit supervisionChanged();
+    session_->reopen();
 }
 
 void PlayerController::close()

@@ -293,6 +293,19 @@ TEST(ParseProgram, TheCliPrintsRecordsAndFailsWithAnError)
     EXPECT_EQ(cli.exitCode(), 0);
     EXPECT_EQ(cli.readAllStandardOutput(), QByteArray(R"({"category_id":"1","category_name":"A","parent_id":"null"})") + "\n");
 
+    // The panel's whole short-EPG answer: its programmes. An answer without them is an error,
+    // never a record of nulls.
+    const Parsed epg = parse({QStringLiteral("epg")}, R"({"epg_listings":[{"id":"1","title":"TmV3cw==","start":"2024-05-01 10:00:00"},{"id":2}]})");
+    EXPECT_EQ(epg.code, 0) << epg.err;
+    EXPECT_EQ(std::count(epg.out.begin(), epg.out.end(), '\n'), 2) << epg.out;
+    EXPECT_NE(epg.out.find(R"("start":"2024-05-01 10:00:00")"), std::string::npos) << epg.out;
+    for (const char* notProgrammes : {R"({"user_info":{"auth":0}})", R"({})"}) {
+        const Parsed refused = parse({QStringLiteral("epg")}, notProgrammes);
+        EXPECT_EQ(refused.code, 1) << notProgrammes << " gave " << refused.out;
+        EXPECT_TRUE(refused.out.empty());
+    }
+    EXPECT_EQ(parse({QStringLiteral("epg")}, R"({"epg_listings":[]})").out, "");
+
     QProcess failing;
     failing.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), {QStringLiteral("parse"), QStringLiteral("user")});
     failing.write(R"({"user_info": {"exp_date": {}}})");

@@ -35,7 +35,8 @@ HeaderRelay::~HeaderRelay()
 void HeaderRelay::listen()
 {
     network_ = new QNetworkAccessManager(worker_);
-    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects go back to the player as redirects to the relay (see serve()).
+    network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     server_ = new QTcpServer(worker_);
     server_->listen(QHostAddress::LocalHost, 0);
     port_ = server_->serverPort();
@@ -145,9 +146,28 @@ void HeaderRelay::serve(QTcpSocket* socket)
         // Playlists are small: they are read whole, the variants chosen, then answered.
         const bool isPlaylistPath = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         const QList<int> heights = route.preferredHeights;
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [reply, client, answerAsIs, isPlaylistPath, heights] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [this, reply, client, answerAsIs, isPlaylistPath, heights, url, route] {
             if (!client || client->property("answered").toBool() || client->property("playlist").toBool())
                 return;
+            // A redirect (panels send live playlists on to another host) goes back to the player
+            // as a redirect to a relay address for the new place, so that the player resolves the
+            // playlist's relative addresses against where it really is. Never from https to http.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status >= 300 && status < 400 && reply->hasRawHeader("Location")) {
+                const QUrl target = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
+                const bool allowed = (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https")) &&
+                                     !(url.scheme() == QLatin1String("https") && target.scheme() == QLatin1String("http"));
+                client->setProperty("answered", true);
+                if (!allowed) {
+                    client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                } else {
+                    const QUrl relayed = wrap(target, route.headers, route.preferredHeights);
+                    client->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + relayed.toEncoded() +
+                                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                }
+                client->disconnectFromHost();
+                return;
+            }
             const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (!heights.isEmpty() && (isPlaylistPath || type.contains("mpegurl")) && length <= kPlaylistLimit) {

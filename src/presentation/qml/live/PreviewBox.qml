@@ -33,9 +33,7 @@ Pressable {
             objectName: "previewVideo"
             anchors.fill: parent
             anchors.margins: 3
-            engine: box.preview ? box.preview.engine : null
-            backend: box.preview ? box.preview.backend : ""
-            openGl: box.preview !== null && box.preview.openGlVideo(box)
+            player: box.preview
             visible: box.preview !== null && box.preview.state !== "failed"
         }
         LoadingWidget {

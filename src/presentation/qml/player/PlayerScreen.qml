@@ -26,9 +26,7 @@ AppScreen {
     VideoView {
         id: videoView
         anchors.fill: parent
-        engine: player.engine
-        backend: player.backend
-        openGl: player.backend === "mpv" && player.openGlVideo(screen)
+        player: player
         aspectRatio: screen.video.aspectValue
     }
     readonly property bool hasFrame: videoView.hasFrame

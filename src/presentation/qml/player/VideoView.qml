@@ -1,14 +1,13 @@
 import QtQuick
 import Quorvel
 
-// The picture of an engine. mpv draws straight into the scene when Qt Quick uses OpenGL
-// (`openGl`); otherwise pictures come as images. A view that cannot start OpenGL falls back to
+// The picture of a player (the full-screen player's controller or the browser's preview: its
+// `engine`, `backend` and `openGlVideo(item)`). mpv draws straight into the scene when Qt Quick
+// uses OpenGL; otherwise pictures come as images. A view that cannot start OpenGL falls back to
 // images.
 Item {
     id: view
-    property QtObject engine: null
-    property string backend
-    property bool openGl: false
+    property var player: null
     property real aspectRatio: 0
     readonly property bool hasFrame: (loader.item as MpvVideoSurface)?.hasFrame || (loader.item as VideoSurface)?.hasFrame || false
 
@@ -17,9 +16,10 @@ Item {
         anchors.fill: parent
         property bool glFailed: false
         // One decision once the engine is known, so no view is made only to be replaced.
-        sourceComponent: view.backend === "" ? null : view.backend === "mpv" && view.openGl && !glFailed ? glSurface : imageSurface
+        sourceComponent: !view.player || view.player.backend === "" ? null
+                       : view.player.backend === "mpv" && view.player.openGlVideo(view) && !glFailed ? glSurface : imageSurface
     }
-    Binding { target: loader.item; property: "engine"; value: view.engine; when: loader.item !== null }
+    Binding { target: loader.item; property: "engine"; value: view.player ? view.player.engine : null; when: loader.item !== null }
     Binding { target: loader.item; property: "aspectRatio"; value: view.aspectRatio; when: loader.item !== null }
     Connections {
         target: loader.item as MpvVideoSurface
