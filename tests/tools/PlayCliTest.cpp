@@ -139,3 +139,28 @@ TEST(PlayCli, MovedLivePlaylistsPlayAndSilentSourcesFail)
         EXPECT_EQ(named(events(silent.readAllStandardOutput()), "no-picture").size(), 1);
     }
 }
+
+// The demo panel's live playlists loop with a discontinuity every 12 s, as ad breaks and encoder
+// restarts do: every engine plays on across it, without a stall or a reconnect, and the live
+// position keeps going (libVLC restarts its clock there, and sometimes stops until reopened).
+TEST(PlayCli, LiveDiscontinuitiesPlayOnWithoutStallsOnEveryEngine)
+{
+    QTemporaryDir data;
+    quorvel::test::DemoPanel panel;
+    for (const char* backend : {"mpv", "vlc", "qt"}) {
+        SCOPED_TRACE(backend);
+        QProcess play;
+        play.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"),
+                   {QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), panel.base() + QStringLiteral("/live/demo/demo/5.m3u8"),
+                    QStringLiteral("--backend"), QString::fromLatin1(backend), QStringLiteral("--live"), QStringLiteral("--seconds"), QStringLiteral("15")});
+        ASSERT_TRUE(play.waitForFinished(40000));
+        EXPECT_EQ(play.exitCode(), 0);
+        const auto all = events(play.readAllStandardOutput());
+        EXPECT_TRUE(named(all, "reconnect").isEmpty());
+        for (const auto& b : named(all, "buffering"))
+            EXPECT_FALSE(b.value(QStringLiteral("value")).toBool()) << "a stall was reported";
+        const auto positions = named(all, "position");
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GE(positions.last().value(QStringLiteral("s")).toDouble(), 9.0) << "the position went back or stopped";
+    }
+}

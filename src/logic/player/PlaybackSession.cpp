@@ -28,7 +28,8 @@ PlaybackSession::PlaybackSession(std::unique_ptr<MediaEngine> engine, QString ur
         }
     });
     firstPicture_.setAction([this] {
-        if (showedSomething_)
+        // A supervisor that is reconnecting decides itself when to give up.
+        if (showedSomething_ || (reconnect_ && reconnect_->state() != PlayerReconnectState::Idle))
             return;
         engine_->stop();
         emit reconnectStateChanged(PlayerReconnectState::Failed);

@@ -8,6 +8,16 @@ namespace quorvel {
 
 void MediaEngine::setPosition(double s)
 {
+    if (live_) {
+        // The live clock moves on with the source's, and holds where the source's clock jumps
+        // (back to 0, below it, or far ahead) at a discontinuity.
+        const double delta = s - lastLivePosition_;
+        if (hasLivePosition_ && delta > 0 && delta < kLiveJumpSeconds)
+            liveClock_ += delta;
+        hasLivePosition_ = true;
+        lastLivePosition_ = s;
+        s = liveClock_;
+    }
     if (s == position_)
         return;
     position_ = s;
@@ -50,6 +60,17 @@ void MediaEngine::setPlaying(bool p)
 
 void MediaEngine::setBuffering(bool b)
 {
+    if (b && live_ && sawFrame_ && !buffering_) {
+        if (!liveStall_.isActive()) {
+            liveStall_.setAction([this] {
+                buffering_ = true;
+                emit bufferingChanged(true);
+            });
+            liveStall_.start(kLiveStallMs);
+        }
+        return;
+    }
+    liveStall_.cancel();
     if (b == buffering_)
         return;
     buffering_ = b;
@@ -82,8 +103,18 @@ void MediaEngine::reportError(const QString& description)
     emit errorOccurred(description);
 }
 
+void MediaEngine::reportLiveFrame()
+{
+    // Pictures keep coming: whatever the engine says about its buffer, this is no stall.
+    liveStall_.cancel();
+    if (buffering_)
+        setBuffering(false);
+}
+
 void MediaEngine::reportFrame(QImage frame)
 {
+    if (live_ && sawFrame_)
+        reportLiveFrame();
     frame_ = std::move(frame);
     if (!sawFrame_) {
         sawFrame_ = true;
@@ -94,6 +125,8 @@ void MediaEngine::reportFrame(QImage frame)
 
 void MediaEngine::reportShownFrame()
 {
+    if (live_ && sawFrame_)
+        reportLiveFrame();
     if (!sawFrame_) {
         sawFrame_ = true;
         emit firstFrame();
@@ -109,11 +142,15 @@ void MediaEngine::setVideoSize(QSize size)
     emit videoSizeChanged();
 }
 
-void MediaEngine::resetForOpen(bool live)
+void MediaEngine::resetForOpen(bool live, std::optional<double> liveCarry)
 {
     live_ = live;
     sawFrame_ = false;
     error_.clear();
+    liveClock_ = live && liveCarry ? *liveCarry : 0;
+    lastLivePosition_ = 0;
+    hasLivePosition_ = false;
+    liveStall_.cancel();
     sentAtMs_ = -1;  // the new source's first position goes out at once
     setPosition(0);
     flushPosition();

@@ -10,6 +10,10 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
+#include "helpers/Timers.h"
+
 namespace quorvel {
 
 struct MediaTrack {
@@ -109,14 +113,16 @@ protected:
     // A picture was shown by a view that renders the engine's pictures itself.
     void reportShownFrame();
     void setVideoSize(QSize size);
-    // A new source resets what was known about the previous one.
-    void resetForOpen(bool live);
+    // A new source resets what was known about the previous one. A live source the engine opens
+    // again itself keeps its position (`liveCarry`).
+    void resetForOpen(bool live, std::optional<double> liveCarry = std::nullopt);
     // End of the source: an error for live sources and for items cut off early, the end otherwise.
     void reportEnd();
     bool live() const { return live_; }
 
 private:
     void emitPosition();
+    void reportLiveFrame();
     void flushPosition();  // sends the latest position when it has not gone out yet
 
     double position_ = 0, duration_ = 0, volume_ = 100;
@@ -128,6 +134,15 @@ private:
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
     QSize videoSize_;
+    // Live sources: at a discontinuity (an ad break, an encoder restart) engines restart their
+    // clock and refill their buffers while the picture plays on. The position is a clock of its
+    // own that only moves forward (from the start of playing), and a refill counts as a stall
+    // only when no picture came for kLiveStallMs.
+    static constexpr int kLiveStallMs = 1000;
+    static constexpr double kLiveJumpSeconds = 5;
+    double liveClock_ = 0, lastLivePosition_ = 0;
+    bool hasLivePosition_ = false;
+    OneShot liveStall_;
 };
 
 // Options every engine honours.

@@ -269,11 +269,11 @@ void PlayerController::retry()
 {
     if (!session_)
         return;
-    if (session_->reconnect() && session_->reconnect()->state() == PlayerReconnectState::Failed) {
+    if (session_->reconnect()) {
         session_->reconnect()->retry();
         return;
     }
-    // Failed without a supervisor (or before any picture): open the source again.
+    // Failed without a supervisor: open the source again.
     reconnectState_ = QStringLiteral("idle");
     emit supervisionChanged();
     session_->reopen();

@@ -160,6 +160,17 @@ QList<QByteArray> subtitleArguments(const SubtitleStyle& style)
 
 VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(parent), options_(options)
 {
+    // libVLC sometimes stops for good at a live discontinuity (its clock sits at 0 while it says
+    // it plays): the stream is opened again at its live edge, which the viewer sees as a short
+    // hold of the picture, not as a failure.
+    frozen_.setSingleShot(true);
+    frozen_.setInterval(kFrozenMs);
+    connect(&frozen_, &QTimer::timeout, this, [this] {
+        if (!live() || !isPlaying() || lastSource_.isEmpty())
+            return;
+        carry_ = position();
+        open(lastSource_, lastHeaders_, true);
+    });
     QList<QByteArray> args = {"--quiet", "--no-video-title-show", "--avcodec-hw=none", "--no-osd", "--no-snapshot-preview",
                               "--no-stats", "--no-xlib", "--ignore-config", "--network-caching=1000"};
     if (options_.headless)
@@ -200,10 +211,14 @@ void VlcEngine::release(VlcController* controller)
 
 void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool live)
 {
-    resetForOpen(live);
+    resetForOpen(live, std::exchange(carry_, std::nullopt));
     startedPlaying_ = false;
     shownFrame_ = false;
     seekTarget_ = -1;
+    frozen_.stop();
+    lastLiveTime_ = 0;
+    lastSource_ = source;
+    lastHeaders_ = headers;
     auto* c = new VlcController;
     c->engine = this;
     c->generation = ++generation_;
@@ -261,6 +276,11 @@ void VlcEngine::deliver(int generation, int type, double value)
     case kTime:
         if (seekTarget_ >= 0 && value >= seekTarget_ - 0.5)
             seekReached_ = true;
+        if (live()) {
+            if (value != lastLiveTime_ && shownFrame_)
+                frozen_.start();  // it moves on: watch again
+            lastLiveTime_ = value;
+        }
         setPosition(value);
         if (isBuffering() && value > 0)
             setBuffering(false);
@@ -337,6 +357,7 @@ void VlcEngine::play()
 
 void VlcEngine::pause()
 {
+    frozen_.stop();
     if (current_)
         libvlc_media_player_set_pause(current_->player, 1);
 }
@@ -389,6 +410,7 @@ void VlcEngine::setSubtitleTrack(const QString& id)
 
 void VlcEngine::stop()
 {
+    frozen_.stop();
     release(current_);
     current_ = nullptr;
     setPlaying(false);

@@ -7,6 +7,8 @@
 
 #include "platform/media/MediaEngine.h"
 
+#include <QTimer>
+
 #include <memory>
 
 struct libvlc_instance_t;
@@ -50,6 +52,14 @@ private:
     bool shownFrame_ = false;
     double seekTarget_ = -1;  // a seek's refill is under way until the picture plays on from here
     bool seekReached_ = false;
+    // libVLC sometimes stops for good at a live discontinuity: its clock sits still while it
+    // says it plays. After kFrozenMs of that the source is opened again.
+    static constexpr int kFrozenMs = 2500;
+    double lastLiveTime_ = 0;
+    std::optional<double> carry_;  // the position a reopen after a freeze goes on from
+    QTimer frozen_;
+    QString lastSource_;
+    HttpHeaders lastHeaders_;
 };
 
 }  // namespace quorvel
