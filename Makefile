@@ -34,6 +34,7 @@ bench: build
 	build/bin/search-bench
 	build/bin/home-start-bench
 	build/bin/ondemand-list-bench
+	build/bin/live-bench
 
 # A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).
 package: build

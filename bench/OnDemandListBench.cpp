@@ -8,7 +8,7 @@
 // - re-sorting all 100,000 by name (on a worker) and the stall meanwhile;
 // - the program's resident memory with the catalogue loaded and the list open.
 
-#include "BenchSupport.h"
+#include "UiBench.h"
 
 #include "core/ErrorZone.h"
 #include "helpers/ListSort.h"
@@ -37,77 +37,9 @@
 
 using namespace quorvel;
 
-namespace {
-
-QQuickItem* find(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = find(child, name))
-            return found;
-    return nullptr;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-// The longest gap between two beats of a 1 ms timer while `work` runs.
-class StallProbe {
-public:
-    StallProbe()
-    {
-        heartbeat_.setTimerType(Qt::PreciseTimer);
-        heartbeat_.setInterval(1);
-        QObject::connect(&heartbeat_, &QTimer::timeout, [this] {
-            const double gap = beat_.nsecsElapsed() / 1e6;
-            longest_ = std::max(longest_, gap);
-            if (gap > 50) {
-                ++over50_;
-                if (qEnvironmentVariableIsSet("BENCH_TRACE"))
-                    std::fprintf(stderr, "stall %.1f ms at %.0f ms into the run\n", gap, run_.nsecsElapsed() / 1e6);
-            }
-            beat_.restart();
-        });
-    }
-    int over50() const { return over50_; }
-    double measure(const std::function<void()>& work)
-    {
-        longest_ = 0;
-        over50_ = 0;
-        run_.start();
-        beat_.start();
-        heartbeat_.start();
-        work();
-        heartbeat_.stop();
-        return longest_;
-    }
-
-private:
-    QTimer heartbeat_;
-    QElapsedTimer beat_;
-    double longest_ = 0;
-    int over50_ = 0;
-    QElapsedTimer run_;
-};
-
-void pump(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-}  // namespace
+using bench::find;
+using bench::pump;
+using bench::waitFor;
 
 int main(int argc, char** argv)
 {
@@ -119,33 +51,12 @@ int main(int argc, char** argv)
         if (context.category && QByteArray(context.category).startsWith("qt."))
             std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(text));
     });
-    bench::LargePanel panel;
-    QTemporaryDir data;
-    DataDirectory::set(data.path());
-    Storage::open(QString::fromLatin1(Storage::kDefault));
-    Storage::open(QString::fromLatin1(Storage::kFavorites));
-    Storage::open(QString::fromLatin1(Storage::kDownloads));
-    Translations::instance().init();
-    BaseApi::setDirectoryBase(panel.base());
-    const auto user = UserModel::parse(json::dump({{"user_info", {{"username", "demo"}, {"password", "demo"}}},
-                                                    {"server_info", {{"server_url", panel.base().toStdString()}}},
-                                                    {"server_id", "1"}}));
-    QCoro::waitFor(LocaleApi::saveUser(user));
-    QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1")));
-    QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
-
-    QQuickView view;
-    view.resize(1280, 720);
-    if (!MyApp::instance().start(view))
+    bench::UiShell shell;
+    if (!shell.start("ondemand-list-bench"))
         return 1;
-    view.show();
+    QQuickView& view = shell.view();
     auto& movies = MyApp::instance().movieCatyBloc();
-    if (!waitFor([&] { return movies.state().channels.size() >= 100000 && Navigator::instance().currentRoute() == QLatin1String("/welcome"); }, 120000)) {
-        std::fprintf(stderr, "ondemand-list-bench: the catalogue did not load\n");
-        return 1;
-    }
-    pump(2000);
-    StallProbe probe;
+    bench::StallProbe probe;
     const auto top = [&] { return view.rootObject() ? find(view.rootObject(), QStringLiteral("posterListScreen")) : nullptr; };
 
     // Opening "all movies".

@@ -86,6 +86,7 @@ void EpgStore::pump()
         const QString id = queue_.takeFirst();
         inFlight_.insert(id);
         peak_ = std::max(peak_, int(inFlight_.size()));
+        ++started_;
         runDetached(fetch(id, generation_));
     }
 }
@@ -114,6 +115,7 @@ void EpgStore::resetForTests()
     owner_.clear();
     ++generation_;
     peak_ = 0;
+    started_ = 0;
 }
 
 }  // namespace quorvel

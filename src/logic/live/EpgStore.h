@@ -39,6 +39,8 @@ public:
     int queued() const { return int(queue_.size()); }
     // The most requests that ran at once since the last reset (for the benchmark and tests).
     int peakInFlight() const { return peak_; }
+    // Requests started since the last reset.
+    int started() const { return started_; }
     void resetForTests();
 
 signals:
@@ -60,6 +62,7 @@ private:
     QString owner_;
     quint64 generation_ = 0;  // changes when the profile (and so the provider) changes
     int peak_ = 0;
+    int started_ = 0;
 };
 
 }  // namespace quorvel

@@ -1,0 +1,174 @@
+// live-bench: live TV in the real shell (offscreen, 1280x720) over the large demo catalogue
+// (20,000 channels):
+// - opening "all channels": from the push to the first frame with its cards laid out;
+// - scrolling the grid with held arrow keys (30 presses a second), the interface thread's
+//   longest stall;
+// - a typed channel number committed: its cost on the interface thread;
+// - zapping, per engine: from choosing the next channel to its first picture in the inline
+//   preview, and from the full-screen player's "next channel" key to the next player's first
+//   picture (median of several);
+// - the programme guide: opening it, holding the down arrow through its rows, the stall and
+//   the most programme requests in flight at once.
+
+#include "UiBench.h"
+
+#include "core/ErrorZone.h"
+#include "logic/live/EpgStore.h"
+#include "main/MyApp.h"
+#include "presentation/shell/Navigator.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace quorvel;
+using bench::find;
+using bench::pump;
+using bench::waitFor;
+
+namespace {
+
+constexpr int kZaps = 7;
+
+QQuickItem* topScreen(QQuickView& view, const char* name)
+{
+    QQuickItem* stack = bench::find(view.rootObject(), QStringLiteral("screenStack"));
+    auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    return current ? bench::find(current, QString::fromLatin1(name)) : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QUORVEL_HEADLESS_MEDIA", "1");
+    GuardedGuiApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+        if (context.category && QByteArray(context.category).startsWith("qt."))
+            std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(text));
+    });
+    bench::UiShell shell;
+    if (!shell.start("live-bench"))
+        return 1;
+    QQuickView& view = shell.view();
+    bench::StallProbe probe;
+
+    // Opening "all channels".
+    bool painted = false;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        QQuickItem* screen = topScreen(view, "liveChannelsScreen");
+        painted = screen && find(screen, QStringLiteral("channelCard_0"));
+    });
+    QElapsedTimer open;
+    open.start();
+    Navigator::instance().pushScreen(QStringLiteral("live-channels"), Navigator::screenFor(QStringLiteral("live-channels")),
+                                     {{QStringLiteral("categoryId"), QStringLiteral("all")}, {QStringLiteral("title"), QStringLiteral("All channels")}});
+    if (!waitFor([&] { return painted; }, 20000)) {
+        std::fprintf(stderr, "live-bench: the channels did not show\n");
+        return 1;
+    }
+    const double openMs = open.nsecsElapsed() / 1e6;
+    QQuickItem* screen = topScreen(view, "liveChannelsScreen");
+    QObject* list = screen->property("list").value<QObject*>();
+    std::printf("open all channels (%d): first cards painted %.1f ms after the tap (goal <= 150 ms)\n", list->property("count").toInt(), openMs);
+    pump(1000);
+
+    // Held arrow keys through the grid.
+    QMetaObject::invokeMethod(find(screen, QStringLiteral("channelCard_0")), "forceActiveFocus");
+    pump(200);
+    const double gridStall = probe.measure([&] {
+        for (int i = 0; i < 300; ++i) {
+            QTest::keyClick(&view, Qt::Key_Down);
+            pump(33);
+        }
+    });
+    QQuickItem* grid = find(screen, QStringLiteral("channelGrid"));
+    std::printf("grid: 300 down presses at 30/s, %.0f rows; longest interface-thread stall %.1f ms, %d over 50 ms (goal <= 50 ms)\n",
+                grid->property("contentY").toDouble() / grid->property("cellHeight").toDouble(), gridStall, probe.over50());
+
+    // A typed number: the digits, then OK.
+    QElapsedTimer commit;
+    for (const char digit : {'1', '5', '0', '0'})
+        QMetaObject::invokeMethod(list, "typeDigit", Q_ARG(QString, QString(QLatin1Char(digit))));
+    commit.start();
+    QMetaObject::invokeMethod(list, "commitDigits");
+    std::printf("channel number 1500 committed: %.2f ms on the interface thread (preview row %d)\n", commit.nsecsElapsed() / 1e6,
+                list->property("previewRow").toInt());
+    auto* preview = list->property("preview").value<QObject*>();
+    waitFor([&] { return preview->property("state").toString() == QLatin1String("playing"); }, 15000);
+
+    // Zapping, per engine.
+    for (const char* engine : {"mpv", "vlc", "qt"}) {
+        QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(engine)));
+        std::vector<double> inline_, full;
+        int row = 100;
+        QMetaObject::invokeMethod(list, "activate", Q_ARG(int, row));
+        waitFor([&] { return preview->property("state").toString() == QLatin1String("playing") && preview->property("backend") == engine; }, 15000);
+        for (int i = 0; i < kZaps; ++i) {
+            QElapsedTimer zap;
+            zap.start();
+            QMetaObject::invokeMethod(list, "activate", Q_ARG(int, ++row));
+            if (!waitFor([&] { return preview->property("state").toString() == QLatin1String("playing"); }, 15000))
+                std::fprintf(stderr, "live-bench: %s preview did not play\n", engine);
+            inline_.push_back(zap.nsecsElapsed() / 1e6);
+            pump(300);
+        }
+        // Full screen, then the next-channel key several times.
+        QMetaObject::invokeMethod(list, "openFullScreen");
+        auto playerFrame = [&] {
+            QQuickItem* player = topScreen(view, "videoSurface");
+            return player && player->property("hasFrame").toBool();
+        };
+        waitFor([&] { return Navigator::instance().currentRoute() == QLatin1String("player") && playerFrame(); }, 15000);
+        for (int i = 0; i < kZaps; ++i) {
+            const int before = list->property("previewRow").toInt();
+            QElapsedTimer zap;
+            zap.start();
+            QTest::keyClick(&view, Qt::Key_PageUp);
+            if (!waitFor([&] { return list->property("previewRow").toInt() != before && Navigator::instance().currentRoute() == QLatin1String("player") && playerFrame(); }, 15000))
+                std::fprintf(stderr, "live-bench: %s full-screen zap showed no picture\n", engine);
+            full.push_back(zap.nsecsElapsed() / 1e6);
+            pump(300);
+        }
+        QTest::keyClick(&view, Qt::Key_F);  // back to the preview
+        waitFor([&] { return Navigator::instance().currentRoute() == QLatin1String("live-channels"); }, 10000);
+        pump(500);
+        std::printf("zap %s: inline preview median %.0f ms (max %.0f), full screen median %.0f ms (max %.0f), over %d zaps\n", engine,
+                    bench::median(inline_), *std::max_element(inline_.begin(), inline_.end()), bench::median(full),
+                    *std::max_element(full.begin(), full.end()), kZaps);
+    }
+    QMetaObject::invokeMethod(list, "back");
+    pump(300);
+
+    // The guide.
+    EpgStore::instance().resetForTests();
+    bool guidePainted = false;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        QQuickItem* guide = topScreen(view, "epgGridScreen");
+        guidePainted = guide && find(guide, QStringLiteral("epgChannel_0"));
+    });
+    QElapsedTimer guideOpen;
+    guideOpen.start();
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    waitFor([&] { return guidePainted; }, 20000);
+    std::printf("guide: first rows painted %.1f ms after the tap\n", guideOpen.nsecsElapsed() / 1e6);
+    pump(1500);
+    QMetaObject::invokeMethod(topScreen(view, "epgChannel_0"), "forceActiveFocus");
+    pump(200);
+    const double guideStall = probe.measure([&] {
+        for (int i = 0; i < 150; ++i) {
+            QTest::keyClick(&view, Qt::Key_Down);
+            pump(33);
+        }
+        pump(1000);
+    });
+    std::printf("guide: 150 down presses at 30/s through 200 channels; longest stall %.1f ms, %d over 50 ms (goal <= 50 ms); "
+                "at most %d programme requests in flight (limit %d), %d channels' programmes fetched of 200 rows\n",
+                guideStall, probe.over50(), EpgStore::instance().peakInFlight(), EpgStore::kParallel, EpgStore::instance().started());
+    std::printf("resident memory with 20,000 channels listed and the guide open: %.0f MB\n", bench::residentBytes() / 1048576.0);
+    return 0;
+}
