@@ -130,7 +130,7 @@ TEST_F(CatalogueStateTest, TheRefreshChainReloadsEverythingFromTheNetworkThenClo
     SeriesCatyBloc series;
     // A first load fills the cache.
     live.getAllChannels();
-    ASSERT_TRUE(test::waitUntil([&] { return live.state().channels.size() == size_t(60); }));
+    ASSERT_TRUE(test::waitUntil([&] { return live.state().channels.size() == size_t(400); }));
     EXPECT_EQ(apiRequests(QStringLiteral("get_live_streams")), 1);
 
     RefreshController refresh(auth, live, movies, series);

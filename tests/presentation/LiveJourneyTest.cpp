@@ -12,10 +12,12 @@
 #include "logic/live/ChannelNumberEntry.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
+#include "repository/locale/LocaleApi.h"
 #include "presentation/shell/Navigator.h"
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -373,6 +375,26 @@ TEST_F(LiveJourney, NumberEntryRulesAndPreviousChannel)
     timers.advance(ChannelNumberEntry::kCommitMs);
     EXPECT_EQ(browserText("previewName"), QStringLiteral("Κανάλι Ειδήσεις 20"));
     TimerSource::setInstance(nullptr);
+}
+
+// The inline preview plays on each of the three engines, switching channel on the same engine.
+TEST_F(LiveJourney, PreviewPlaysOnEveryEngine)
+{
+    signInToDemo();
+    auto& scene = home();
+    openCategory(0);
+    for (const char* engine : {"mpv", "vlc", "qt"}) {
+        SCOPED_TRACE(engine);
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(engine))));
+        QMetaObject::invokeMethod(browser(), "activate", Q_ARG(int, 2));
+        ASSERT_TRUE(test::waitUntil([&] { return previewPlays() && preview()->property("backend").toString() == QLatin1String(engine); }, 15000));
+        QMetaObject::invokeMethod(browser(), "activate", Q_ARG(int, 3));
+        ASSERT_TRUE(test::waitUntil([&] { return previewPlays() && browser()->property("previewRow").toInt() == 3; }, 15000));
+        ASSERT_TRUE(test::waitUntil([&] { return top("previewBox") && top("previewBox")->property("hasFrame").toBool(); }, 15000));
+        scene.shoot(QStringLiteral("live-preview-") + QString::fromLatin1(engine));
+        scene.key(Qt::Key_Escape);  // back to the grid; the next engine starts afresh
+        ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId").isEmpty(); }));
+    }
 }
 
 namespace {

@@ -51,7 +51,7 @@ TEST(ProviderCli, LookupSignInCatalogueAndDecodeRunTheProgramsOwnCode)
     EXPECT_TRUE(first.out.contains(QStringLiteral("movies: 300 (network,"))) << first.out.toStdString();
     const CliRun second = cli(global + QStringList{QStringLiteral("catalogue")});
     EXPECT_TRUE(second.out.contains(QStringLiteral("movies: 300 (cache,"))) << second.out.toStdString();
-    EXPECT_TRUE(second.out.contains(QStringLiteral("live channels: 60 (cache,")));
+    EXPECT_TRUE(second.out.contains(QStringLiteral("live channels: 400 (cache,")));
     const CliRun refreshed = cli(global + QStringList{QStringLiteral("catalogue"), QStringLiteral("--refresh")});
     EXPECT_TRUE(refreshed.out.contains(QStringLiteral("series: 40 (network,"))) << refreshed.out.toStdString();
 

@@ -88,9 +88,9 @@ TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
     EXPECT_TRUE(unknown->episodes.empty());
 
     const EpgList epg = QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3")));
-    ASSERT_EQ(epg.size(), 4u);
+    ASSERT_EQ(epg.size(), 18u);
     EXPECT_TRUE(epg[0].decodedTitle().startsWith(QStringLiteral("Programme 1")));
-    EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 4")));
+    EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 18")));
     EXPECT_EQ(QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("5"))).size(), 0u);
     EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 0")));
 

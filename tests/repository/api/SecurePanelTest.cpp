@@ -67,7 +67,7 @@ TEST(SecurePanel, DirectorySignInAndCatalogueOverHttpsWithATrustedCertificate)
     const CliResult catalogue = cli(global + QStringList{QStringLiteral("catalogue")}, pki.authority);
     EXPECT_EQ(catalogue.code, 0) << catalogue.err.toStdString();
     EXPECT_TRUE(catalogue.out.contains(QStringLiteral("movies: 300 (network,"))) << catalogue.out.toStdString();
-    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("live channels: 60 (network,"))) << catalogue.out.toStdString();
+    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("live channels: 400 (network,"))) << catalogue.out.toStdString();
 }
 
 TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
