@@ -98,6 +98,17 @@ protected:
         for (const char* d = digits; *d; ++d)
             scene_->key(Qt::Key(Qt::Key_0 + (*d - '0')));
     }
+    // The first programme a guide row shows (those before midnight are not drawn, so which one
+    // depends on the time of day); empty when the row shows none.
+    QByteArray firstCell(int row) const
+    {
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray name = "epgCell_" + QByteArray::number(row) + "_" + QByteArray::number(i);
+            if (top(name.constData()))
+                return name;
+        }
+        return {};
+    }
     bool previewPlays() { return preview() && preview()->property("state").toString() == QLatin1String("playing"); }
     int getShortEpgRequests() const
     {
@@ -203,17 +214,18 @@ TEST_F(LiveJourney, GuideNowLineBoundedFetchesAndProgrammeDetails)
     EXPECT_EQ(scene.shown("nowLine"), minutes > 0);
 
     auto& store = EpgStore::instance();
-    ASSERT_TRUE(test::waitUntil([&] { return top("epgCell_0_0") != nullptr && store.inFlight() == 0 && store.queued() == 0; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty() && store.inFlight() == 0 && store.queued() == 0; }, 15000));
     EXPECT_LE(store.peakInFlight(), EpgStore::kParallel);
     const int fetched = getShortEpgRequests();
     EXPECT_GT(fetched, 6);
     EXPECT_LE(fetched, 12 + 2 * 6) << "the rows on screen and a margin, not the 200 channels";
     EXPECT_TRUE(scene.shown("noEpg_4")) << "channel 5 sends no programmes";
     EXPECT_TRUE(scene.shown("noEpg_12")) << "channel 13's times are reversed";
-    QQuickItem* broken = top("epgCell_6_0");
+    QQuickItem* broken = top(firstCell(6).constData());
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->property("programme").toMap().value(QStringLiteral("title")).toString(), QStringLiteral("UHJvZ3JhbW1l!!*broken"));
-    EXPECT_TRUE(top("epgCell_0_0")->property("programme").toMap().value(QStringLiteral("title")).toString().startsWith(QStringLiteral("Programme 1 · 1")));
+    const QString title = top(firstCell(0).constData())->property("programme").toMap().value(QStringLiteral("title")).toString();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Programme ")) && title.endsWith(QStringLiteral(" · 1"))) << title.toStdString();
     scene.shoot(QStringLiteral("live-guide"));
 
     // Half an hour later the line has moved 90 px (or left the day shown).
@@ -228,7 +240,7 @@ TEST_F(LiveJourney, GuideNowLineBoundedFetchesAndProgrammeDetails)
     EXPECT_LE(store.peakInFlight(), EpgStore::kParallel);
 
     // A programme's details; "watch" opens the channel's category with the channel previewed.
-    focusTop("epgCell_0_0");
+    focusTop(firstCell(0).constData());
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("watchChannelButton"); }));
     scene.shoot(QStringLiteral("live-guide-details"));
@@ -472,6 +484,6 @@ TEST_F(LiveJourneyArabic, MirroredScreens)
     EXPECT_LT(box->mapToScene({0, 0}).x(), list->mapToScene({0, 0}).x()) << "the preview on the left in Arabic";
     scene.shoot(QStringLiteral("live-preview-ar"));
     Navigator::instance().push(QStringLiteral("/epg-grid"));
-    ASSERT_TRUE(test::waitUntil([&] { return top("epgCell_0_0") != nullptr; }, 15000));
+    ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty(); }, 15000));
     scene.shoot(QStringLiteral("live-guide-ar"));
 }

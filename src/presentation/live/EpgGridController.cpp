@@ -138,7 +138,6 @@ void EpgGridController::tick()
 {
     now_ = Clock::instance().nowMs() / 1000;
     model_.setTime(windowStart_, now_);
-    model_.changedAll();  // which programme is on now
     emit timeChanged();
 }
 

@@ -46,6 +46,9 @@ class EpgGridController : public QObject {
     Q_PROPERTY(int timelineWidth READ timelineWidth CONSTANT)
     // x of the current time on the timeline, or -1 when it is outside the day shown.
     Q_PROPERTY(int nowX READ nowX NOTIFY timeChanged)
+    // The clock's time in Unix seconds (cells compare their programme's times with it, so the
+    // programme on now changes without the rows being made again).
+    Q_PROPERTY(double now READ nowSeconds NOTIFY timeChanged)
 public:
     static constexpr int kMaxChannels = 200;
     // Rows above and below the visible ones whose programmes are fetched too.
@@ -57,6 +60,7 @@ public:
     QString status() const { return status_; }
     int timelineWidth() const;
     int nowX() const;
+    double nowSeconds() const { return double(now_); }
 
     // The rows first..last are on screen.
     Q_INVOKABLE void showRows(int first, int last);

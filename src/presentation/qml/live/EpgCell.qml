@@ -6,8 +6,10 @@ import Quorvel
 Pressable {
     id: cell
     property var programme: ({})
+    // The guide's clock (Unix seconds).
+    property real now: 0
     accessibleName: cell.programme.title || ""
-    readonly property bool isNow: cell.programme.now === true
+    readonly property bool isNow: cell.programme.start < cell.now && cell.now < cell.programme.end
 
     Rectangle {
         anchors.fill: parent

@@ -192,6 +192,7 @@ AppScreen {
                                 required property var modelData
                                 objectName: "epgCell_" + row.index + "_" + modelData.index
                                 programme: modelData
+                                now: screen.guide.now
                                 x: modelData.x * screen.timelineScale - screen.offset
                                 y: 4 * Shell.unit
                                 width: modelData.width * screen.timelineScale
