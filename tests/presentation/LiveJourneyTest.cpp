@@ -109,6 +109,16 @@ protected:
         }
         return {};
     }
+    // A player on top that holds the keyboard focus (keys sent before that would reach the
+    // screen below while the new one comes in).
+    bool playerReady() const
+    {
+        if (!routeIs("player"))
+            return false;
+        QQuickItem* stack = scene_->item("screenStack");
+        auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        return current && current->hasActiveFocus();
+    }
     bool previewPlays() { return preview() && preview()->property("state").toString() == QLatin1String("playing"); }
     int getShortEpgRequests() const
     {
@@ -149,12 +159,12 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     // OK on the preview: full screen; the channel key zaps to the next, past the end it wraps.
     focusTop("previewBox");
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     EXPECT_EQ(preview()->property("state").toString(), QStringLiteral("idle"));  // one engine at a time
     scene.key(Qt::Key_PageUp);
-    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && routeIs("player"); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && playerReady(); }, 10000));
     scene.key(Qt::Key_PageDown);
-    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && routeIs("player"); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && playerReady(); }, 10000));
     scene.key(Qt::Key_Return);  // the controls, with now and next
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("liveControls"); }));
     scene.shoot(QStringLiteral("live-player-controls"));
@@ -173,7 +183,7 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
 
     // Full screen again, then F: back to the preview of the same channel.
     browser()->metaObject()->invokeMethod(browser(), "openFullScreen");
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     scene.key(Qt::Key_F);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }, 10000));
     EXPECT_EQ(browserText("previewStreamId"), second);
@@ -277,7 +287,7 @@ TEST_F(LiveJourney, ProgrammeSheetPlaysPastProgrammesFromTheArchive)
     QMetaObject::invokeMethod(scene.item("programme_0"), "forceActiveFocus");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programme_0"); }));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     auto& video = MyApp::instance().videoCubit();
     ASSERT_TRUE(test::waitUntil([&] { return video.position() >= 1 && video.duration() > 1700; }, 20000)) << video.duration();
     EXPECT_TRUE(scene.shown("onDemandControls") || top("onDemandControls") != nullptr);
@@ -449,11 +459,11 @@ TEST_F(LiveJourneyTv, RemoteOnlyJourney)
     scene.key(Qt::Key_Right);  // from the list to the preview
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("previewBox"); }));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     scene.key(Qt::Key_Up);
-    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && routeIs("player"); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && playerReady(); }, 10000));
     scene.key(Qt::Key_Down);
-    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && routeIs("player"); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && playerReady(); }, 10000));
     scene.key(Qt::Key_Return);  // the controls
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("liveControls"); }));
     scene.shoot(QStringLiteral("live-player-tv"));
