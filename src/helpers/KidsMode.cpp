@@ -70,6 +70,11 @@ void KidsMode::addUsage(qint64 seconds)
     SettingsStore::write("kids_mode_used_today_seconds", total);
 }
 
+bool KidsMode::hidesAdultItems()
+{
+    return ParentalLock::shouldHideItem(QStringLiteral("1"), QString()) || shouldHideItem(QString(), QStringLiteral("1"));
+}
+
 bool KidsMode::shouldHideItem(const QString& name, const QString& adultFlag)
 {
     return instance().isEnabled() && ParentalLock::isItemAdult(adultFlag, name);

@@ -35,6 +35,9 @@ public:
     static void addUsage(qint64 seconds);
 
     static bool shouldHideItem(const QString& name, const QString& adultFlag = QString());
+    // Whether adult items are hidden at all (the parental lock is armed, or kids mode is on):
+    // lists then ask each item's flag and name.
+    static bool hidesAdultItems();
 
     // The switch: on needs a PIN to exist (one is set on the spot), off needs the PIN.
     QCoro::Task<void> toggle(bool newValue, AskPin askPin);

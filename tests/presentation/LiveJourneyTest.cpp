@@ -56,19 +56,6 @@ protected:
         }, 20000));
         return scene;
     }
-    QQuickItem* top(const char* name) const
-    {
-        QQuickItem* stack = scene_->item("screenStack");
-        auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-        return current ? test::QuickScene::findVisual(current, QString::fromLatin1(name)) : nullptr;
-    }
-    void focusTop(const char* name)
-    {
-        QQuickItem* item = top(name);
-        ASSERT_NE(item, nullptr) << name;
-        QMetaObject::invokeMethod(item, "forceActiveFocus");
-        ASSERT_TRUE(test::waitUntil([&] { return item->hasActiveFocus(); })) << name;
-    }
     // The channel browser's controller (kept while the player covers the browser).
     QObject* browser()
     {

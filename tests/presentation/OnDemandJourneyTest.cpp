@@ -58,24 +58,10 @@ protected:
         }, 20000));
         return scene;
     }
-    // A control of the screen on top (screens below keep their items, with the same names).
-    QQuickItem* top(const char* name) const
-    {
-        QQuickItem* stack = scene_->item("screenStack");
-        auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-        return current ? test::QuickScene::findVisual(current, QString::fromLatin1(name)) : nullptr;
-    }
     QVariant topProperty(const char* item, const char* property) const
     {
         QQuickItem* i = top(item);
         return i ? i->property(property) : QVariant();
-    }
-    void focusTop(const char* name)
-    {
-        QQuickItem* item = top(name);
-        ASSERT_NE(item, nullptr) << name;
-        QMetaObject::invokeMethod(item, "forceActiveFocus");
-        ASSERT_TRUE(test::waitUntil([&] { return item->hasActiveFocus(); })) << name;
     }
     void press(const char* name)
     {

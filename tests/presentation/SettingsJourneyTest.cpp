@@ -33,12 +33,6 @@ protected:
         EXPECT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
         return scene;
     }
-    QQuickItem* top(const char* name) const
-    {
-        QQuickItem* stack = scene_->item("screenStack");
-        auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-        return current ? test::QuickScene::findVisual(current, QString::fromLatin1(name)) : nullptr;
-    }
     // A control anywhere on screen (sheets and dialogs live above the screens).
     void press(const char* name)
     {

@@ -1,4 +1,5 @@
 #include "support/ShellFixture.h"
+#include "support/Wait.h"
 
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
@@ -41,6 +42,21 @@ void ShellFixture::signInToDemo()
     ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+}
+
+QQuickItem* ShellFixture::top(const char* name) const
+{
+    QQuickItem* stack = scene_->item("screenStack");
+    auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    return current ? QuickScene::findVisual(current, QString::fromLatin1(name)) : nullptr;
+}
+
+void ShellFixture::focusTop(const char* name)
+{
+    QQuickItem* item = top(name);
+    ASSERT_NE(item, nullptr) << name;
+    QMetaObject::invokeMethod(item, "forceActiveFocus");
+    ASSERT_TRUE(waitUntil([&] { return item->hasActiveFocus(); })) << name;
 }
 
 QuickScene& ShellFixture::startShell(QSize size)

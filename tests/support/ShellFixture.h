@@ -18,6 +18,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
     QuickScene& startShell(QSize size = QSize(1280, 720));
+    // A control of the screen on top (screens below keep their items, with the same names).
+    QQuickItem* top(const char* name) const;
+    // Gives it the keyboard focus (and fails the test when it is not there).
+    void focusTop(const char* name);
     // A profile signed in to the demo panel (user demo, server 1), refreshed just now.
     void signInToDemo();
 

@@ -161,9 +161,7 @@ void LiveChannelsController::prepare()
     const SortMode mode = ListSort::get(QStringLiteral("live"));
     const QSet<QString> favourites = favouriteLiveIds();
     const QString category = categoryId_;
-    // Whether adult channels are hidden at all (the lock is armed, or kids mode is on): the worker
-    // then asks each channel's flag and name.
-    const bool hideAdult = ParentalLock::shouldHideItem(QStringLiteral("1"), QString()) || KidsMode::shouldHideItem(QString(), QStringLiteral("1"));
+    const bool hideAdult = KidsMode::hidesAdultItems();
     auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult] {
         auto list = channelsOf(all, category);
         if (hideAdult)
@@ -196,8 +194,7 @@ void LiveChannelsController::applyFilter()
         model_.show(prepared_, {}, true);
     else
         model_.show(prepared_, prepared_->names.matches(filter_), false);
-    model_.setPreviewed(QString());
-    model_.setPreviewed(previewStreamId_);
+    // The rows shown report every role changed, the previewed mark included.
     const int row = model_.rowOf(previewStreamId_);
     if (row != previewRow_) {
         previewRow_ = row;

@@ -133,9 +133,7 @@ void PosterListController::prepare()
         const auto& state = app.movieCatyBloc().state();
         if (!holderReady(state))
             return;
-        // Whether adult movies are hidden at all (the lock is armed, or kids mode is on): the
-        // worker then asks each movie's flag and name.
-        const bool hideAdult = ParentalLock::shouldHideItem(QStringLiteral("1"), QString()) || KidsMode::shouldHideItem(QString(), QStringLiteral("1"));
+        const bool hideAdult = KidsMode::hidesAdultItems();
         future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult] {
             auto list = channelsOf(all, category);
             if (hideAdult)
