@@ -120,4 +120,12 @@ QString positionText(double seconds)
     return h > 0 ? QString::number(h) + QLatin1Char(':') + ms : ms;
 }
 
+QString formatDuration(double seconds)
+{
+    const int total = int(std::max(0.0, std::floor(std::isfinite(seconds) ? seconds : 0.0)));
+    const int h = total / 3600;
+    const QString ms = positionText(total % 3600);
+    return h > 0 ? QStringLiteral("%1:").arg(h, 2, 10, QLatin1Char('0')) + ms : ms;
+}
+
 }  // namespace quorvel

@@ -12,6 +12,8 @@ namespace quorvel {
 QString getDurationMovie(const std::optional<QString>& text);
 // A player position: "07:05", or "1:02:03" from an hour on; negative counts as 0.
 QString positionText(double seconds);
+// The player's times: "07:05" below an hour, "01:02:03" from an hour on.
+QString formatDuration(double seconds);
 
 // Unix seconds as text → "dd MMM, yyy"; unparsable or absent → "error date".
 QString expirationDate(const std::optional<QString>& text);

@@ -55,7 +55,7 @@ OneShot::~OneShot() { cancel(); }
 void OneShot::start(int ms)
 {
     cancel();
-    source_ = &TimerSource::instance();
+    source_ = fixed_ ? fixed_ : &TimerSource::instance();
     active_ = true;
     source_->arm(this, ms);
 }

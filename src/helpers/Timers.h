@@ -35,6 +35,8 @@ public:
     OneShot& operator=(const OneShot&) = delete;
 
     void setAction(std::function<void()> action) { action_ = std::move(action); }
+    // Runs on this source instead of the program's (nullptr: the program's again).
+    void setSource(TimerSource* source) { fixed_ = source; }
     void start(int ms);
     void cancel();
     bool isActive() const { return active_; }
@@ -45,6 +47,7 @@ public:
 private:
     std::function<void()> action_;
     TimerSource* source_ = nullptr;
+    TimerSource* fixed_ = nullptr;
     bool active_ = false;
 };
 

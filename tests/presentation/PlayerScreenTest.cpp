@@ -4,7 +4,10 @@
 #include "helpers/KidsMode.h"
 #include "helpers/Timers.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/player/SleepTimer.h"
+#include "logic/player/StreamHealthMonitor.h"
 #include "logic/player/SubtitleStylePrefs.h"
+#include "main/PlatformState.h"
 #include "platform/media/MediaEngine.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
@@ -18,11 +21,34 @@
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
 
 namespace {
+
+// Where the window shows text of a colour: the rows with several pixels of it (a stray pixel of
+// the test pattern does not make a row of text).
+QRect textOfColour(QQuickView& view, QColor colour)
+{
+    const QImage shot = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+    QRect text;
+    for (int y = 0; y < shot.height(); ++y) {
+        QRect row;
+        int count = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 16 && std::abs(c.green() - colour.green()) < 16 && std::abs(c.blue() - colour.blue()) < 16) {
+                row |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+        if (count >= 6)
+            text |= row;
+    }
+    return text;
+}
 
 class PlayerScreen : public ::testing::TestWithParam<const char*> {
 protected:
@@ -55,6 +81,46 @@ protected:
         if (!test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000))
             return nullptr;
         return qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>());
+    }
+    // The real audio and subtitle tracks of the engine (without "auto" and "no").
+    static QStringList realTracks(const QList<MediaTrack>& tracks)
+    {
+        QStringList ids;
+        for (const MediaTrack& t : tracks)
+            if (t.id != QLatin1String("auto") && t.id != QLatin1String("no"))
+                ids << t.id;
+        return ids;
+    }
+    bool engineChoosesTracks() const { return QLatin1String(GetParam()) != QLatin1String("qt"); }
+    // Opens the player's "more" panel and chooses one of its rows.
+    void chooseOption(const char* row)
+    {
+        auto& scene = *scene_;
+        if (!MyApp::instance().videoCubit().showControls())
+            MyApp::instance().videoCubit().toggleControls(true);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.shown("moreButton") && scene.item("controlsLayer")->opacity() >= 1; }));
+        scene.click("moreButton");
+        ASSERT_TRUE(test::waitUntil([&] { return scene.shown("optionsPanel") && scene.item(row); })) << row;
+        scene.click(row);
+        ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("optionsPanel"); }));
+        // The rows of a picker opened before go now, so only the new ones are found.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The sheet or dialog's value shown in the row named (the stream information's figures).
+    QString infoValue(const char* row) const
+    {
+        QQuickItem* item = scene_->item(row);
+        return item ? item->property("value").toString() : QString();
+    }
+    // What ffprobe reads from a demo file: "codec,width,height" of its video, "channels,rate" of
+    // its first audio.
+    static QString probe(const char* file, const char* stream, const char* entries)
+    {
+        QProcess ffprobe;
+        ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", stream, "-show_entries", QStringLiteral("stream=") + entries,
+                                                 "-of", "csv=p=0", QStringLiteral(QUORVEL_DEMO_MEDIA_DIR "/") + file});
+        ffprobe.waitForFinished(10000);
+        return QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
     }
     test::TempDataDir data_;
     test::DemoPanel panel_;
@@ -180,25 +246,9 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
     engine->pause();
     MyApp::instance().videoCubit().toggleControls(false);
 
-    // The text: rows with several pixels of its colour (a stray pixel of the pattern does not
-    // make a row of text).
     QRect text;
     const auto findText = [&] {
-        const QImage shot = scene.view().grabWindow().convertToFormat(QImage::Format_RGB32);
-        text = {};
-        for (int y = 0; y < shot.height(); ++y) {
-            QRect row;
-            int count = 0;
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                if (std::abs(c.red() - textColour.red()) < 16 && std::abs(c.green() - textColour.green()) < 16 && std::abs(c.blue() - textColour.blue()) < 16) {
-                    row |= QRect(x, y, 1, 1);
-                    ++count;
-                }
-            }
-            if (count >= 6)
-                text |= row;
-        }
+        text = textOfColour(scene.view(), textColour);
         return text.height() >= 4;
     };
     const bool found = test::waitUntil(findText, 10000);
@@ -231,6 +281,273 @@ TEST_P(PlayerScreen, MinimisingPausesTheDefaultEngineAndItStaysPaused)
     } else {
         EXPECT_FALSE(paused) << "the other engines play on";
     }
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+}
+
+TEST_P(PlayerScreen, ControlsHideByThemselvesAndTheShortcutsWork)
+{
+    auto& scene = *scene_;
+    auto& video = MyApp::instance().videoCubit();
+    std::optional<QVariant> result;
+    auto play = [&]() -> QCoro::Task<void> {
+        result = co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), std::nullopt, false);
+    };
+    auto task = play();
+    MediaEngine* engine = engineShowingAPicture();
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(test::waitUntil([&] { return engine->isPlaying() && engine->duration() > 60 && engine->position() >= 1; }, 20000));
+    EXPECT_TRUE(video.showControls());
+    EXPECT_EQ(scene.item("durationText")->property("text").toString(), QStringLiteral("01:10"));
+    scene.autoHideTimers().advance(3900);
+    EXPECT_TRUE(video.showControls()) << "shown for 4 s";
+    scene.autoHideTimers().advance(200);
+    EXPECT_FALSE(video.showControls()) << "then hidden by themselves";
+    EXPECT_TRUE(test::waitUntil([&] { return !scene.shown("controlsLayer"); }, 2000)) << "faded out";
+    EXPECT_FALSE(scene.focused("playPauseButton")) << "the picture has the keys again";
+
+    // The shortcuts from the picture.
+    const double volume = engine->volume();
+    const double step = engine->hasVolume() ? 5 : 0;  // the third engine only mutes
+    scene.key(Qt::Key_Down);
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(engine->volume() - (volume - step)) < 0.5; }, 3000)) << engine->volume();
+    scene.key(Qt::Key_Up);
+    EXPECT_TRUE(test::waitUntil([&] { return std::abs(engine->volume() - volume) < 0.5; }, 3000));
+    scene.key(Qt::Key_M);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->volume() < 0.5; }, 3000)) << "muted";
+    scene.key(Qt::Key_M);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->volume() > 99.5; }, 3000)) << "back to full";
+    const double at = engine->position();
+    scene.key(Qt::Key_Right);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->position() >= at + 9; }, 8000)) << "right seeks 10 s on";
+    const double later = engine->position();
+    scene.key(Qt::Key_Left);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->position() <= later - 8; }, 8000)) << "left seeks 10 s back";
+    EXPECT_TRUE(video.showControls()) << "a seek shows where it went";
+    scene.autoHideTimers().advance(4100);
+    ASSERT_FALSE(video.showControls());
+    scene.key(Qt::Key_K);
+    EXPECT_TRUE(test::waitUntil([&] { return !engine->isPlaying(); }, 3000)) << "K pauses";
+    scene.key(Qt::Key_Space);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->isPlaying(); }, 3000)) << "Space plays";
+    EXPECT_FALSE(video.showControls());
+
+    // Any other key only shows the controls.
+    const double before = engine->position();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(video.showControls());
+    EXPECT_TRUE(engine->isPlaying()) << "the key did nothing else";
+    EXPECT_LT(std::abs(engine->position() - before), 3.0);
+
+    // Speed: 1.5, 2, 0.5, 1, with a badge while not 1; aspect: the next ratio.
+    scene.click("speedButton");
+    EXPECT_DOUBLE_EQ(video.playbackSpeed(), 1.5);
+    EXPECT_TRUE(scene.shown("speedBadge"));
+    scene.click("speedButton");
+    scene.click("speedButton");
+    EXPECT_DOUBLE_EQ(video.playbackSpeed(), 0.5);
+    scene.click("speedButton");
+    EXPECT_DOUBLE_EQ(video.playbackSpeed(), 1.0);
+    EXPECT_FALSE(scene.shown("speedBadge"));
+    scene.click("aspectButton");
+    EXPECT_EQ(video.aspectRatio(), QStringLiteral("4:3"));
+    scene.shoot(QStringLiteral("player-controls-") + QString::fromLatin1(GetParam()));
+
+    // F leaves with the result.
+    scene.autoHideTimers().advance(5000);
+    ASSERT_FALSE(video.showControls());
+    scene.key(Qt::Key_F);
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toList().size(), 2);
+}
+
+TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
+{
+    auto& scene = *scene_;
+    auto& video = MyApp::instance().videoCubit();
+    ManualTimers sleepTime;
+    SleepTimer::instance().setTimerSource(&sleepTime);
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Two languages"));
+    MediaEngine* engine = engineShowingAPicture();
+    ASSERT_TRUE(engine);
+    if (engineChoosesTracks())
+        ASSERT_TRUE(test::waitUntil([&] { return realTracks(engine->audioTracks()).size() == 2 && !realTracks(engine->subtitleTracks()).isEmpty(); }, 10000));
+
+    // The panel holds the controls while it is open; the first row has the focus.
+    scene.click("moreButton");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("optionsPanel"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("option_audio"); }));
+    scene.autoHideTimers().advance(10000);
+    EXPECT_TRUE(video.showControls()) << "no auto-hide while the panel is open";
+    scene.shoot(QStringLiteral("player-options-") + QString::fromLatin1(GetParam()));
+
+    // Audio: the second language by the keys.
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("audioPicker"); }));
+    scene.shoot(QStringLiteral("player-audio-picker-") + QString::fromLatin1(GetParam()));
+    if (engineChoosesTracks()) {
+        const QStringList audio = realTracks(engine->audioTracks());
+        const QString first = audio[0], second = audio[1];
+        EXPECT_TRUE(test::waitUntil([&] { return scene.focused(("track_" + engine->currentAudioTrack()).toLatin1().constData()); }));
+        EXPECT_EQ(scene.item(("track_" + first).toLatin1().constData())->property("title").toString(), QStringLiteral("English"));
+        scene.click(("track_" + second).toLatin1().constData());
+        EXPECT_TRUE(test::waitUntil([&] { return engine->currentAudioTrack() == second; }, 5000)) << engine->currentAudioTrack().toStdString();
+    } else {
+        EXPECT_TRUE(scene.shown("noTrackChoice")) << "the engine says it has no track choice";
+        scene.key(Qt::Key_Return);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("audioPicker"); }));
+
+    // Subtitles: on, then off again.
+    chooseOption("option_subtitles");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("subtitlePicker"); }));
+    if (engineChoosesTracks()) {
+        EXPECT_TRUE(scene.shown("track_no"));
+        const QString subtitle = realTracks(engine->subtitleTracks()).first();
+        scene.click(("track_" + subtitle).toLatin1().constData());
+        EXPECT_TRUE(test::waitUntil([&] { return engine->currentSubtitleTrack() == subtitle; }, 5000));
+        chooseOption("option_subtitles");
+        ASSERT_TRUE(test::waitUntil([&] { return scene.shown("track_no"); }));
+        scene.click("track_no");
+        EXPECT_TRUE(test::waitUntil([&] { return engine->currentSubtitleTrack() == QLatin1String("no"); }, 5000));
+    } else {
+        EXPECT_TRUE(scene.shown("noSubtitleChoice"));
+        scene.key(Qt::Key_Escape);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("subtitlePicker"); }));
+
+    // Stream information: the engine's own figures, as ffprobe reads the file.
+    chooseOption("option_stream_info");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("streamInfoSheet"); }));
+    const QStringList videoProbe = probe("multi.mkv", "v:0", "codec_name,width,height").split(',');
+    ASSERT_EQ(videoProbe.size(), 3);
+    EXPECT_TRUE(test::waitUntil([&] { return infoValue("info_video_resolution").startsWith(videoProbe[1] + QStringLiteral("×") + videoProbe[2]); }, 5000))
+        << infoValue("info_video_resolution").toStdString();
+    if (engineChoosesTracks()) {
+        EXPECT_TRUE(infoValue("info_video_codec").contains(videoProbe[0], Qt::CaseInsensitive) || infoValue("info_video_codec").contains("H264"))
+            << infoValue("info_video_codec").toStdString();
+        // libVLC reports the channels it decodes to (mono comes out as two).
+        if (QLatin1String(GetParam()) == QLatin1String("mpv"))
+            EXPECT_EQ(infoValue("info_audio_channels"), probe("multi.mkv", "a:0", "channels"));
+        else
+            EXPECT_GE(infoValue("info_audio_channels").toInt(), probe("multi.mkv", "a:0", "channels").toInt());
+        EXPECT_EQ(infoValue("info_audio_sample_rate"), QString::number(probe("multi.mkv", "a:0", "sample_rate").toInt() / 1000.0, 'f', 1) + QStringLiteral(" kHz"));
+    }
+    EXPECT_TRUE(infoValue("info_playback_position").endsWith(QStringLiteral(" / 00:20"))) << infoValue("info_playback_position").toStdString();
+    EXPECT_FALSE(infoValue("info_playback_engine").isEmpty());
+    scene.shoot(QStringLiteral("player-stream-info-") + QString::fromLatin1(GetParam()));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("streamInfoSheet"); }));
+
+    // Quality: stored, and the panel marks it.
+    chooseOption("option_stream_quality");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("qualitySheet"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("quality_auto"); })) << "the current quality has the focus";
+    scene.click("adaptiveQualityRow");
+    EXPECT_FALSE(StreamQualityPrefs::adaptiveEnabled());
+    scene.click("quality_hd720");
+    EXPECT_EQ(StreamQualityPrefs::quality(), QStringLiteral("hd720"));
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("qualitySheet"); }));
+
+    // Sleep timer: 15 minutes counted down on the chip; at zero the picture pauses.
+    chooseOption("option_sleep_timer");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("sleepTimerSheet"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("sleep_0"); }));
+    // A shortcut pressed while the sheet is open goes to the sheet, not to the player.
+    const double volume = engine->volume();
+    scene.key(Qt::Key_M);
+    EXPECT_EQ(engine->volume(), volume);
+    scene.click("sleep_15");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("sleepTimerSheet"); }));
+    video.toggleControls(true);
+    EXPECT_TRUE(scene.shown("sleepTimerChip"));
+    EXPECT_EQ(scene.item("sleepTimerChipText")->property("text").toString(), QStringLiteral("15:00"));
+    sleepTime.advance(61 * 1000);
+    EXPECT_EQ(scene.item("sleepTimerChipText")->property("text").toString(), QStringLiteral("13:59"));
+    chooseOption("option_sleep_timer");
+    EXPECT_TRUE(test::waitUntil([&] { return scene.shown("sleepTimerSheet"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("sleepTimerSheet"); }));
+    ASSERT_TRUE(engine->isPlaying() || test::waitUntil([&] { return engine->isPlaying(); }, 3000));
+    sleepTime.advance(14 * 60 * 1000);
+    EXPECT_TRUE(test::waitUntil([&] { return !engine->isPlaying(); }, 5000)) << "paused when the timer ran out";
+    EXPECT_FALSE(scene.shown("sleepTimerChip"));
+    EXPECT_EQ(Navigator::instance().currentRoute(), QStringLiteral("player")) << "the player stays, paused";
+    SleepTimer::instance().setTimerSource(nullptr);
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+}
+
+TEST_P(PlayerScreen, TheSubtitleLookChangesOnThePictureAtOnce)
+{
+    if (!engineChoosesTracks())
+        GTEST_SKIP() << "the third engine shows no subtitles";
+    auto& scene = *scene_;
+    const QColor cyan = QColor::fromRgba(0xFF80DEEA), yellow = QColor::fromRgba(0xFFFFF59D);
+    SubtitleStylePrefs::setColorArgb(cyan.rgba());
+    SubtitleStylePrefs::setSize(QStringLiteral("xlarge"));
+    SubtitleStylePrefs::setBgOpacity(1.0);
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
+    MediaEngine* engine = engineShowingAPicture();
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(test::waitUntil([&] { return !realTracks(engine->subtitleTracks()).isEmpty(); }, 10000));
+    engine->setSubtitleTrack(realTracks(engine->subtitleTracks()).first());
+    ASSERT_TRUE(test::waitUntil([&] { return engine->position() >= 1.2; }, 20000));
+    engine->pause();
+    MyApp::instance().videoCubit().toggleControls(false);
+    ASSERT_TRUE(test::waitUntil([&] { return textOfColour(scene.view(), cyan).height() >= 4; }, 10000)) << "the stored colour first";
+
+    chooseOption("option_subtitle_appearance");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("subtitleSheet"); }));
+    scene.click("subtitleColor_FFFFF59D");
+    EXPECT_EQ(SubtitleStylePrefs::colorArgb(), 0xFFFFF59Du);
+    scene.click("subtitleDone");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("subtitleSheet"); }));
+    MyApp::instance().videoCubit().toggleControls(false);
+    // The second engine opens the stream again where it was (it plays on from there).
+    const bool changed = test::waitUntil([&] { return textOfColour(scene.view(), yellow).height() >= 4; }, 10000);
+    scene.shoot(QStringLiteral("player-subtitle-look-") + QString::fromLatin1(GetParam()));
+    EXPECT_TRUE(changed) << "the new colour on the picture";
+    EXPECT_LT(textOfColour(scene.view(), cyan).height(), 4) << "the old one gone";
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+}
+
+TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
+{
+    PlatformState::setTV(true);
+    auto& scene = *scene_;
+    auto& video = MyApp::instance().videoCubit();
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    MediaEngine* engine = engineShowingAPicture();
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(test::waitUntil([&] { return engine->duration() > 60 && engine->position() >= 1; }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "play/pause takes the focus on a TV set";
+    scene.shoot(QStringLiteral("player-controls-tv-") + QString::fromLatin1(GetParam()));
+    scene.autoHideTimers().advance(4100);
+    ASSERT_FALSE(video.showControls());
+    const double at = engine->position();
+    scene.key(Qt::Key_Right);
+    EXPECT_TRUE(video.showControls()) << "a key shows the controls";
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); }));
+    EXPECT_LT(engine->position(), at + 5) << "and does nothing else";
+
+    // Up to the bar; OK starts seek mode; right steps 10 s on; Back ends seek mode only.
+    scene.key(Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("seekBar"); }));
+    EXPECT_TRUE(scene.shown("seekHint"));
+    scene.key(Qt::Key_Return);
+    EXPECT_FALSE(scene.shown("seekHint")) << "in seek mode";
+    const double before = engine->position();
+    scene.key(Qt::Key_Right);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->position() >= before + 9; }, 8000));
+    scene.key(Qt::Key_Escape);
+    EXPECT_TRUE(scene.focused("seekBar"));
+    EXPECT_TRUE(scene.shown("seekHint")) << "Back left seek mode";
+    EXPECT_EQ(Navigator::instance().currentRoute(), QStringLiteral("player"));
+    scene.key(Qt::Key_Right);
+    EXPECT_FALSE(scene.focused("seekBar")) << "out of seek mode the arrows move the focus";
+    PlatformState::setTV(false);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
 }

@@ -124,9 +124,9 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     // Subtitles: the sheet writes the style the players read.
     press("rowSubtitles");
     press("subtitleSize_large");
-    press("subtitleColor_FFFFEB3B");
+    press("subtitleColor_FFFFF59D");
     EXPECT_EQ(SubtitleStylePrefs::size(), QStringLiteral("large"));
-    EXPECT_EQ(SubtitleStylePrefs::colorArgb(), 0xFFFFEB3Bu);
+    EXPECT_EQ(SubtitleStylePrefs::colorArgb(), 0xFFFFF59Du);
     EXPECT_EQ(SubtitleStylePrefs::textStyle().fontPixels, SubtitleStylePrefs::fontPixels(QStringLiteral("large")));
     scene.shoot(QStringLiteral("settings-subtitles-en"));
     press("subtitleDone");

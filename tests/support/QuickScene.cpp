@@ -3,6 +3,7 @@
 #include "support/Wait.h"
 
 #include "main/MyApp.h"
+#include "presentation/player/PlayerControls.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -11,7 +12,13 @@
 
 namespace quorvel::test {
 
-QuickScene::QuickScene(QSize size) { view_.resize(size); }
+QuickScene::QuickScene(QSize size)
+{
+    view_.resize(size);
+    PlayerControls::setAutoHideTimers(&autoHide_);
+}
+
+QuickScene::~QuickScene() { PlayerControls::setAutoHideTimers(nullptr); }
 
 QQuickItem* QuickScene::item(const QString& name) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/Timers.h"
+
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
@@ -14,7 +16,10 @@ namespace quorvel::test {
 class QuickScene {
 public:
     explicit QuickScene(QSize size = QSize(1280, 720));
-    virtual ~QuickScene() = default;
+    virtual ~QuickScene();
+
+    // The players' controls hide after a while only when a test moves this time on.
+    ManualTimers& autoHideTimers() { return autoHide_; }
 
     QQuickView& view() { return view_; }
     QQuickItem* root() const { return view_.rootObject() ? view_.rootObject() : extraRoot_; }
@@ -40,6 +45,7 @@ public:
     QQuickItem* loaded() const { return loaded_.get(); }
 
 private:
+    ManualTimers autoHide_;
     QQuickView view_;
     std::unique_ptr<QQuickItem> loaded_;  // destroyed before the window
     QQuickItem* extraRoot_ = nullptr;

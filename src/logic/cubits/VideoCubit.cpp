@@ -1,19 +1,12 @@
 #include "logic/cubits/VideoCubit.h"
 
+#include "logic/player/PlayerControlRules.h"
+
 #include <cmath>
 
 namespace quorvel {
 
-double VideoCubit::aspectValue() const
-{
-    if (state_.aspectRatio == QLatin1String("4:3"))
-        return 4.0 / 3.0;
-    if (state_.aspectRatio == QLatin1String("1:1"))
-        return 1.0;
-    if (state_.aspectRatio == QLatin1String("21:9"))
-        return 7.0 / 3.0;
-    return 16.0 / 9.0;
-}
+double VideoCubit::aspectValue() const { return aspectRatioOf(state_.aspectRatio); }
 
 void VideoCubit::reset() { publish([](VideoState& s) { s = VideoState{}; }); }
 void VideoCubit::toggleControls(bool show) { publish([show](VideoState& s) { s.showControls = show; }); }

@@ -39,6 +39,8 @@ class VideoCubit : public QObject {
     Q_PROPERTY(double duration READ duration NOTIFY stateChanged)
     Q_PROPERTY(bool showControls READ showControls NOTIFY stateChanged)
     Q_PROPERTY(QString aspectRatio READ aspectRatio NOTIFY stateChanged)
+    Q_PROPERTY(double playbackSpeed READ playbackSpeed NOTIFY stateChanged)
+    Q_PROPERTY(bool isCasting READ isCasting NOTIFY stateChanged)
     // The selected ratio as width over height: "16:9", "4:3", "1:1", "21:9".
     Q_PROPERTY(double aspectValue READ aspectValue NOTIFY stateChanged)
     // The seek bubble: shown while presses of ±10 s add up, with their sum and direction.
@@ -55,6 +57,8 @@ public:
     double duration() const { return state_.duration; }
     bool showControls() const { return state_.showControls; }
     QString aspectRatio() const { return state_.aspectRatio; }
+    double playbackSpeed() const { return state_.playbackSpeed; }
+    bool isCasting() const { return state_.isCasting; }
     bool isSeeking() const { return state_.isSeeking; }
     bool showSeekVisual() const { return state_.showSeekVisual; }
     int seekAccumulator() const { return state_.seekAccumulator; }

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "helpers/Timers.h"
+#include "platform/media/StreamInfoData.h"
 
 namespace quorvel {
 
@@ -67,6 +68,14 @@ public:
     virtual void setView(QSizeF logicalSize, qreal devicePixelRatio) { Q_UNUSED(logicalSize) Q_UNUSED(devicePixelRatio) }
     // The shape the picture is shown at (width over height); 0 keeps the picture's own.
     virtual void setAspectOverride(double ratio) { Q_UNUSED(ratio) }
+    // The engine has a volume level (not only muting).
+    virtual bool hasVolume() const { return true; }
+    // The engine lets the user choose among audio and subtitle tracks.
+    virtual bool choosesTracks() const { return true; }
+    // Subtitles from now on look like this (the picture follows as soon as the engine can).
+    virtual void setSubtitleStyle(const SubtitleStyle& style) { Q_UNUSED(style) }
+    // What the engine knows of the stream it plays now (codecs, sizes, rates, its buffer).
+    virtual StreamInfoData streamInfo() const { return {}; }
 
     double position() const { return position_; }
     double duration() const { return duration_; }
@@ -122,7 +131,7 @@ protected:
 
 private:
     void emitPosition();
-    void reportLiveFrame();
+    void reportPictureCame();
     void flushPosition();  // sends the latest position when it has not gone out yet
 
     double position_ = 0, duration_ = 0, volume_ = 100;
@@ -134,15 +143,16 @@ private:
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
     QSize videoSize_;
-    // Live sources: at a discontinuity (an ad break, an encoder restart) engines restart their
-    // clock and refill their buffers while the picture plays on. The position is a clock of its
-    // own that only moves forward (from the start of playing), and a refill counts as a stall
-    // only when no picture came for kLiveStallMs.
-    static constexpr int kLiveStallMs = 1000;
+    // Once a picture has shown, a refill counts as a stall only when no picture came for
+    // kStallMs: engines refill their buffers around a seek and, on live sources, at every
+    // discontinuity (an ad break, an encoder restart) while the picture plays on.
+    // Live sources: the engines restart their clock at such a discontinuity; the position is a
+    // clock of its own that only moves forward (from the start of playing).
+    static constexpr int kStallMs = 1000;
     static constexpr double kLiveJumpSeconds = 5;
     double liveClock_ = 0, lastLivePosition_ = 0;
     bool hasLivePosition_ = false;
-    OneShot liveStall_;
+    OneShot stall_;
 };
 
 // Options every engine honours.

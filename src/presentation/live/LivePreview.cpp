@@ -1,5 +1,7 @@
 #include "presentation/live/LivePreview.h"
 
+#include "logic/player/SleepTimer.h"
+
 #include "helpers/DebugLog.h"
 #include "helpers/PlayerBackendIds.h"
 #include "presentation/player/MpvVideoSurface.h"
@@ -16,6 +18,8 @@ LivePreview::LivePreview(QObject* parent) : QObject(parent)
         if (state_ == QLatin1String("loading"))
             setState(QStringLiteral("failed"), QStringLiteral("no picture"));
     });
+    // The sleep timer ran out while the preview played (the full-screen player minimised).
+    connect(&SleepTimer::instance(), &SleepTimer::expired, this, &LivePreview::stop);
 }
 
 LivePreview::~LivePreview() { stop(); }

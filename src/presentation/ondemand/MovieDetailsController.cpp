@@ -150,6 +150,7 @@ void MovieDetailsController::play(bool fromStart)
     if (!fromStart && resume >= 0)
         options.start = resume;
     options.knownDuration = knownDuration_;
+    options.image = image;
     options.checkpoint = [entry](const QVariant& progress) { recordProgress(WatchKind::Movie, entry, progress); };
     const QString title = name();
     // The progress is stored even when this screen has gone meanwhile: it belongs to the

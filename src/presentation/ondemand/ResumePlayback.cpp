@@ -12,6 +12,7 @@ void playWatched(WatchKind kind, WatchingModel entry, double startSeconds)
     OnDemandPlay options;
     options.start = startSeconds;
     options.knownDuration = entry.durationStrm;
+    options.image = QString::fromStdString(entry.image);
     const auto store = [kind, entry](const QVariant& result) {
         const auto progress = playerProgress(result);
         if (!progress)

@@ -97,6 +97,7 @@ void SeasonsController::play(int index)
     for (BingeItem& item : queue.items)
         if (item.image && !item.image->isEmpty())
             item.image = pictureAddress(*item.image);
+    const QString firstImage = queue.start >= 0 && queue.start < int(queue.items.size()) ? queue.items[size_t(queue.start)].image.value_or(QString()) : QString();
     BingeQueue::instance().setQueue(std::move(queue.items), queue.start);
     std::vector<EpisodeRow> queued = std::move(queue.episodes);
 
@@ -105,6 +106,7 @@ void SeasonsController::play(int index)
     if (row.resumeAt && *row.resumeAt >= 1)
         options.start = row.resumeAt;
     options.knownDuration = row.durationSeconds;
+    options.image = firstImage;
     options.checkpoint = [queued](const QVariant& progress) {
         const int at = BingeQueue::instance().index();
         if (at >= 0 && at < int(queued.size()))

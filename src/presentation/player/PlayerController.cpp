@@ -5,9 +5,11 @@
 #include "logic/cubits/VideoCubit.h"
 #include "logic/live/ZapRules.h"
 #include "logic/player/PlayerSource.h"
+#include "logic/player/SleepTimer.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
+#include "presentation/player/MprisBridge.h"
 #include "presentation/player/MpvVideoSurface.h"
 #include "presentation/player/VideoSurface.h"
 
@@ -63,7 +65,20 @@ QPointer<PlayerController>& currentPlayer()
 
 }  // namespace
 
-PlayerController::PlayerController(QObject* parent) : QObject(parent) {}
+PlayerController::PlayerController(QObject* parent) : QObject(parent), controls_(MyApp::instance().videoCubit())
+{
+    connect(&SleepTimer::instance(), &SleepTimer::expired, this, &PlayerController::fallAsleep);
+}
+
+void PlayerController::fallAsleep()
+{
+    if (!session_ || closing_)
+        return;
+    asleep_ = true;
+    session_->engine().pause();
+    MyApp::instance().videoCubit().updatePlaying(false);
+    MyApp::instance().videoCubit().toggleControls(true);
+}
 
 PlayerController::~PlayerController()
 {
@@ -82,6 +97,7 @@ void PlayerController::start(const QVariantMap& arguments)
 
     const QString url = arguments.value(QStringLiteral("url")).toString();
     title_ = arguments.value(QStringLiteral("title")).toString();
+    image_ = arguments.value(QStringLiteral("image")).toString();
     live_ = arguments.value(QStringLiteral("live")).toBool();
     backend_ = PlayerBackends::normalise(arguments.value(QStringLiteral("backend")).toString());
     token_ = arguments.value(QStringLiteral("token")).toInt();
@@ -94,6 +110,7 @@ void PlayerController::start(const QVariantMap& arguments)
     connect(&upNext_, &UpNext::countdownFinished, this, &PlayerController::playNext, Qt::UniqueConnection);
     startSession(url, startAt, arguments.value(QStringLiteral("knownDuration")).toDouble());
     keepAwake_ = std::make_unique<DisplayKeepAwake>(QStringLiteral("Playing video"));
+    MprisBridge::instance().attach(this);
 }
 
 void PlayerController::startSession(const QString& url, std::optional<double> startAt, double knownDuration)
@@ -129,6 +146,12 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
             kidsUsage_.stopped(Clock::instance().nowMs());
     });
     connect(&engine, &MediaEngine::bufferingChanged, &cubit, &VideoCubit::updateBuffering);
+    // Asleep: a source opened again (a reconnect) does not start playing by itself.
+    connect(&engine, &MediaEngine::playingChanged, this, [this, &engine](bool playing) {
+        if (playing && asleep_)
+            engine.pause();
+    });
+    controls_.attach(&engine, live_);
     PlaybackSession* session = session_.get();
     connect(&engine, &MediaEngine::positionChanged, &cubit, [&cubit, session](double p) { cubit.updatePosition(p, session->duration()); });
     connect(&engine, &MediaEngine::durationChanged, &cubit, [&cubit, session] { cubit.updatePosition(cubit.position(), session->duration()); });
@@ -154,6 +177,7 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     health_ = QStringLiteral("good");
     lastCheckpointMs_ = Clock::instance().nowMs();
     session_->start();
+    controls_.restartAutoHide();
     // The default engine's player pauses when the application goes to the background, and
     // stays paused on return.
     if (backend_ == QLatin1String(MpvEngine::kId)) {
@@ -198,17 +222,21 @@ void PlayerController::togglePlay()
         return;
     MediaEngine& engine = session_->engine();
     const bool playing = MyApp::instance().videoCubit().isPlaying();
+    asleep_ = false;
     if (playing)
         engine.pause();
     else
         engine.play();
     MyApp::instance().videoCubit().updatePlaying(!playing);
+    controls_.restartAutoHide();
 }
 
 void PlayerController::seekRelative(int deltaSeconds)
 {
-    if (seek_ && !live_)
+    if (seek_ && !live_) {
         seek_->seekRelative(deltaSeconds);
+        controls_.restartAutoHide();
+    }
 }
 
 void PlayerController::dragStarted()
@@ -240,13 +268,14 @@ void PlayerController::playNext()
         return;
     upNext_.reset();
     title_ = item->title;
+    image_ = item->image.value_or(QString());
     MyApp::instance().videoCubit().reset();
     startSession(item->url, std::nullopt, item->duration);
 }
 
 void PlayerController::dismissUpNext() { upNext_.dismiss(); }
 
-QString PlayerController::clockText(double seconds) { return positionText(seconds); }
+QString PlayerController::clockText(double seconds) { return formatDuration(seconds); }
 
 bool PlayerController::openGlVideo(QQuickItem* view) const
 {
@@ -288,6 +317,7 @@ void PlayerController::close()
     kidsUsage_.stopped(Clock::instance().nowMs());
     background_.reset();
     keepAwake_.reset();
+    MprisBridge::instance().detach(this);
     // Supervisors first, then the engine.
     if (session_)
         session_->close();
@@ -326,7 +356,7 @@ void PlayerController::toggleMute()
 
 void PlayerController::stepVolume(int delta)
 {
-    if (session_)
+    if (session_ && session_->engine().hasVolume())
         session_->engine().setVolume(std::clamp(session_->engine().volume() + delta, 0.0, 100.0));
 }
 
@@ -350,6 +380,8 @@ QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDema
                           {QStringLiteral("token"), token},   {QStringLiteral("knownDuration"), options.knownDuration}};
     if (options.start)
         arguments.insert(QStringLiteral("start"), *options.start);
+    if (!options.image.isEmpty())
+        arguments.insert(QStringLiteral("image"), options.image);
     if (!streamId.isEmpty())
         arguments.insert(QStringLiteral("streamId"), streamId);
     Navigator::instance().pushScreen(QStringLiteral("player"), QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/player/PlayerScreen.qml")),

@@ -6,6 +6,7 @@
 #include "helpers/KidsMode.h"
 #include "platform/window/DisplayKeepAwake.h"
 #include "presentation/player/BackgroundWatcher.h"
+#include "presentation/player/PlayerControls.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/RelativeSeek.h"
@@ -32,6 +33,8 @@ class PlayerController : public QObject {
     Q_PROPERTY(QString health READ health NOTIFY supervisionChanged)
     Q_PROPERTY(bool supervised READ supervised NOTIFY sessionChanged)
     Q_PROPERTY(QObject* video READ video CONSTANT)
+    // The control layer: auto-hide, speed, aspect, tracks, quality, sleep timer, stream information.
+    Q_PROPERTY(quorvel::PlayerControls* controls READ controls CONSTANT)
     // The next-episode offer: shown near the end of an episode with a next one queued.
     Q_PROPERTY(bool upNextVisible READ upNextVisible NOTIFY upNextChanged)
     Q_PROPERTY(int upNextRemaining READ upNextRemaining NOTIFY upNextChanged)
@@ -43,12 +46,14 @@ public:
 
     QObject* engine() const;
     QString title() const { return title_; }
+    QString image() const { return image_; }  // the item's picture, when the opener gave one
     QString backend() const { return backend_; }
     bool live() const { return live_; }
     QString reconnectState() const { return reconnectState_; }
     QString health() const { return health_; }
     bool supervised() const { return session_ && session_->reconnect(); }
     QObject* video() const;
+    PlayerControls* controls() { return &controls_; }
     bool upNextVisible() const { return upNext_.visible(); }
     int upNextRemaining() const { return upNext_.remaining(); }
     QString upNextTitle() const;
@@ -93,6 +98,9 @@ public:
 private:
     void startSession(const QString& url, std::optional<double> startAt, double knownDuration);
     void checkpoint(bool force);
+    // The sleep timer ran out: what plays pauses, and stays paused through a reconnect until the
+    // user plays it again.
+    void fallAsleep();
 
     UpNext upNext_{BingeQueue::instance()};
     std::unique_ptr<RelativeSeek> seek_;
@@ -100,9 +108,11 @@ private:
     std::unique_ptr<PlaybackSession> session_;
     QVariant liveResult_;  // what a live close hands back instead of the session's result
     QString streamId_;
-    QString title_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
+    QString title_, image_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
     bool live_ = false;
     bool closing_ = false;
+    bool asleep_ = false;
+    PlayerControls controls_;
     KidsUsageCounter kidsUsage_;  // counts watching time while kids mode is on
     std::unique_ptr<DisplayKeepAwake> keepAwake_;  // while the player is open
     std::unique_ptr<BackgroundWatcher> background_;
@@ -122,6 +132,7 @@ QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double
 struct OnDemandPlay {
     std::optional<double> start;  // seconds
     double knownDuration = 0;     // the panel's length, used when the engine reports none
+    QString image;                // the poster, shown by the desktop's media controls
     // Handed the player's progress ([position, duration]) every few seconds while it plays, and
     // once more before the player moves on to the next queued episode (with BingeQueue's index
     // still at the finished one).

@@ -8,6 +8,7 @@
 #include "repository/api/CacheManager.h"
 #include "logic/blocs/AuthBloc.h"
 #include "main/MyApp.h"
+#include "logic/player/PlayerControlRules.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/Translations.h"
 #include "presentation/shell/Navigator.h"
@@ -88,6 +89,38 @@ QString SettingsController::streamFormatLabel() const
 QVariantList SettingsController::streamFormatChoices() const
 {
     return {choice(QStringLiteral("ts"), QStringLiteral("TS (Transport Stream)")), choice(QStringLiteral("m3u8"), QStringLiteral("M3U8 (HLS)"))};
+}
+
+QString SettingsController::audioLanguage() const { return TrackLanguagePrefs::audio(); }
+QString SettingsController::subtitleLanguage() const { return TrackLanguagePrefs::subtitle(); }
+
+QString SettingsController::trackLanguageLabel(const QString& code) const
+{
+    if (code.isEmpty())
+        return translated("stream_default_language");
+    const QLocale locale(code);
+    const QString name = locale.language() == QLocale::C ? code : locale.nativeLanguageName();
+    return name.isEmpty() ? code : name.left(1).toUpper() + name.mid(1);
+}
+
+QVariantList SettingsController::trackLanguageChoices() const
+{
+    QVariantList list{choice(QString(), trackLanguageLabel(QString()))};
+    for (const QString& code : TrackLanguagePrefs::offered())
+        list.append(choice(code, trackLanguageLabel(code)));
+    return list;
+}
+
+void SettingsController::setAudioLanguage(const QString& code)
+{
+    TrackLanguagePrefs::setAudio(code);
+    emit changed();
+}
+
+void SettingsController::setSubtitleLanguage(const QString& code)
+{
+    TrackLanguagePrefs::setSubtitle(code);
+    emit changed();
 }
 
 void SettingsController::setStreamFormat(const QString& format)

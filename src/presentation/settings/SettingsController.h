@@ -36,6 +36,12 @@ class SettingsController : public QObject {
     // [{ value, label }] for the choice sheets (text sizes also with their "factor").
     Q_PROPERTY(QVariantList playerChoices READ playerChoices CONSTANT)
     Q_PROPERTY(QVariantList streamFormatChoices READ streamFormatChoices CONSTANT)
+    // The audio and subtitle language every stream starts with, where it has one ("" = its own).
+    Q_PROPERTY(QString audioLanguage READ audioLanguage NOTIFY changed)
+    Q_PROPERTY(QString subtitleLanguage READ subtitleLanguage NOTIFY changed)
+    Q_PROPERTY(QString audioLanguageLabel READ audioLanguageLabel NOTIFY changed)
+    Q_PROPERTY(QString subtitleLanguageLabel READ subtitleLanguageLabel NOTIFY changed)
+    Q_PROPERTY(QVariantList trackLanguageChoices READ trackLanguageChoices NOTIFY changed)
     Q_PROPERTY(QVariantList autoRefreshChoices READ autoRefreshChoices CONSTANT)
     Q_PROPERTY(QVariantList textScaleChoices READ textScaleChoices CONSTANT)
 public:
@@ -58,6 +64,11 @@ public:
     QString imageCacheText() const;
     QString responseCacheText() const;
     QString version() const;
+    QString audioLanguage() const;
+    QString subtitleLanguage() const;
+    QString audioLanguageLabel() const { return trackLanguageLabel(audioLanguage()); }
+    QString subtitleLanguageLabel() const { return trackLanguageLabel(subtitleLanguage()); }
+    QVariantList trackLanguageChoices() const;
     QString subtitleSize() const;
     int subtitlePixels() const;
     QString subtitleColor() const;
@@ -65,6 +76,8 @@ public:
 
     Q_INVOKABLE void setPlayer(const QString& id);
     Q_INVOKABLE void setStreamFormat(const QString& format);
+    Q_INVOKABLE void setAudioLanguage(const QString& code);
+    Q_INVOKABLE void setSubtitleLanguage(const QString& code);
     Q_INVOKABLE void setAutoRefresh(int days);
     Q_INVOKABLE void setWifiOnly(bool on);
     Q_INVOKABLE void setTextScale(const QString& preset);
@@ -91,6 +104,7 @@ signals:
 
 private:
     void accessibilityChanged();
+    QString trackLanguageLabel(const QString& code) const;
 };
 
 }  // namespace quorvel

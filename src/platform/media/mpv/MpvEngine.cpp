@@ -4,6 +4,7 @@
 
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace quorvel {
@@ -43,10 +44,6 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "sub-align-x", "center");
     mpv_set_option_string(mpv_, "sub-align-y", "bottom");
     mpv_set_option_string(mpv_, "sub-use-margins", "yes");
-    const SubtitleStyle& style = options_.subtitles;
-    mpv_set_option_string(mpv_, "sub-color", mpvColor(style.colorArgb).constData());
-    const quint32 boxAlpha = quint32(std::lround(std::clamp(style.backgroundOpacity, 0.0, 1.0) * 255.0));
-    mpv_set_option_string(mpv_, "sub-back-color", mpvColor(boxAlpha << 24).constData());
     mpv_set_option_string(mpv_, "sub-bold", "yes");
     mpv_set_option_string(mpv_, "sub-border-size", "0");
     mpv_set_option_string(mpv_, "sub-shadow-color", "#CC000000");
@@ -64,6 +61,7 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     if (mpv_initialize(mpv_) < 0)
         throw std::runtime_error("libmpv could not be initialised");
     applySubtitleLayout();
+    applySubtitleColours();
     mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kPause, "pause", MPV_FORMAT_FLAG);
@@ -134,6 +132,62 @@ void MpvEngine::applySubtitleLayout()
     set("sub-font-size", options_.subtitles.fontPixels * scale);
     set("sub-margin-x", 16 * scale);
     set("sub-margin-y", 24 * scale);
+}
+
+void MpvEngine::applySubtitleColours()
+{
+    const SubtitleStyle& style = options_.subtitles;
+    setProperty("sub-color", mpvColor(style.colorArgb));
+    const quint32 boxAlpha = quint32(std::lround(std::clamp(style.backgroundOpacity, 0.0, 1.0) * 255.0));
+    setProperty("sub-back-color", mpvColor(boxAlpha << 24));
+}
+
+void MpvEngine::setSubtitleStyle(const SubtitleStyle& style)
+{
+    // mpv takes new subtitle options while it plays: the next subtitle picture has them.
+    options_.subtitles = style;
+    applySubtitleColours();
+    applySubtitleLayout();
+}
+
+StreamInfoData MpvEngine::streamInfo() const
+{
+    StreamInfoData info;
+    auto text = [this](const char* name) -> std::optional<QString> {
+        char* value = mpv_get_property_string(mpv_, name);
+        if (!value)
+            return std::nullopt;
+        QString result = QString::fromUtf8(value);
+        mpv_free(value);
+        return result.isEmpty() ? std::nullopt : std::optional<QString>(result);
+    };
+    auto number = [this](const char* name) -> std::optional<double> {
+        double value = 0;
+        if (mpv_get_property(mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0 || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    };
+    auto whole = [&number](const char* name) -> std::optional<int> {
+        const auto value = number(name);
+        return value && *value > 0 ? std::optional<int>(int(std::lround(*value))) : std::nullopt;
+    };
+    auto rate = [&number](const char* name) -> std::optional<qint64> {
+        const auto value = number(name);
+        return value && *value > 0 ? std::optional<qint64>(qint64(std::llround(*value))) : std::nullopt;
+    };
+    info.videoCodec = text("video-format");
+    info.width = whole("video-params/w");
+    info.height = whole("video-params/h");
+    info.frameRate = number("container-fps");
+    if (!info.frameRate || *info.frameRate <= 0)
+        info.frameRate = number("estimated-vf-fps");
+    info.videoBitrate = rate("video-bitrate");
+    info.audioCodec = text("audio-codec-name");
+    info.audioChannels = whole("audio-params/channel-count");
+    info.sampleRate = whole("audio-params/samplerate");
+    info.audioBitrate = rate("audio-bitrate");
+    info.bufferSeconds = number("demuxer-cache-duration");
+    return info;
 }
 
 void MpvEngine::setAspectOverride(double ratio)

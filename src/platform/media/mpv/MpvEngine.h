@@ -44,6 +44,8 @@ public:
     bool rendersAtViewSize() const override { return true; }
     void setView(QSizeF logicalSize, qreal devicePixelRatio) override;
     void setAspectOverride(double ratio) override;
+    void setSubtitleStyle(const SubtitleStyle& style) override;
+    StreamInfoData streamInfo() const override;
 
     // An OpenGL view renders the pictures from now on: the software renderer steps aside (mpv
     // allows one renderer per player). Returns the player for the view's renderer.
@@ -56,6 +58,7 @@ public:
 private:
     Q_INVOKABLE void drainEvents();
     void applySubtitleLayout();
+    void applySubtitleColours();
     void handlePropertyChange(const char* name, int format, void* data);
     void readTracks(const ::mpv_node& node);
     void command(std::initializer_list<QByteArray> args);

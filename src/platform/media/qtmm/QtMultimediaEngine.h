@@ -29,6 +29,18 @@ public:
     void setVolume(double percent) override;
     void setAudioTrack(const QString&) override {}     // this engine offers no track choice
     void setSubtitleTrack(const QString&) override {}
+    bool choosesTracks() const override { return false; }
+    bool hasVolume() const override { return false; }  // it only mutes
+    // The player runs on its own thread; what is known here is the picture's size.
+    StreamInfoData streamInfo() const override
+    {
+        StreamInfoData info;
+        if (!videoSize().isEmpty()) {
+            info.width = videoSize().width();
+            info.height = videoSize().height();
+        }
+        return info;
+    }
     void stop() override;
 
     // The quality preference list the player screens hand to this engine (heights, best first).

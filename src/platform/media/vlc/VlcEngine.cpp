@@ -171,6 +171,13 @@ VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
         carry_ = position();
         open(lastSource_, lastHeaders_, true);
     });
+    vlc_ = makeInstance();
+    if (!vlc_)
+        throw std::runtime_error("libVLC could not be started (are its plugins installed?)");
+}
+
+libvlc_instance_t* VlcEngine::makeInstance() const
+{
     QList<QByteArray> args = {"--quiet", "--no-video-title-show", "--avcodec-hw=none", "--no-osd", "--no-snapshot-preview",
                               "--no-stats", "--no-xlib", "--ignore-config", "--network-caching=1000"};
     if (options_.headless)
@@ -179,9 +186,73 @@ VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     std::vector<const char*> argv;
     for (const QByteArray& a : std::as_const(args))
         argv.push_back(a.constData());
-    vlc_ = libvlc_new(int(argv.size()), argv.data());
-    if (!vlc_)
-        throw std::runtime_error("libVLC could not be started (are its plugins installed?)");
+    return libvlc_new(int(argv.size()), argv.data());
+}
+
+void VlcEngine::setSubtitleStyle(const SubtitleStyle& style)
+{
+    if (style == options_.subtitles)
+        return;
+    options_.subtitles = style;
+    libvlc_instance_t* fresh = makeInstance();
+    if (!fresh)
+        return;
+    // A player made before holds its own reference to the old instance.
+    libvlc_release(vlc_);
+    vlc_ = fresh;
+    if (!current_ || lastSource_.isEmpty())
+        return;
+    if (live())
+        carry_ = position();
+    else
+        restartAt_ = position();
+    const QString audio = currentAudioTrack(), subtitle = currentSubtitleTrack();
+    open(lastSource_, lastHeaders_, live());
+    restoreAudio_ = audio;
+    restoreSubtitle_ = subtitle;
+}
+
+StreamInfoData VlcEngine::streamInfo() const
+{
+    StreamInfoData info;
+    if (!current_)
+        return info;
+    libvlc_media_track_t** tracks = nullptr;
+    const unsigned count = libvlc_media_tracks_get(current_->media, &tracks);
+    const int audioId = libvlc_audio_get_track(current_->player);
+    auto positive = [](auto v) { return v > 0 ? std::optional<decltype(v)>(v) : std::nullopt; };
+    bool videoSeen = false, audioSeen = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const libvlc_media_track_t* t = tracks[i];
+        const char* codec = libvlc_media_get_codec_description(t->i_type, t->i_codec);
+        if (t->i_type == libvlc_track_video && !videoSeen) {
+            videoSeen = true;
+            if (codec && *codec)
+                info.videoCodec = QString::fromUtf8(codec);
+            info.width = positive(int(t->video->i_width));
+            info.height = positive(int(t->video->i_height));
+            if (t->video->i_frame_rate_den > 0 && t->video->i_frame_rate_num > 0)
+                info.frameRate = double(t->video->i_frame_rate_num) / t->video->i_frame_rate_den;
+            info.videoBitrate = positive(qint64(t->i_bitrate));
+        } else if (t->i_type == libvlc_track_audio && (!audioSeen || t->i_id == audioId)) {
+            audioSeen = true;
+            if (codec && *codec)
+                info.audioCodec = QString::fromUtf8(codec);
+            info.audioChannels = positive(int(t->audio->i_channels));
+            info.sampleRate = positive(int(t->audio->i_rate));
+            info.audioBitrate = positive(qint64(t->i_bitrate));
+        }
+    }
+    if (tracks)
+        libvlc_media_tracks_release(tracks, count);
+    if (!info.width || !info.height) {
+        const QSize size = videoSize();
+        if (!size.isEmpty()) {
+            info.width = size.width();
+            info.height = size.height();
+        }
+    }
+    return info;
 }
 
 VlcEngine::~VlcEngine()
@@ -212,6 +283,8 @@ void VlcEngine::release(VlcController* controller)
 void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool live)
 {
     resetForOpen(live, std::exchange(carry_, std::nullopt));
+    restoreAudio_.reset();
+    restoreSubtitle_.reset();
     startedPlaying_ = false;
     shownFrame_ = false;
     seekTarget_ = -1;
@@ -234,6 +307,8 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
     const QByteArray agent = headers.value("User-Agent");
     if (!agent.isEmpty())
         libvlc_media_add_option(c->media, (":http-user-agent=" + agent).constData());
+    if (const auto at = std::exchange(restartAt_, std::nullopt); at && !live && *at > 0)
+        libvlc_media_add_option(c->media, (":start-time=" + QByteArray::number(*at, 'f', 3)).constData());
     c->player = libvlc_media_player_new_from_media(c->media);
     libvlc_video_set_callbacks(c->player, lockFrame, unlockFrame, displayFrame, c);
     libvlc_video_set_format_callbacks(c->player, setupFormat, cleanupFormat);
@@ -345,8 +420,20 @@ void VlcEngine::readTracks()
         libvlc_media_tracks_release(tracks, count);
     const int audioId = libvlc_audio_get_track(current_->player);
     const int spuId = libvlc_video_get_spu(current_->player);
+    const auto has = [](const QList<MediaTrack>& list, const QString& id) {
+        return std::any_of(list.begin(), list.end(), [&id](const MediaTrack& t) { return t.id == id; });
+    };
+    // Back to the tracks chosen before a reopen, once the source lists them again.
+    const std::optional<QString> audioBack = restoreAudio_ && has(audio, *restoreAudio_) ? std::exchange(restoreAudio_, std::nullopt) : std::nullopt;
+    const std::optional<QString> subtitleBack =
+        restoreSubtitle_ && (*restoreSubtitle_ == QLatin1String("no") || has(subtitles, *restoreSubtitle_)) ? std::exchange(restoreSubtitle_, std::nullopt)
+                                                                                                            : std::nullopt;
     setTracks(std::move(audio), std::move(subtitles), audioId < 0 ? QStringLiteral("no") : QString::number(audioId),
               spuId < 0 ? QStringLiteral("no") : QString::number(spuId));
+    if (audioBack && *audioBack != currentAudioTrack())
+        setAudioTrack(*audioBack);
+    if (subtitleBack && *subtitleBack != currentSubtitleTrack())
+        setSubtitleTrack(*subtitleBack);
 }
 
 void VlcEngine::play()

@@ -35,12 +35,17 @@ public:
     void setAudioTrack(const QString& id) override;
     void setSubtitleTrack(const QString& id) override;
     void stop() override;
+    // libVLC takes the subtitle look when its instance is made: a new one is made and the source
+    // opened again where it was.
+    void setSubtitleStyle(const SubtitleStyle& style) override;
+    StreamInfoData streamInfo() const override;
 
     // Called on the interface thread with an event of the controller of generation `generation`.
     void deliver(int generation, int type, double value);
     void deliverFrame(int generation, QImage frame);
 
 private:
+    libvlc_instance_t* makeInstance() const;
     void release(VlcController* controller);
     void readTracks();
 
@@ -57,6 +62,9 @@ private:
     static constexpr int kFrozenMs = 2500;
     double lastLiveTime_ = 0;
     std::optional<double> carry_;  // the position a reopen after a freeze goes on from
+    std::optional<double> restartAt_;  // on demand: the position a reopen starts at
+    // The tracks chosen before the source was opened again for a new subtitle look.
+    std::optional<QString> restoreAudio_, restoreSubtitle_;
     QTimer frozen_;
     QString lastSource_;
     HttpHeaders lastHeaders_;

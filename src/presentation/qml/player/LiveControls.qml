@@ -3,8 +3,7 @@ import QtQuick.Layouts
 import Quorvel
 
 // The live player's controls: the channel's now and next programmes at the bottom, with how far
-// the current one has run, and buttons for the recent channels and for going back to the
-// channel browser's preview.
+// the current one has run, and the recent channels' button (minimising is at the top).
 Item {
     id: controls
     required property PlayerController player
@@ -84,13 +83,6 @@ Item {
             icon: "history"
             accessibleName: Shell.tr("recent_channels", Shell.language)
             onActivated: controls.zapListRequested()
-        }
-        IconButton {
-            objectName: "minimiseButton"
-            Layout.alignment: Qt.AlignBottom
-            icon: "picture_in_picture_alt"
-            accessibleName: Shell.tr("minimize", Shell.language)
-            onActivated: controls.player.closeWith("minimize")
         }
     }
 }

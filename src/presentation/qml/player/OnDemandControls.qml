@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Quorvel
 
 // The on-demand player's controls at the bottom: the progress bar (dragging seeks when let go),
-// the times, back 10 s, play or pause, forward 10 s.
+// the times, back 10 s, play or pause, forward 10 s. With a remote the bar is one focus target:
+// Select starts seek mode, where left and right step back and forward, and Back, Up or Down end
+// it.
 Item {
     id: controls
     required property PlayerController player
@@ -15,6 +17,9 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     function focusPlay() { playPause.forceActiveFocus() }
+    property bool seekMode: false
+    // Where the arrows move the focus from the bar (the slider would move its handle instead).
+    property Item focusScope: null
 
     Rectangle {
         anchors.fill: parent
@@ -30,6 +35,13 @@ Item {
         anchors.bottomMargin: 12 * Shell.unit
         spacing: 4 * Shell.unit
         Item { Layout.fillHeight: true }
+        Text {
+            objectName: "seekHint"
+            Layout.alignment: Qt.AlignHCenter
+            visible: bar.activeFocus && !controls.seekMode
+            text: "Press Select to Seek"
+            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12 * Shell.unit
@@ -46,7 +58,45 @@ Item {
                 to: Math.max(1, controls.video.duration)
                 enabled: controls.video.duration > 0
                 focusPolicy: Qt.NoFocus
-                value: controls.video.position
+                activeFocusOnTab: true
+                readonly property bool focusTarget: Shell.isTV
+                value: Math.max(from, Math.min(to, controls.video.position))
+                onActiveFocusChanged: if (!activeFocus) controls.seekMode = false
+                Keys.onPressed: (event) => {
+                    if (FocusNav.isOkKey(event.key, false)) {
+                        controls.seekMode = !controls.seekMode
+                        event.accepted = true
+                    } else if (controls.seekMode && (event.key === Qt.Key_Left || event.key === Qt.Key_Right)) {
+                        // Left is back in time in every language.
+                        controls.player.seekRelative(event.key === Qt.Key_Right ? 10 : -10)
+                        event.accepted = true
+                    } else if (controls.seekMode && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back
+                               || event.key === Qt.Key_Backspace || event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+                        controls.seekMode = false
+                        event.accepted = event.key !== Qt.Key_Up && event.key !== Qt.Key_Down
+                    }
+                    if (!event.accepted && controls.focusScope && (event.key === Qt.Key_Left || event.key === Qt.Key_Right
+                            || event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+                        FocusNav.move(controls.focusScope, event.key)
+                        event.accepted = true
+                    }
+                }
+                background: Rectangle {
+                    x: bar.leftPadding
+                    y: bar.topPadding + bar.availableHeight / 2 - height / 2
+                    width: bar.availableWidth
+                    height: 4 * Shell.unit
+                    radius: height / 2
+                    color: "#3dffffff"
+                    border.width: bar.activeFocus ? 2 : 0
+                    border.color: Shell.theme.primary
+                    Rectangle {
+                        width: bar.visualPosition * parent.width
+                        height: parent.height
+                        radius: parent.radius
+                        color: controls.seekMode ? Shell.theme.primary : "#80ffffff"
+                    }
+                }
                 onPressedChanged: {
                     if (pressed)
                         controls.player.dragStarted()

@@ -2,25 +2,78 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The player frame around a video, for every engine, live and on demand. The controls of later
-// screens replace the small title layer; the frame keeps the back rule, the reconnecting pill and
-// the failure panel.
+// The player frame around a video, for every engine, live and on demand: the picture, the one
+// control layer (top bar, the live or on-demand controls, the options panel with its pickers and
+// sheets), the keyboard shortcuts, the back rule, the reconnecting pill and the failure panel.
 AppScreen {
     id: screen
     handlesBack: true
-    ownArrows: player.live
+    // The arrows mean something on the picture (volume, seeking, channels); from a control they
+    // move the focus.
+    ownArrows: true
     onBackRequested: player.back()
 
     PlayerController { id: player }
     // Live: what is on the channel now and next, and the channels watched last.
     LiveChannelInfo { id: channelInfo }
     readonly property var video: player.video
+    readonly property PlayerControls controls: player.controls
     property bool showZapList: false
     Component.onCompleted: {
         player.start(screen.routeArguments)
         channelInfo.streamId = player.streamId()
     }
     Component.onDestruction: player.close()
+    // The picture holds the focus on a computer (its keys are the shortcuts); on a TV set the
+    // shown controls take it.
+    onShown: Qt.callLater(screen.focusControlsOrPicture) // qmllint disable type
+    function focusControlsOrPicture() {
+        if (screen.popupOpen())
+            return
+        if (Shell.isTV && screen.video.showControls)
+            screen.focusFirstControl()
+        else
+            screen.forceActiveFocus()
+    }
+    function focusFirstControl() {
+        if (!player.live)
+            onDemandControls.focusPlay()
+        else
+            liveControls.focusFirst()
+    }
+    // The controls shown take the focus on a TV set; hidden, they give it back to the picture.
+    readonly property bool controlsShown: screen.video.showControls
+    onControlsShownChanged: {
+        if (controlsShown) {
+            if (Shell.isTV)
+                Qt.callLater(screen.focusFirstControl) // qmllint disable type
+        } else if (controlsLayer.activeFocus) {
+            screen.forceActiveFocus()
+        }
+    }
+    SettingsController {
+        id: playerSettings
+        // The subtitle look edited from the player: the picture follows at once.
+        onChanged: screen.controls.applySubtitleStyle()
+    }
+    function runOption(action) {
+        switch (action) {
+        case "audio":
+            // Nothing to choose: no picker (an engine without a choice still says so).
+            if (!screen.controls.canChooseTracks || screen.controls.hasAudioChoice)
+                audioPicker.open()
+            break
+        case "subtitles": subtitlePicker.open(); break
+        case "stream_info": streamInfoSheet.open(); break
+        case "sleep_timer": sleepSheet.open(); break
+        case "stream_quality": qualitySheet.open(); break
+        case "subtitle_appearance": subtitleSheet.open(); break
+        case "recent_channels":
+            screen.showZapList = true
+            Qt.callLater(zapList.focusFirst) // qmllint disable type
+            break
+        }
+    }
 
     Rectangle { anchors.fill: parent; color: "black" }
     VideoView {
@@ -33,55 +86,72 @@ AppScreen {
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 
-    // OK shows the controls again (on demand with the focus on play/pause). Live: Space or K
-    // pause, M mute, up and down the volume (on a TV set, where the set has the volume, the next
-    // and previous channel), Page Up / Down and the channel keys zap, Backspace or L return to
-    // the channel watched before, F and Escape go back to the browser's preview (not on a TV
-    // set, where Back does).
+    // Keys. On a computer, from the picture: Space or K pause, M mute, up and down the volume,
+    // on demand left and right seek 10 s, F (and Escape live) leave. Live also: Page Up / Down,
+    // the channel and media keys zap, Backspace or L return to the channel watched before; on a
+    // TV set, up and down on the picture change the channel. Any other key while the controls
+    // are hidden only shows them (Back never does).
     Keys.onPressed: (event) => {
-        if (FocusNav.isOkKey(event.key, false)) {
-            screen.video.toggleControls(true)
-            if (!player.live)
-                onDemandControls.focusPlay()
-            else
-                liveControls.focusFirst()
+        if (event.accepted)
+            return
+        screen.controls.restartAutoHide()
+        const onPicture = screen.Window.activeFocusItem === screen
+        if (screen.handleShortcut(event.key, onPicture)) {
             event.accepted = true
             return
         }
-        if (!player.live)
-            return
-        // With a control focused, up and down move between the controls; on the picture they
-        // change the volume, or on a TV set (which has its own volume) the channel.
-        const onPicture = screen.Window.activeFocusItem === screen
-        switch (event.key) {
-        case Qt.Key_Space: case Qt.Key_K: case Qt.Key_MediaTogglePlayPause:
-            player.togglePlay(); break
-        case Qt.Key_M: case Qt.Key_VolumeMute:
-            player.toggleMute(); break
-        case Qt.Key_Up:
-            if (!onPicture) return
-            if (Shell.isTV) player.closeWith("next"); else player.stepVolume(5)
-            break
-        case Qt.Key_Down:
-            if (!onPicture) return
-            if (Shell.isTV) player.closeWith("prev"); else player.stepVolume(-5)
-            break
-        case Qt.Key_PageUp: case Qt.Key_ChannelUp: case Qt.Key_MediaNext:
-            player.closeWith("next"); break
-        case Qt.Key_PageDown: case Qt.Key_ChannelDown: case Qt.Key_MediaPrevious:
-            player.closeWith("prev"); break
-        case Qt.Key_Backspace: case Qt.Key_L:
-            player.closeWith("recall"); break
-        case Qt.Key_F:
-            if (!Shell.isTV) player.closeWith("minimize")
-            break
-        case Qt.Key_Escape:
-            if (!Shell.isTV) { player.closeWith("minimize"); break }
-            return
-        default:
-            return
+        const backKey = event.key === Qt.Key_Escape || event.key === Qt.Key_Back || event.key === Qt.Key_Backspace
+        if (!screen.video.showControls && !backKey) {
+            screen.controls.tapped()
+            screen.focusFirstControl()
+            event.accepted = true
         }
-        event.accepted = true
+    }
+    function handleShortcut(key, onPicture) {
+        const arrow = key === Qt.Key_Up || key === Qt.Key_Down || key === Qt.Key_Left || key === Qt.Key_Right
+        if (arrow && !onPicture)
+            return false
+        if (player.live && (key === Qt.Key_PageUp || key === Qt.Key_ChannelUp || key === Qt.Key_MediaNext)) {
+            player.closeWith("next"); return true
+        }
+        if (player.live && (key === Qt.Key_PageDown || key === Qt.Key_ChannelDown || key === Qt.Key_MediaPrevious)) {
+            player.closeWith("prev"); return true
+        }
+        if (Shell.isTV) {
+            // The set has the volume: up and down on the picture are the channels.
+            if (player.live && key === Qt.Key_Up) { player.closeWith("next"); return true }
+            if (player.live && key === Qt.Key_Down) { player.closeWith("prev"); return true }
+            if (key === Qt.Key_MediaTogglePlayPause || key === Qt.Key_MediaPlay || key === Qt.Key_MediaPause) {
+                player.togglePlay(); return true
+            }
+            return false
+        }
+        switch (key) {
+        case Qt.Key_Space: case Qt.Key_K: case Qt.Key_MediaTogglePlayPause: case Qt.Key_MediaPlay: case Qt.Key_MediaPause:
+            player.togglePlay(); return true
+        case Qt.Key_M: case Qt.Key_VolumeMute:
+            player.toggleMute(); return true
+        case Qt.Key_Up: case Qt.Key_VolumeUp:
+            player.stepVolume(5); return true
+        case Qt.Key_Down: case Qt.Key_VolumeDown:
+            player.stepVolume(-5); return true
+        case Qt.Key_Right:
+            if (player.live) return false
+            player.seekRelative(10); return true
+        case Qt.Key_Left:
+            if (player.live) return false
+            player.seekRelative(-10); return true
+        case Qt.Key_F:
+            if (player.live) player.closeWith("minimize"); else player.close()
+            return true
+        case Qt.Key_Escape:
+            if (!player.live) return false  // the back rule: hide the controls, then leave
+            player.closeWith("minimize"); return true
+        case Qt.Key_Backspace: case Qt.Key_L:
+            if (!player.live) return false
+            player.closeWith("recall"); return true
+        }
+        return false
     }
     // Live: a quick horizontal swipe over the picture zaps.
     DragHandler {
@@ -96,7 +166,7 @@ AppScreen {
     // forward on the right half, back on the left.
     TapHandler {
         onTapped: {
-            screen.video.toggleControls(!screen.video.showControls)
+            screen.controls.tapped()
             screen.forceActiveFocus()
         }
         onDoubleTapped: (eventPoint) => {
@@ -104,30 +174,84 @@ AppScreen {
                 player.seekRelative(eventPoint.position.x >= screen.width / 2 ? 10 : -10)
         }
     }
-    OnDemandControls {
-        id: onDemandControls
-        objectName: "onDemandControls"
-        player: player
-        visible: !player.live && player.backend !== "" && screen.video.showControls
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-    }
-    LiveControls {
-        id: liveControls
-        objectName: "liveControls"
-        player: player
-        info: channelInfo
-        visible: player.live && screen.video.showControls
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        onZapListRequested: {
+    // The control layer: fades in and out; hidden, it takes neither the pointer nor the focus.
+    FocusScope {
+        id: controlsLayer
+        objectName: "controlsLayer"
+        anchors.fill: parent
+        opacity: screen.video.showControls ? 1 : 0
+        visible: opacity > 0
+        enabled: screen.video.showControls
+        Behavior on opacity { enabled: !Shell.reducedMotion; NumberAnimation { duration: 300 } }
+        onActiveFocusChanged: screen.controls.focusChanged(activeFocus)
+        Rectangle { anchors.fill: parent; color: "#66000000" }
+        PlayerTopBar {
+            id: topBar
+            player: player
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            onMoreRequested: optionsPanel.open()
+        }
+        OnDemandControls {
+            id: onDemandControls
+            objectName: "onDemandControls"
+            player: player
+            focusScope: screen
+            visible: !player.live && player.backend !== ""
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+        LiveControls {
+            id: liveControls
+            objectName: "liveControls"
+            player: player
+            info: channelInfo
+            visible: player.live
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            onZapListRequested: {
             screen.showZapList = !screen.showZapList
             if (screen.showZapList)
                 Qt.callLater(zapList.focusFirst) // qmllint disable type
         }
+        }
     }
+    // Buffering: a progress circle with a button that opens the stream again.
+    Column {
+        objectName: "bufferingIndicator"
+        anchors.centerIn: parent
+        visible: screen.hasFrame && screen.video.isBuffering && player.reconnectState === "idle"
+        spacing: 8 * Shell.unit
+        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+        IconButton {
+            objectName: "refreshButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            icon: "refresh"
+            accessibleName: Shell.tr("retry", Shell.language)
+            onActivated: player.retry()
+        }
+    }
+    OptionsPanel {
+        id: optionsPanel
+        controls: screen.controls
+        live: player.live
+        casting: screen.video.isCasting
+        onChosen: (action) => screen.runOption(action)
+        onClosed: if (!sheetOpen()) screen.focusControlsOrPicture()
+        function sheetOpen() {
+            return audioPicker.visible || subtitlePicker.visible || streamInfoSheet.visible || sleepSheet.visible
+                || qualitySheet.visible || subtitleSheet.visible
+        }
+    }
+    TrackPickerDialog { id: audioPicker; controls: screen.controls; subtitles: false; onClosed: screen.focusControlsOrPicture() }
+    TrackPickerDialog { id: subtitlePicker; controls: screen.controls; subtitles: true; onClosed: screen.focusControlsOrPicture() }
+    StreamInfoSheet { id: streamInfoSheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
+    SleepTimerSheet { id: sleepSheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
+    QualitySheet { id: qualitySheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
+    SubtitleAppearanceSheet { id: subtitleSheet; settings: playerSettings; onClosed: screen.focusControlsOrPicture() }
     ZapListOverlay {
         id: zapList
         objectName: "zapList"
@@ -161,37 +285,6 @@ AppScreen {
         anchors.margins: 16 * Shell.unit
         // Above the controls while they show.
         anchors.bottomMargin: (onDemandControls.visible ? onDemandControls.height : 16 * Shell.unit)
-    }
-    Rectangle {
-        objectName: "playerTitleBar"
-        visible: screen.video.showControls
-        anchors.top: parent.top
-        width: parent.width
-        height: 64 * Shell.unit
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#cc000000" }
-            GradientStop { position: 1; color: "#00000000" }
-        }
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 24 * Shell.unit
-            spacing: 10 * Shell.unit
-            Rectangle {  // stream health
-                objectName: "streamHealthDot"
-                visible: player.supervised
-                width: 9; height: 9; radius: 4.5
-                anchors.verticalCenter: parent.verticalCenter
-                color: player.health === "poor" ? "#E74C3C" : player.health === "fair" ? "#F1C40F" : "#2ECC71"
-                ToolTip.visible: dotHover.hovered
-                ToolTip.text: Shell.tr("stream_health_" + player.health, Shell.language)
-                HoverHandler { id: dotHover }
-            }
-            Text {
-                objectName: "playerTitle"
-                text: player.title
-                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
-            }
-        }
     }
     // Reconnecting: a pill under the top edge.
     Rectangle {

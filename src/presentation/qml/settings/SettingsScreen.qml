@@ -30,6 +30,8 @@ AppScreen {
             case "format": screen.settings.setStreamFormat(value); break
             case "refresh": screen.settings.setAutoRefresh(Number(value)); break
             case "language": screen.settings.setLanguage(value); break
+            case "audioLanguage": screen.settings.setAudioLanguage(value); break
+            case "subtitleLanguage": screen.settings.setSubtitleLanguage(value); break
             }
         }
     }
@@ -138,6 +140,20 @@ AppScreen {
                             title: Shell.tr("stream_format", Shell.language)
                             value: screen.settings.streamFormatLabel
                             onClicked: screen.choose("format", "stream_format", screen.settings.streamFormatChoices, screen.settings.streamFormat)
+                        }
+                        SheetRow {
+                            objectName: "rowAudioLanguage"
+                            icon: "audiotrack"
+                            title: Shell.tr("preferred_audio_language", Shell.language)
+                            value: screen.settings.audioLanguageLabel
+                            onClicked: screen.choose("audioLanguage", "preferred_audio_language", screen.settings.trackLanguageChoices, screen.settings.audioLanguage)
+                        }
+                        SheetRow {
+                            objectName: "rowSubtitleLanguage"
+                            icon: "closed_caption"
+                            title: Shell.tr("preferred_subtitle_language", Shell.language)
+                            value: screen.settings.subtitleLanguageLabel
+                            onClicked: screen.choose("subtitleLanguage", "preferred_subtitle_language", screen.settings.trackLanguageChoices, screen.settings.subtitleLanguage)
                         }
                         SheetRow {
                             objectName: "rowSubtitles"

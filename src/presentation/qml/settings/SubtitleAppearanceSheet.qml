@@ -6,7 +6,6 @@ import Quorvel
 // written at once and the next player shows it.
 BottomSheet {
     id: sheet
-    objectName: "subtitleSheet"
     required property SettingsController settings
     onOpened: Qt.callLater(() => { const chip = sizes.itemAt(0); if (chip) chip.forceActiveFocus() }) // qmllint disable type
 
@@ -42,6 +41,7 @@ BottomSheet {
     }
 
     contentItem: DialogColumn {
+        objectName: "subtitleSheet"
         title: Shell.tr("subtitle_appearance", Shell.language)
         Rectangle {  // the sample
             Layout.fillWidth: true
@@ -84,7 +84,7 @@ BottomSheet {
             Layout.fillWidth: true
             spacing: 8 * Shell.unit
             Repeater {
-                model: ["#FFFFFFFF", "#FFFFEB3B", "#FF00E5FF", "#FF76FF03"]
+                model: ["#FFFFFFFF", "#FFFFF59D", "#FF80DEEA", "#FFA5D6A7", "#FFFFCCBC", "#FF000000"]
                 // qmllint disable unqualified
                 delegate: Chip {
                     required property string modelData
