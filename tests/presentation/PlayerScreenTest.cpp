@@ -103,8 +103,6 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return scene.shown("optionsPanel") && scene.item(row); })) << row;
         scene.click(row);
         ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("optionsPanel"); }));
-        // The rows of a picker opened before go now, so only the new ones are found.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The sheet or dialog's value shown in the row named (the stream information's figures).
     QString infoValue(const char* row) const

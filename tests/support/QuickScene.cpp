@@ -79,6 +79,12 @@ void QuickScene::click(const char* name)
     if (QQuickItem* stack = item("screenStack"))
         for (int tries = 0; tries < 100 && stack->property("busy").toBool(); ++tries)
             QTest::qWait(20);
+    // Rows just made may not be laid out yet: the click goes where they will be drawn.
+    QList<QQuickItem*> chain;
+    for (QQuickItem* p = i; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem* p : std::as_const(chain))
+        p->ensurePolished();
     const QPointF center = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
     QTest::mouseClick(&view_, Qt::LeftButton, Qt::NoModifier, center.toPoint());
 }

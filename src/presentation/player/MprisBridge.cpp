@@ -5,6 +5,8 @@
 #include "platform/media/MediaEngine.h"
 #include "presentation/player/PlayerController.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -20,8 +22,9 @@ std::optional<QDBusConnection>& chosenBus()
 
 MprisBridge& MprisBridge::instance()
 {
-    static MprisBridge bridge;
-    return bridge;
+    // Goes with the application, while the bus connection still works.
+    static MprisBridge* bridge = new MprisBridge(QCoreApplication::instance());
+    return *bridge;
 }
 
 void MprisBridge::setBus(const QDBusConnection& bus)

@@ -38,7 +38,7 @@ public:
     void mprisSetVolume(double volume) override;
 
 private:
-    MprisBridge() = default;
+    explicit MprisBridge(QObject* parent) : QObject(parent) {}
     void refresh();
     class MediaEngine* engine() const;
     void seekTo(double seconds);

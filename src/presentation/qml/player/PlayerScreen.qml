@@ -25,15 +25,20 @@ AppScreen {
     }
     Component.onDestruction: player.close()
     // The picture holds the focus on a computer (its keys are the shortcuts); on a TV set the
-    // shown controls take it.
+    // shown controls take it, except live, where up and down on the picture change the channel
+    // and OK moves into the controls.
     onShown: Qt.callLater(screen.focusControlsOrPicture) // qmllint disable type
     function focusControlsOrPicture() {
         if (screen.popupOpen())
             return
-        if (Shell.isTV && screen.video.showControls)
+        if (Shell.isTV && screen.video.showControls && !player.live)
             screen.focusFirstControl()
         else
             screen.forceActiveFocus()
+    }
+    function focusControlsOnTv() {
+        if (Shell.isTV && !player.live && screen.video.showControls && !screen.popupOpen())
+            screen.focusFirstControl()
     }
     function focusFirstControl() {
         if (!player.live)
@@ -45,8 +50,7 @@ AppScreen {
     readonly property bool controlsShown: screen.video.showControls
     onControlsShownChanged: {
         if (controlsShown) {
-            if (Shell.isTV)
-                Qt.callLater(screen.focusFirstControl) // qmllint disable type
+            Qt.callLater(screen.focusControlsOnTv) // qmllint disable type
         } else if (controlsLayer.activeFocus) {
             screen.forceActiveFocus()
         }
@@ -101,6 +105,11 @@ AppScreen {
             return
         }
         const backKey = event.key === Qt.Key_Escape || event.key === Qt.Key_Back || event.key === Qt.Key_Backspace
+        if (onPicture && screen.video.showControls && FocusNav.isOkKey(event.key, false)) {
+            screen.focusFirstControl()
+            event.accepted = true
+            return
+        }
         if (!screen.video.showControls && !backKey) {
             screen.controls.tapped()
             screen.focusFirstControl()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Quorvel
 
 // The sleep timer: off, or 15 to 90 minutes; while it runs, its title shows what is left.

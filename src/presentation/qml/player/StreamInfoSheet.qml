@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -36,8 +35,10 @@ BottomSheet {
                     delegate: RowLayout {
                         id: infoRow
                         required property var modelData
-                        objectName: "info_" + section.modelData.title + "_" + modelData.key
-                        readonly property string value: modelData.value
+                        // qmllint disable unqualified
+                        objectName: "info_" + section.modelData.title + "_" + infoRow.modelData.key
+                        // qmllint enable unqualified
+                        readonly property string value: infoRow.modelData.value
                         Layout.fillWidth: true
                         Text {
                             Layout.fillWidth: true
