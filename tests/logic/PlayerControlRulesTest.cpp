@@ -130,8 +130,8 @@ TEST(PlayerControlRules, StoredQualityAndSubtitleLookReadSafely)
 TEST(PlayerControlRules, SleepTimerRunsItsActionOnceAndCanBeReplaced)
 {
     ManualTimers timers;
-    TimerSource::setInstance(&timers);
     auto& sleep = SleepTimer::instance();
+    sleep.setTimerSource(&timers);
     int fired = 0, expiredSignals = 0;
     QObject::connect(&sleep, &SleepTimer::expired, [&] { ++expiredSignals; });
     sleep.start(15 * 60, [&] { ++fired; });
@@ -166,5 +166,5 @@ TEST(PlayerControlRules, SleepTimerRunsItsActionOnceAndCanBeReplaced)
     timers.advance(3600 * 1000);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(sleep.remaining(), 0);
-    TimerSource::setInstance(nullptr);
+    sleep.setTimerSource(nullptr);
 }

@@ -22,6 +22,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -365,6 +366,7 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     auto& video = MyApp::instance().videoCubit();
     ManualTimers sleepTime;
     SleepTimer::instance().setTimerSource(&sleepTime);
+    const auto realTimeAgain = qScopeGuard([] { SleepTimer::instance().setTimerSource(nullptr); });
     auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Two languages"));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
@@ -471,7 +473,6 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     EXPECT_TRUE(test::waitUntil([&] { return !engine->isPlaying(); }, 5000)) << "paused when the timer ran out";
     EXPECT_FALSE(scene.shown("sleepTimerChip"));
     EXPECT_EQ(Navigator::instance().currentRoute(), QStringLiteral("player")) << "the player stays, paused";
-    SleepTimer::instance().setTimerSource(nullptr);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
 }
@@ -516,10 +517,16 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     PlatformState::setTV(true);
     auto& scene = *scene_;
     auto& video = MyApp::instance().videoCubit();
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
-    ASSERT_TRUE(test::waitUntil([&] { return engine->duration() > 60 && engine->position() >= 1; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return engine->duration() > 15 && engine->position() >= 1; }, 20000));
+    if (engineChoosesTracks()) {
+        ASSERT_TRUE(test::waitUntil([&] { return !realTracks(engine->subtitleTracks()).isEmpty(); }, 10000));
+        const QString subtitle = realTracks(engine->subtitleTracks()).first();
+        engine->setSubtitleTrack(subtitle);
+        ASSERT_TRUE(test::waitUntil([&] { return engine->currentSubtitleTrack() == subtitle; }, 5000));
+    }
     EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "play/pause takes the focus on a TV set";
     scene.shoot(QStringLiteral("player-controls-tv-") + QString::fromLatin1(GetParam()));
     scene.autoHideTimers().advance(4100);
@@ -545,6 +552,34 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     EXPECT_EQ(Navigator::instance().currentRoute(), QStringLiteral("player"));
     scene.key(Qt::Key_Right);
     EXPECT_FALSE(scene.focused("seekBar")) << "out of seek mode the arrows move the focus";
+
+    // Up to the top bar, along to "more", and the subtitles switched off with OK alone.
+    scene.item("seekBar")->forceActiveFocus();
+    scene.key(Qt::Key_Up);
+    for (int i = 0; i < 5 && !scene.focused("moreButton"); ++i)
+        scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("moreButton")) << "focus: " << scene.view().activeFocusItem()->objectName().toStdString();
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("option_audio"); }));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(scene.focused("option_subtitles"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("subtitlePicker"); }));
+    if (engineChoosesTracks()) {
+        const QByteArray current = "track_" + engine->currentSubtitleTrack().toLatin1();
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(current.constData()); })) << "the subtitle playing has the focus";
+        // Once the rows are laid out (the arrows go by where they are drawn).
+        ASSERT_TRUE(test::waitUntil([&] { return scene.item("track_no")->width() > 100; }));
+        for (int i = 0; i < 3 && !scene.focused("track_no"); ++i)
+            scene.key(Qt::Key_Up);
+        ASSERT_TRUE(scene.focused("track_no"));
+        scene.key(Qt::Key_Return);
+        EXPECT_TRUE(test::waitUntil([&] { return engine->currentSubtitleTrack() == QLatin1String("no"); }, 5000));
+    } else {
+        scene.key(Qt::Key_Return);  // its close button
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("subtitlePicker"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "back in the controls";
     PlatformState::setTV(false);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);

@@ -19,6 +19,18 @@ void SleepTimer::start(int seconds, std::function<void()> action)
     ticker_.start(1000);
 }
 
+void SleepTimer::setTimerSource(TimerSource* source)
+{
+    // Let go of the old source (it may be about to go) and count on with the new one.
+    const bool running = isActive();
+    ticker_.cancel();
+    ticker_.setSource(source);
+    if (running) {
+        ticker_.setAction([this] { tick(); });
+        ticker_.start(1000);
+    }
+}
+
 void SleepTimer::cancel()
 {
     ticker_.cancel();

@@ -24,7 +24,7 @@ public:
     Q_INVOKABLE void cancel();
     int remaining() const { return remaining_; }  // seconds, 0 when off
     // Tests count the seconds on a source of their own (nullptr: real time again).
-    void setTimerSource(TimerSource* source) { ticker_.setSource(source); }
+    void setTimerSource(TimerSource* source);
     bool isActive() const { return remaining_ >= 1; }
 
 signals:

@@ -60,17 +60,17 @@ void MediaEngine::setPlaying(bool p)
 
 void MediaEngine::setBuffering(bool b)
 {
-    if (b && sawFrame_ && !buffering_) {
-        if (!stall_.isActive()) {
-            stall_.setAction([this] {
+    if (b && live_ && sawFrame_ && !buffering_) {
+        if (!liveStall_.isActive()) {
+            liveStall_.setAction([this] {
                 buffering_ = true;
                 emit bufferingChanged(true);
             });
-            stall_.start(kStallMs);
+            liveStall_.start(kLiveStallMs);
         }
         return;
     }
-    stall_.cancel();
+    liveStall_.cancel();
     if (b == buffering_)
         return;
     buffering_ = b;
@@ -103,18 +103,18 @@ void MediaEngine::reportError(const QString& description)
     emit errorOccurred(description);
 }
 
-void MediaEngine::reportPictureCame()
+void MediaEngine::reportLiveFrame()
 {
     // Pictures keep coming: whatever the engine says about its buffer, this is no stall.
-    stall_.cancel();
+    liveStall_.cancel();
     if (buffering_)
         setBuffering(false);
 }
 
 void MediaEngine::reportFrame(QImage frame)
 {
-    if (sawFrame_)
-        reportPictureCame();
+    if (live_ && sawFrame_)
+        reportLiveFrame();
     frame_ = std::move(frame);
     if (!sawFrame_) {
         sawFrame_ = true;
@@ -125,8 +125,8 @@ void MediaEngine::reportFrame(QImage frame)
 
 void MediaEngine::reportShownFrame()
 {
-    if (sawFrame_)
-        reportPictureCame();
+    if (live_ && sawFrame_)
+        reportLiveFrame();
     if (!sawFrame_) {
         sawFrame_ = true;
         emit firstFrame();
@@ -150,7 +150,7 @@ void MediaEngine::resetForOpen(bool live, std::optional<double> liveCarry)
     liveClock_ = live && liveCarry ? *liveCarry : 0;
     lastLivePosition_ = 0;
     hasLivePosition_ = false;
-    stall_.cancel();
+    liveStall_.cancel();
     sentAtMs_ = -1;  // the new source's first position goes out at once
     setPosition(0);
     flushPosition();

@@ -131,7 +131,7 @@ protected:
 
 private:
     void emitPosition();
-    void reportPictureCame();
+    void reportLiveFrame();
     void flushPosition();  // sends the latest position when it has not gone out yet
 
     double position_ = 0, duration_ = 0, volume_ = 100;
@@ -143,16 +143,15 @@ private:
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
     QSize videoSize_;
-    // Once a picture has shown, a refill counts as a stall only when no picture came for
-    // kStallMs: engines refill their buffers around a seek and, on live sources, at every
-    // discontinuity (an ad break, an encoder restart) while the picture plays on.
-    // Live sources: the engines restart their clock at such a discontinuity; the position is a
-    // clock of its own that only moves forward (from the start of playing).
-    static constexpr int kStallMs = 1000;
+    // Live sources: at a discontinuity (an ad break, an encoder restart) engines restart their
+    // clock and refill their buffers while the picture plays on. The position is a clock of its
+    // own that only moves forward (from the start of playing), and a refill counts as a stall
+    // only when no picture came for kLiveStallMs.
+    static constexpr int kLiveStallMs = 1000;
     static constexpr double kLiveJumpSeconds = 5;
     double liveClock_ = 0, lastLivePosition_ = 0;
     bool hasLivePosition_ = false;
-    OneShot stall_;
+    OneShot liveStall_;
 };
 
 // Options every engine honours.

@@ -349,8 +349,9 @@ void VlcEngine::deliver(int generation, int type, double value)
         reportError(QStringLiteral("libVLC could not play the source"));
         break;
     case kTime:
-        if (seekTarget_ >= 0 && value >= seekTarget_ - 0.5)
-            seekReached_ = true;
+        // Playing on half a second past a seek's target: the refill for the seek is over.
+        if (seekTarget_ >= 0 && value >= seekTarget_ + 0.5)
+            seekTarget_ = -1;
         if (live()) {
             if (value != lastLiveTime_ && shownFrame_)
                 frozen_.start();  // it moves on: watch again
@@ -366,11 +367,8 @@ void VlcEngine::deliver(int generation, int type, double value)
     case kBuffering:
         // Filling the buffer before the first picture, or again after a seek until the picture
         // plays on from the new place, is not a stall.
-        if (seekTarget_ >= 0) {
-            if (seekReached_ && value >= 100.0)
-                seekTarget_ = -1;
+        if (seekTarget_ >= 0)
             break;
-        }
         if (shownFrame_)
             setBuffering(value < 100.0);
         break;
@@ -460,7 +458,6 @@ void VlcEngine::seek(double seconds)
     if (!current_)
         return;
     seekTarget_ = seconds;
-    seekReached_ = false;
     libvlc_media_player_set_time(current_->player, libvlc_time_t(seconds * 1000));
 }
 

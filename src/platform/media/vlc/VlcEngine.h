@@ -56,7 +56,6 @@ private:
     bool startedPlaying_ = false;
     bool shownFrame_ = false;
     double seekTarget_ = -1;  // a seek's refill is under way until the picture plays on from here
-    bool seekReached_ = false;
     // libVLC sometimes stops for good at a live discontinuity: its clock sits still while it
     // says it plays. After kFrozenMs of that the source is opened again.
     static constexpr int kFrozenMs = 2500;
