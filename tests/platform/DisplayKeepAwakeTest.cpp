@@ -2,10 +2,10 @@
 // own (dbus-daemon), served by a small screen saver in this process.
 #include "platform/window/DisplayKeepAwake.h"
 
+#include "support/PrivateBus.h"
 #include "support/Wait.h"
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -33,32 +33,17 @@ private:
 
 class DisplayKeepAwakeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(daemon_.waitForStarted(5000)) << "dbus-daemon is part of the installed dependencies";
-        ASSERT_TRUE(daemon_.waitForReadyRead(5000));
-        address_ = QString::fromUtf8(daemon_.readLine().trimmed());
-        ASSERT_FALSE(address_.isEmpty());
-    }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
+    void SetUp() override { ASSERT_TRUE(bus_.running()) << "dbus-daemon is part of the installed dependencies"; }
     void serve(ScreenSaver* saver)
     {
-        QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("service"));
+        QDBusConnection service = bus_.connect(QStringLiteral("service"));
         ASSERT_TRUE(service.isConnected());
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
         ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), saver, QDBusConnection::ExportAllSlots));
     }
-    QDBusConnection client() { return QDBusConnection::connectToBus(address_, QStringLiteral("client")); }
+    QDBusConnection client() { return bus_.connect(QStringLiteral("client")); }
 
-    QProcess daemon_;
-    QString address_;
+    test::PrivateBus bus_;
 };
 
 }  // namespace

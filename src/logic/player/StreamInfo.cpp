@@ -1,5 +1,7 @@
 #include "logic/player/StreamInfo.h"
 
+#include "helpers/Formatters.h"
+
 #include <QVariantMap>
 
 #include <cmath>
@@ -49,12 +51,7 @@ QString text(const std::optional<QString>& value) { return value && !value->trim
 
 QString time(std::optional<double> seconds)
 {
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0)
-        return kNone;
-    const int total = int(std::floor(*seconds));
-    const int h = total / 3600, m = total / 60 % 60, s = total % 60;
-    const QString ms = QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
-    return h > 0 ? QString::number(h) + QLatin1Char(':') + ms : ms;
+    return seconds && std::isfinite(*seconds) && *seconds >= 0 ? positionText(*seconds) : kNone;
 }
 
 QString seconds(std::optional<double> value)

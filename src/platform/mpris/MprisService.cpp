@@ -79,15 +79,15 @@ void MprisService::refresh()
         changed.insert(QStringLiteral("Volume"), now.volume);
     if (now.rate != sent_.rate)
         changed.insert(QStringLiteral("Rate"), now.rate);
-    const std::pair<const char*, bool> flags[] = {{"CanSeek", now.canSeek != sent_.canSeek},
-                                                  {"CanGoNext", now.canGoNext != sent_.canGoNext},
-                                                  {"CanGoPrevious", now.canGoPrevious != sent_.canGoPrevious},
-                                                  {"CanPlay", now.canPlay != sent_.canPlay},
-                                                  {"CanPause", now.canPause != sent_.canPause}};
-    const bool values[] = {now.canSeek, now.canGoNext, now.canGoPrevious, now.canPlay, now.canPause};
-    for (size_t i = 0; i < std::size(flags); ++i)
-        if (flags[i].second)
-            changed.insert(QLatin1String(flags[i].first), values[i]);
+    const auto flag = [&changed](const char* name, bool value, bool before) {
+        if (value != before)
+            changed.insert(QLatin1String(name), value);
+    };
+    flag("CanSeek", now.canSeek, sent_.canSeek);
+    flag("CanGoNext", now.canGoNext, sent_.canGoNext);
+    flag("CanGoPrevious", now.canGoPrevious, sent_.canGoPrevious);
+    flag("CanPlay", now.canPlay, sent_.canPlay);
+    flag("CanPause", now.canPause, sent_.canPause);
     sent_ = now;  // the position is read when asked for, never announced
     if (changed.isEmpty())
         return;

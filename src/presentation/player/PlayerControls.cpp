@@ -155,9 +155,7 @@ QVariantList PlayerControls::streamInfo() const
         info.duration = engine_->duration();
         info.position = engine_->position();
     }
-    const QString key = SettingsController::playerLabelKey(engine_->backendId());
-    const QString engineName = key == QLatin1String("vlc_player") ? QStringLiteral("VLC") : Translations::instance().tr(key);
-    return streamInfoSections(info, engineName);
+    return streamInfoSections(info, SettingsController::playerLabelFor(engine_->backendId()));
 }
 
 void PlayerControls::applySubtitleStyle()

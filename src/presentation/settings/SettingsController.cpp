@@ -53,9 +53,11 @@ QString SettingsController::playerLabelKey(const QString& id)
     return QStringLiteral("external_player");
 }
 
-QString SettingsController::playerLabel() const
+QString SettingsController::playerLabel() const { return playerLabelFor(player()); }
+
+QString SettingsController::playerLabelFor(const QString& id)
 {
-    const QString key = playerLabelKey(player());
+    const QString key = playerLabelKey(id);
     // The second engine keeps its own, untranslated name.
     return key == QLatin1String("vlc_player") ? QStringLiteral("VLC") : Shell::instance().tr(key);
 }

@@ -98,6 +98,8 @@ public:
 
     // The label key of a stored engine identifier ("built_in_player", "vlc_player", ...).
     static QString playerLabelKey(const QString& id);
+    // The name shown for a stored engine identifier, in the interface's language.
+    static QString playerLabelFor(const QString& id);
 
 signals:
     void changed();
