@@ -28,7 +28,7 @@ public:
     static void lockSessionForTests();
 
     static QStringList lockedIds();
-    // The category screens offer these (long press or the menu key on a category card).
+    // The settings' locked-categories sheet offers these.
     static void lockCategory(const QString& id);
     static void unlockCategory(const QString& id);
 

@@ -91,6 +91,14 @@ TEST_F(HomeScreenTest, LoadsTheCatalogueOnceAndFillsItsRows)
         EXPECT_EQ(requests(action), 1) << action;
     EXPECT_TRUE(scene.shown("offer0")) << "the directory's pictures";
     EXPECT_FALSE(scene.item("offer2")) << "an empty offer and a price are no pictures";
+    // Choosing an offer offers the provider's contacts.
+    QMetaObject::invokeMethod(scene.item("offer0"), "forceActiveFocus");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("supportRow_0") && scene.item("supportRow_0")->hasActiveFocus(); }));
+    EXPECT_EQ(scene.item("supportRow_0")->property("title").toString(), QStringLiteral("WhatsApp"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.item("supportRow_0") || !scene.item("supportRow_0")->isVisible(); }));
+    EXPECT_TRUE(routeIs("/welcome")) << "Back closed only the dialog";
     EXPECT_TRUE(scene.shown("card_top_rated_19"));
     EXPECT_FALSE(scene.item("card_top_rated_20")) << "rows keep twenty cards";
     scene.shoot(QStringLiteral("home-desktop-en"));

@@ -13,6 +13,7 @@
 #include "main/Translations.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/player/PlayerController.h"
+#include "presentation/settings/SettingsController.h"
 #include "repository/api/BaseApi.h"
 #include "repository/locale/LocaleApi.h"
 #include "support/DemoPanel.h"
@@ -282,6 +283,36 @@ TEST_P(PlayerScreen, MinimisingPausesTheDefaultEngineAndItStaysPaused)
     }
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
+}
+
+// Another engine chosen while a player is open: the open stream plays on where it is; the next
+// stream opens on the new engine.
+TEST_P(PlayerScreen, AnEngineChosenWhileAPlayerIsOpenServesTheNextStream)
+{
+    auto& scene = *scene_;
+    const QString current = QString::fromLatin1(GetParam());
+    const QString next = current == QLatin1String("mpv") ? QStringLiteral("vlc") : current == QLatin1String("vlc") ? QStringLiteral("qt") : QStringLiteral("mpv");
+    auto first = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    MediaEngine* engine = engineShowingAPicture();
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->backendId(), current);
+    SettingsController settings;
+    settings.setPlayer(next);
+    ASSERT_TRUE(test::waitUntil([&] { return LocaleApi::getPlayerType() == next; }));
+    const double at = engine->position();
+    EXPECT_TRUE(test::waitUntil([&] { return engine->position() >= at + 1.5; }, 10000)) << "the open stream plays on";
+    EXPECT_EQ(qobject_cast<MediaEngine*>(scene.item("videoSurface")->property("engine").value<QObject*>()), engine);
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() != QLatin1String("player"); }, 10000));
+
+    auto second = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    MediaEngine* nextEngine = engineShowingAPicture();
+    ASSERT_TRUE(nextEngine);
+    EXPECT_EQ(nextEngine->backendId(), next);
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() != QLatin1String("player"); }, 10000));
 }
 
 TEST_P(PlayerScreen, ControlsHideByThemselvesAndTheShortcutsWork)

@@ -1,9 +1,12 @@
 // Settings, the speed test, notifications and support in the real shell against the demo panel,
 // driven with real key events: each row writes its preference and the change shows where it
 // takes effect.
+#include "helpers/ParentalLock.h"
 #include "helpers/SettingsStore.h"
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SubtitleStylePrefs.h"
+#include "logic/blocs/CatalogueBlocs.h"
+#include "main/MyApp.h"
 #include "main/Translations.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Shell.h"
@@ -128,6 +131,18 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     EXPECT_EQ(SubtitleStylePrefs::size(), QStringLiteral("large"));
     EXPECT_EQ(SubtitleStylePrefs::colorArgb(), 0xFFFFF59Du);
     EXPECT_EQ(SubtitleStylePrefs::textStyle().fontPixels, SubtitleStylePrefs::fontPixels(QStringLiteral("large")));
+    // The box behind the text: a slider of ten steps; each arrow key stores the value at once.
+    QQuickItem* opacity = scene.item("subtitleBackground");
+    ASSERT_TRUE(opacity);
+    QMetaObject::invokeMethod(opacity, "forceActiveFocus");
+    ASSERT_TRUE(test::waitUntil([&] { return opacity->hasActiveFocus(); }));
+    for (int i = 0; i < 12; ++i)
+        scene.key(Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(SubtitleStylePrefs::bgOpacity(), 0.0) << "clamped at clear";
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    EXPECT_NEAR(SubtitleStylePrefs::bgOpacity(), 0.2, 1e-9) << "two steps of a tenth";
+    EXPECT_EQ(scene.item("subtitleBackgroundText")->property("text").toString(), QStringLiteral("20 %"));
     scene.shoot(QStringLiteral("settings-subtitles-en"));
     press("subtitleDone");
 
@@ -156,6 +171,20 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     EXPECT_EQ(Translations::instance().language(), QStringLiteral("de"));
     EXPECT_TRUE(Navigator::instance().canPop()) << "home is below the settings";
     scene.shoot(QStringLiteral("settings-de"));
+    choose("rowLanguage", "en");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("headerTitle") &&
+                                             top("headerTitle")->property("text").toString() == QStringLiteral("Settings"); }));
+
+    // The language changes while a sheet is open: the sheet goes with the old screens, the
+    // settings come back in the new language and answer the keys.
+    press("rowAccessibility");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("textScale_large") && scene.item("textScale_large")->isVisible(); }));
+    QObject* settings = top("settingsScreen")->property("settings").value<QObject*>();
+    QMetaObject::invokeMethod(settings, "setLanguage", Q_ARG(QString, QStringLiteral("de")));
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("headerTitle") &&
+                                             top("headerTitle")->property("text").toString() == QStringLiteral("Einstellungen"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !scene.item("textScale_large") || !scene.item("textScale_large")->isVisible(); }))
+        << "no sheet of the old screen stays open";
     choose("rowLanguage", "en");
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("headerTitle") &&
                                              top("headerTitle")->property("text").toString() == QStringLiteral("Settings"); }));
@@ -251,6 +280,16 @@ TEST_F(SettingsJourneyArabicTv, NotificationsAndSupportWithTheRemote)
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/settings") && top("rowLanguage") && top("rowLanguage")->hasActiveFocus(); }))
         << "the language row takes the first focus on a TV";
     scene.shoot(QStringLiteral("settings-tv-ar"));
+    // Every section is reached with the arrows alone (and photographed as it scrolls into view).
+    for (const char* row : {"rowPlayer", "rowWifiOnly", "rowSpeedTest", "rowAccountInfo", "rowAccessibility"}) {
+        for (int i = 0; i < 20 && !top(row)->hasActiveFocus(); ++i)
+            scene.key(Qt::Key_Down);
+        ASSERT_TRUE(top(row)->hasActiveFocus()) << row;
+        scene.shoot(QStringLiteral("settings-tv-ar-") + QString::fromLatin1(row + 3).toLower());
+    }
+    for (int i = 0; i < 30 && !top("rowLanguage")->hasActiveFocus(); ++i)
+        scene.key(Qt::Key_Up);
+    ASSERT_TRUE(top("rowLanguage")->hasActiveFocus());
     press("settingsSupport");
     ASSERT_TRUE(test::waitUntil([&] { return scene.item("supportRow_0") && scene.item("supportRow_0")->hasActiveFocus(); }));
     EXPECT_EQ(scene.item("supportRow_0")->property("title").toString(), QStringLiteral("WhatsApp"));
@@ -264,4 +303,79 @@ TEST_F(SettingsJourneyArabicTv, NotificationsAndSupportWithTheRemote)
     Navigator::instance().push(QStringLiteral("/notifications"));
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/notifications") && top("noNotifications") && top("noNotifications")->isVisible(); }));
     scene.shoot(QStringLiteral("notifications-empty-tv-ar"));
+}
+
+class SettingsJourneyTv : public SettingsJourney {
+protected:
+    SettingsJourneyTv() : SettingsJourney("en", true) {}
+    bool switchedOn(const char* row) const { return scene_->item(row) && scene_->item(row)->property("switchOn").toBool(); }
+};
+
+// The parental dialog's locked categories, with the remote only: locking needs nothing, taking a
+// category off the list needs the PIN, a category locked by its name cannot be switched off.
+TEST_F(SettingsJourneyTv, LockedCategoriesWithTheRemote)
+{
+    signInToDemo();
+    auto& scene = home();
+    // The category lists are loaded (a start-up refresh empties them for a moment).
+    auto& app = MyApp::instance();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return app.liveCatyBloc().state().status == CatalogueStatus::Success && !app.liveCatyBloc().state().categories.empty() &&
+               app.movieCatyBloc().state().status == CatalogueStatus::Success && !app.movieCatyBloc().state().categories.empty();
+    }, 20000));
+    ParentalLock::setPin(QStringLiteral("2468"));
+    ParentalLock::setEnabled(true);
+    ParentalLock::lockSessionForTests();
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    press("rowParental");
+    press("parentalLockedCategories");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("tab_live") && scene.item("tab_live")->hasActiveFocus(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_1") != nullptr; }));
+    EXPECT_TRUE(switchedOn("lockCategory_8")) << "Adults Only is locked by its name";
+    EXPECT_FALSE(scene.item("lockCategory_8")->isEnabled());
+
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_1")->hasActiveFocus(); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("1")); }));
+    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("1"), QStringLiteral("News")));
+    ASSERT_TRUE(test::waitUntil([&] { return switchedOn("lockCategory_1") && scene.item("lockCategory_1")->hasActiveFocus(); }))
+        << "the rows are made anew and the focus stays on the row";
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_2")->hasActiveFocus(); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("2")); }));
+    scene.shoot(QStringLiteral("settings-locked-categories-tv"));
+
+    // Off the list again: a wrong PIN keeps it, the right one takes it off.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_2")->hasActiveFocus(); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    for (const Qt::Key digit : {Qt::Key_1, Qt::Key_1, Qt::Key_1, Qt::Key_1, Qt::Key_Return})
+        scene.key(digit);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_2")->hasActiveFocus(); }));
+    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("2"))) << "cancelled: still locked";
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
+    for (const Qt::Key digit : {Qt::Key_2, Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_Return})
+        scene.key(digit);
+    ASSERT_TRUE(test::waitUntil([] { return !ParentalLock::lockedIds().contains(QStringLiteral("2")); }));
+    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("1")));
+    ASSERT_TRUE(test::waitUntil([&] { return !switchedOn("lockCategory_2") && scene.item("lockCategory_2")->hasActiveFocus(); }));
+
+    // The movie categories are a tab away.
+    for (int i = 0; i < 3 && !scene.item("tab_live")->hasActiveFocus(); ++i)
+        scene.key(Qt::Key_Up);
+    ASSERT_TRUE(scene.item("tab_live")->hasActiveFocus());
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("tab_movies")->hasActiveFocus(); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_101") != nullptr; }));
+    EXPECT_TRUE(switchedOn("lockCategory_108")) << "XXX Adult";
+    EXPECT_FALSE(switchedOn("lockCategory_101"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("parentalLockedCategories"); })) << "Back closes the sheet only";
 }

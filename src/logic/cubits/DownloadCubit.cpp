@@ -20,7 +20,13 @@ DownloadCubit::DownloadCubit(DownloadLocale& locale, DesktopDownloadService& eng
 {
     connect(&engine_, &DesktopDownloadService::onProgress, this, &DownloadCubit::updateProgress);
     connect(&engine_, &DesktopDownloadService::onCompletion, this, [this](const QString& id) { runDetached(markAsCompleted(id)); });
-    connect(&engine_, &DesktopDownloadService::onError, this, [this](const QString& id, const QString&) { updatePaused(id, true); });
+    connect(&engine_, &DesktopDownloadService::onError, this, [this](const QString& id, const QString& error) {
+        if (find(id))
+            errors_[id] = error;
+        updatePaused(id, true);
+        emit stateChanged();  // the reason shows even when the record was paused already
+    });
+    connect(&engine_, &DesktopDownloadService::onBytes, this, &DownloadCubit::bytesReport);
 }
 
 QString DownloadCubit::downloadsFolder() { return QDir(DataDirectory::path()).filePath(QStringLiteral("downloads")); }
@@ -115,6 +121,7 @@ QCoro::Task<void> DownloadCubit::startDownload(QString id, QString image, QStrin
             co_await save();
         }
         const DownloadModel record = *find(id);
+        errors_.remove(id);
         updatePaused(id, false);
         engine_.startDownload(QString::fromStdString(record.filePath), id, QString::fromStdString(record.title),
                               QString::fromStdString(record.url));
@@ -162,9 +169,31 @@ QCoro::Task<void> DownloadCubit::togglePause(QString id)
         engine_.pauseDownload(id);
         updatePaused(id, true);
     } else {
-        engine_.resumeDownload(id);
+        errors_.remove(id);
+        const auto task = engine_.runner().task(id);
+        if (task && task->status != DownloadTaskRunner::Status::complete)
+            engine_.resumeDownload(id);
+        else  // forgotten by the engine, or fetched again after its file went: start where the file ends
+            engine_.startDownload(QString::fromStdString(record->filePath), id, QString::fromStdString(record->title),
+                                  QString::fromStdString(record->url));
         updatePaused(id, false);
     }
+}
+
+QCoro::Task<void> DownloadCubit::downloadAgain(QString id)
+{
+    const DownloadModel* record = find(id);
+    if (!record || !record->isCompleted)
+        co_return;
+    QFile::remove(QString::fromStdString(record->filePath));
+    auto list = state_.downloads;
+    for (auto& each : list)
+        if (each.id == id.toStdString())
+            each = each.copyWith(0.0, false, true);
+    progress_[id] = 0.0;
+    emitList(std::move(list));
+    co_await save();
+    co_await togglePause(id);
 }
 
 QCoro::Task<void> DownloadCubit::deleteDownload(QString id)
@@ -176,6 +205,7 @@ QCoro::Task<void> DownloadCubit::deleteDownload(QString id)
             QFile::remove(path);
     }
     progress_.remove(id);
+    errors_.remove(id);
     std::vector<DownloadModel> kept;
     for (const auto& record : state_.downloads)
         if (record.id != id.toStdString())

@@ -27,6 +27,10 @@ public:
     QCoro::Task<void> togglePause(QString id);
     QCoro::Task<void> deleteDownload(QString id);
     double getProgress(const QString& id) const { return progress_.value(id, 0.0); }
+    // Why the record's last transfer failed; empty when it did not (or was started again since).
+    QString errorFor(const QString& id) const { return errors_.value(id); }
+    // A finished record whose file is gone is fetched again from the start.
+    QCoro::Task<void> downloadAgain(QString id);
 
     static bool isBlockedByServer();
     static bool isBlockedByWifiOnly();
@@ -39,6 +43,8 @@ signals:
     void stateChanged();
     // A copy of the whole progress map right after each update.
     void progressSnapshot(const QHash<QString, double>& progress);
+    // Bytes on disk and the whole size (0 when unknown) of a running transfer.
+    void bytesReport(const QString& id, qint64 downloaded, qint64 total);
 
 private:
     void emitList(std::vector<DownloadModel> list);
@@ -52,6 +58,7 @@ private:
     DesktopDownloadService& engine_;
     DownloadState state_;
     QHash<QString, double> progress_;
+    QHash<QString, QString> errors_;
 };
 
 }  // namespace quorvel

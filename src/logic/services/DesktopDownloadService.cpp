@@ -22,11 +22,16 @@ void DesktopDownloadService::initialize()
         if (!std::isnan(progress) && progress >= 0)
             emit onProgress(id, progress);
     });
+    connect(&runner_, &DownloadTaskRunner::bytesChanged, this, &DesktopDownloadService::onBytes);
     connect(&runner_, &DownloadTaskRunner::statusChanged, this, [this](const QString& id, DownloadTaskRunner::Status status) {
         switch (status) {
         case DownloadTaskRunner::Status::complete: emit onCompletion(id); break;
         case DownloadTaskRunner::Status::paused: debugLine(lcDownloads(), QStringLiteral("Task ") + id + QStringLiteral(" is paused")); break;
-        case DownloadTaskRunner::Status::failed:
+        case DownloadTaskRunner::Status::failed: {
+            const auto task = runner_.task(id);
+            emit onError(id, task && !task->error.isEmpty() ? task->error : DownloadTaskRunner::statusName(status));
+            break;
+        }
         case DownloadTaskRunner::Status::canceled: emit onError(id, DownloadTaskRunner::statusName(status)); break;
         default: break;
         }
@@ -42,7 +47,7 @@ void DesktopDownloadService::restoreTasks()
 void DesktopDownloadService::startDownload(const QString& filePath, const QString& id, const QString& title, const QString& url)
 {
     const QFileInfo file(filePath);
-    runner_.enqueue({id, url, file.absoluteFilePath(), title, DownloadTaskRunner::Status::enqueued});
+    runner_.enqueue({id, url, file.absoluteFilePath(), title, DownloadTaskRunner::Status::enqueued, QString()});
 }
 
 void DesktopDownloadService::pauseDownload(const QString& id) { runner_.pause(id); }

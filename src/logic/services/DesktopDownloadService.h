@@ -27,7 +27,9 @@ public:
 signals:
     void onProgress(const QString& id, double progress);
     void onCompletion(const QString& id);
+    // `error`: why the transfer failed ("canceled" when it was cancelled).
     void onError(const QString& id, const QString& error);
+    void onBytes(const QString& id, qint64 downloaded, qint64 total);
 
 private:
     DesktopDownloadService() = default;

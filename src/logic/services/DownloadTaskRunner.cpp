@@ -42,6 +42,7 @@ void DownloadTaskRunner::load()
             task.url = QString::fromStdString(item.value("url", ""));
             task.filePath = QString::fromStdString(item.value("filePath", ""));
             task.title = QString::fromStdString(item.value("title", ""));
+            task.error = QString::fromStdString(item.value("error", ""));
             const QByteArray status = QByteArray::fromStdString(item.value("status", "paused"));
             bool ok = false;
             task.status = Status(QMetaEnum::fromType<Status>().keyToValue(status.constData(), &ok));
@@ -67,7 +68,8 @@ void DownloadTaskRunner::save()
                              {"url", task.url.toStdString()},
                              {"filePath", task.filePath.toStdString()},
                              {"title", task.title.toStdString()},
-                             {"status", statusName(task.status).toStdString()}});
+                             {"status", statusName(task.status).toStdString()},
+                             {"error", task.error.toStdString()}});
         Storage::container(QString::fromLatin1(Storage::kDownloads)).write(kTasksKey, std::move(array));
     } catch (const std::exception& e) {
         debugLine(lcDownloads(), QStringLiteral("Download tasks could not be kept: "), e.what());
@@ -150,13 +152,17 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
         co_return;
     auto token = std::make_shared<CancelToken>();
     running_[id] = token;
+    it->second.error.clear();
     setStatus(id, Status::running);
 
     TransferOptions options;
     options.url = QUrl(it->second.url);
     options.filePath = it->second.filePath;
     Transfer transfer(network_, options, token);
-    connect(&transfer, &Transfer::progress, this, [this, id](double fraction, qint64, qint64) { emit progressChanged(id, fraction); });
+    connect(&transfer, &Transfer::progress, this, [this, id](double fraction, qint64 downloaded, qint64 total) {
+        emit progressChanged(id, fraction);
+        emit bytesChanged(id, downloaded, total);
+    });
     connect(&transfer, &Transfer::segmentProgress, this, [this, id](int index, int count) {
         emit progressChanged(id, double(index + 1) / double(count));
     });
@@ -176,6 +182,7 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
         break;  // pause() or cancel() already set the status
     case TransferResult::Outcome::Failed:
         debugLine(lcDownloads(), QStringLiteral("Download ") + id + QStringLiteral(" failed: "), result.error);
+        tasks_[id].error = result.error;
         setStatus(id, Status::failed);
         break;
     }

@@ -27,6 +27,7 @@ public:
         QString filePath;
         QString title;
         Status status = Status::enqueued;
+        QString error;  // why the last transfer failed (kept with the task)
     };
 
     explicit DownloadTaskRunner(QObject* parent = nullptr);
@@ -45,6 +46,8 @@ public:
 signals:
     void statusChanged(const QString& id, DownloadTaskRunner::Status status);
     void progressChanged(const QString& id, double progress);
+    // The bytes on disk and the whole size (0 when unknown) of a plain file's transfer.
+    void bytesChanged(const QString& id, qint64 downloaded, qint64 total);
 
 private:
     QCoro::Task<void> run(QString id);

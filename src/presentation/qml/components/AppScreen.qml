@@ -43,6 +43,14 @@ FocusScope {
             screen.forceActiveFocus()
     }
 
+    // A screen taken off the stack (a rebuild in another language, a sign-out) takes its open
+    // dialogs and sheets with it at once, before the screen itself is gone.
+    StackView.onRemoved: {
+        for (let i = 0; i < screen.data.length; ++i)
+            if (screen.data[i] instanceof Popup)
+                screen.data[i].close()
+    }
+
     LayoutMirroring.enabled: Shell.rightToLeft
     LayoutMirroring.childrenInherit: true
     focus: true

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// The parental control dialog: the lock switch and the PIN button.
+// The parental control dialog: the lock switch, the PIN button and the locked categories.
 TvDialog {
     id: dialog
 
@@ -12,6 +12,11 @@ TvDialog {
     readonly property PinDialog pin: PinDialog {
         parent: dialog.parent
         onFinished: (accepted) => dialog.controller.answerPin(accepted)
+    }
+
+    readonly property LockedCategoriesSheet lockedSheet: LockedCategoriesSheet {
+        parent: dialog.parent
+        onClosed: lockedRow.forceActiveFocus()
     }
 
     onOpened: toggleRow.forceActiveFocus()
@@ -35,6 +40,13 @@ TvDialog {
             title: dialog.controller.text(dialog.controller.pinSet ? "change_pin" : "set_pin", dialog.controller.language)
             icon: "pin"
             onClicked: dialog.controller.changePin()
+        }
+        SheetRow {
+            id: lockedRow
+            objectName: "parentalLockedCategories"
+            title: dialog.controller.text("locked_categories", dialog.controller.language)
+            icon: "category"
+            onClicked: dialog.lockedSheet.open()
         }
         TvButton {
             objectName: "parentalClose"

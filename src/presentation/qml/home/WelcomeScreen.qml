@@ -31,6 +31,7 @@ AppScreen {
     }
 
     ManageUsersDialog { id: manageUsers }
+    SupportDialog { id: support }
     ProviderMessagesController { id: providerMessages }
     RefreshDialog {
         id: refresh
@@ -152,7 +153,8 @@ AppScreen {
                     OffersCarousel {
                         Layout.fillWidth: true
                         pictures: screen.home.offers
-                        onOfferActivated: screen.home.openRoute("/notifications")
+                        // An offer is the provider's advert: choosing it offers their contacts (none: nothing opens).
+                        onOfferActivated: if (support.messages.hasSupportLinks) support.open()
                     }
                     LastChannelCard {
                         visible: !screen.wide && (screen.lastChannel.name || "") !== ""

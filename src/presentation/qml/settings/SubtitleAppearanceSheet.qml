@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -52,7 +53,7 @@ BottomSheet {
                 anchors.centerIn: parent
                 width: sample.implicitWidth + 16
                 height: sample.implicitHeight + 8
-                color: Qt.rgba(0, 0, 0, sheet.settings.subtitleBackground)
+                color: Qt.rgba(0, 0, 0, opacity.value)
                 Text {
                     id: sample
                     objectName: "subtitleSample"
@@ -97,20 +98,49 @@ BottomSheet {
                 // qmllint enable unqualified
             }
         }
-        Flow {
+        RowLayout {
             Layout.fillWidth: true
             spacing: 8 * Shell.unit
-            Repeater {
-                model: [0, 0.33, 0.66, 1]
-                // qmllint disable unqualified
-                delegate: Chip {
-                    required property real modelData
-                    objectName: "subtitleBackground_" + Math.round(modelData * 100)
-                    label: Math.round(modelData * 100) + " %"
-                    current: Math.abs(sheet.settings.subtitleBackground - modelData) < 0.01
-                    onActivated: sheet.settings.setSubtitleBackground(modelData)
+            Text {
+                text: Shell.tr("background_opacity", Shell.language)
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+            }
+            // Ten steps from clear to solid; the sample follows while dragging, the choice is
+            // stored on release (or at once for an arrow key).
+            Slider {
+                id: opacity
+                objectName: "subtitleBackground"
+                Layout.fillWidth: true
+                from: 0; to: 1; stepSize: 0.1
+                snapMode: Slider.SnapAlways
+                value: sheet.settings.subtitleBackground
+                Accessible.name: Shell.tr("background_opacity", Shell.language)
+                onPressedChanged: if (!pressed) sheet.settings.setSubtitleBackground(value)
+                onMoved: if (!pressed) sheet.settings.setSubtitleBackground(value)
+                background: Rectangle {
+                    x: opacity.leftPadding; y: opacity.topPadding + opacity.availableHeight / 2 - height / 2
+                    width: opacity.availableWidth; height: 4 * Shell.unit; radius: height / 2
+                    color: "#5a6275"
+                    Rectangle {
+                        width: opacity.visualPosition * parent.width; height: parent.height; radius: parent.radius
+                        color: Shell.theme.primary
+                    }
                 }
-                // qmllint enable unqualified
+                handle: Rectangle {
+                    x: opacity.leftPadding + opacity.visualPosition * (opacity.availableWidth - width)
+                    y: opacity.topPadding + opacity.availableHeight / 2 - height / 2
+                    width: 20 * Shell.unit; height: width; radius: width / 2
+                    color: "white"
+                    border.width: opacity.activeFocus ? 3 : 0
+                    border.color: Shell.theme.secondary
+                }
+            }
+            Text {
+                objectName: "subtitleBackgroundText"
+                Layout.preferredWidth: 48 * Shell.unit
+                horizontalAlignment: Text.AlignRight
+                text: Math.round(opacity.value * 100) + " %"
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             }
         }
         TvButton {
