@@ -307,7 +307,14 @@ TEST_P(PlayerScreen, AnEngineChosenWhileAPlayerIsOpenServesTheNextStream)
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() != QLatin1String("player"); }, 10000));
 
     auto second = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
-    MediaEngine* nextEngine = engineShowingAPicture();
+    // The surface of the player now on top (the closed one may linger until its deferred delete).
+    QQuickItem* surface = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* current = scene.item("screenStack")->property("currentItem").value<QQuickItem*>();
+        surface = current && Navigator::instance().currentRoute() == QLatin1String("player") ? current->findChild<QQuickItem*>(QStringLiteral("videoSurface")) : nullptr;
+        return surface && surface->property("hasFrame").toBool();
+    }, 20000));
+    auto* nextEngine = qobject_cast<MediaEngine*>(surface->property("engine").value<QObject*>());
     ASSERT_TRUE(nextEngine);
     EXPECT_EQ(nextEngine->backendId(), next);
     scene.key(Qt::Key_Escape);

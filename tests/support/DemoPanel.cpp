@@ -28,7 +28,9 @@ ListeningChild::ListeningChild(const QString& program, const QStringList& argume
     port_ = quint16(base_.section(QLatin1Char(':'), -1).toUInt());
 }
 
-ListeningChild::~ListeningChild()
+ListeningChild::~ListeningChild() { stop(); }
+
+void ListeningChild::stop()
 {
     process_.kill();
     process_.waitForFinished(5000);

@@ -16,6 +16,8 @@ public:
 
     QString base() const { return base_; }  // http(s)://127.0.0.1:PORT
     quint16 port() const { return port_; }
+    // Ends the server (a provider gone away).
+    void stop();
 
 protected:
     QProcess process_;

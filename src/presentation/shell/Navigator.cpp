@@ -31,6 +31,7 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/settings"), QStringLiteral("settings/SettingsScreen.qml")},
         {QStringLiteral("/speed-test"), QStringLiteral("settings/SpeedTestScreen.qml")},
         {QStringLiteral("/notifications"), QStringLiteral("settings/NotificationsScreen.qml")},
+        {QStringLiteral("/downloads"), QStringLiteral("downloads/DownloadsScreen.qml")},
         // Screens pushed by name, with their arguments.
         {QStringLiteral("live-channels"), QStringLiteral("live/LiveChannelsScreen.qml")},
         {QStringLiteral("movie-list"), QStringLiteral("ondemand/PosterListScreen.qml")},

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// One download: picture, title, kind, and by state the progress with pace and time left, the
+// failure's reason, "Downloaded" or the vanished file; its buttons at the end.
+Rectangle {
+    id: item
+    required property DownloadsController controller
+    required property int index
+    required property string downloadId
+    required property string title
+    required property string image
+    required property string kind
+    required property string status
+    required property double fraction
+    required property string percent
+    required property string speed
+    required property string timeLeft
+    required property string error
+
+    readonly property bool finished: status === "done"
+    readonly property bool unfinished: status === "queued" || status === "running" || status === "paused" || status === "failed"
+    objectName: "download_" + downloadId
+    implicitHeight: 150 * Shell.unit + 24 * Shell.unit
+    radius: 12 * Shell.unit
+    color: "#1d222c"
+
+    function statusText() {
+        switch (item.status) {
+        case "queued": return Shell.tr("download_queued", Shell.language)
+        case "running": return [item.speed, item.timeLeft].filter(t => t !== "").join(" · ")
+        case "paused": return Shell.tr("download_paused", Shell.language)
+        case "failed": return Shell.tr("download_failed", Shell.language) + (item.error !== "" ? ": " + item.error : "")
+        case "done": return Shell.tr("downloaded", Shell.language)
+        case "missing": return Shell.tr("download_missing", Shell.language)
+        }
+        return ""
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 12 * Shell.unit
+        spacing: 16 * Shell.unit
+        // The left part: a finished file plays on a click.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            RowLayout {
+                anchors.fill: parent
+                spacing: 16 * Shell.unit
+                CustomCachedNetworkImage {
+                    Layout.preferredWidth: 100 * Shell.unit
+                    Layout.preferredHeight: 150 * Shell.unit
+                    source: item.image
+                    fillMode: Image.PreserveAspectCrop
+                    placeholderIcon: "movie"
+                    decodeWidth: 200
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6 * Shell.unit
+                    Text {
+                        objectName: "downloadTitle"
+                        Layout.fillWidth: true
+                        text: item.title
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Text {
+                        text: item.kind
+                        color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
+                        font.letterSpacing: 1
+                    }
+                    RowLayout {
+                        visible: item.unfinished
+                        Layout.fillWidth: true
+                        spacing: 10 * Shell.unit
+                        Rectangle {
+                            Layout.fillWidth: true
+                            height: 6 * Shell.unit
+                            radius: height / 2
+                            color: "#343c50"
+                            Rectangle {
+                                objectName: "downloadBar"
+                                width: parent.width * Math.max(0, Math.min(1, item.fraction))
+                                height: parent.height
+                                radius: parent.radius
+                                color: item.status === "failed" ? "#e57373" : item.status === "paused" ? "#9aa3b5" : Shell.theme.primary
+                            }
+                        }
+                        Text {
+                            objectName: "downloadPercent"
+                            text: item.percent
+                            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+                        }
+                    }
+                    Text {
+                        objectName: "downloadStatus"
+                        Layout.fillWidth: true
+                        text: item.statusText()
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        color: item.status === "failed" || item.status === "missing" ? "#ef9a9a"
+                             : item.finished ? "#81c784" : "#b8bfcc"
+                        font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: item.finished
+                cursorShape: item.finished ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: item.controller.play(item.downloadId)
+            }
+        }
+        // The right part: pause/resume or retry, play or fetch again, delete.
+        IconButton {
+            objectName: "downloadToggle_" + item.downloadId
+            visible: item.unfinished
+            icon: item.status === "failed" ? "refresh" : item.status === "paused" ? "play_arrow" : "pause"
+            accessibleName: Shell.tr(item.status === "failed" ? "retry" : item.status === "paused" ? "resume_download" : "pause", Shell.language)
+            initialFocus: Shell.isTV && item.index === 0
+            onActivated: item.controller.togglePause(item.downloadId)
+        }
+        IconButton {
+            objectName: "downloadPlay_" + item.downloadId
+            visible: item.finished
+            icon: "play_arrow"
+            accessibleName: Shell.tr("play", Shell.language)
+            initialFocus: Shell.isTV && item.index === 0
+            onActivated: item.controller.play(item.downloadId)
+        }
+        IconButton {
+            objectName: "downloadAgain_" + item.downloadId
+            visible: item.status === "missing"
+            icon: "download"
+            accessibleName: Shell.tr("download_again", Shell.language)
+            initialFocus: Shell.isTV && item.index === 0
+            onActivated: item.controller.downloadAgain(item.downloadId)
+        }
+        IconButton {
+            objectName: "downloadDelete_" + item.downloadId
+            icon: "delete"
+            tint: "#ef5350"
+            accessibleName: Shell.tr("delete", Shell.language)
+            onActivated: item.controller.remove(item.downloadId)
+        }
+    }
+}
