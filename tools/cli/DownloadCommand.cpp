@@ -2,6 +2,7 @@
 
 #include "logic/services/Transfer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 
@@ -31,12 +32,16 @@ int runDownload(const QStringList& arguments)
         std::cout << "segment " << index + 1 << "/" << count << std::endl;
     });
     QObject::connect(&transfer, &Transfer::logLine, [](const QString& line) { std::cerr << line.toStdString() << '\n'; });
+    QElapsedTimer clock;
+    clock.start();
     const TransferResult result = QCoro::waitFor(transfer.run());
+    const qint64 elapsedMs = clock.elapsed();
     if (result.outcome != TransferResult::Outcome::Completed) {
         std::cout << "error: " << result.error.toStdString() << '\n';
         return 1;
     }
-    std::cout << "completed " << QFileInfo(options.filePath).size() << '\n';
+    // The transfer's own time, from the request to the last byte on disk (without the program's start).
+    std::cout << "completed " << QFileInfo(options.filePath).size() << " in " << elapsedMs << " ms\n";
     return 0;
 }
 

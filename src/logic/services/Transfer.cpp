@@ -17,6 +17,7 @@ namespace quorvel {
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kCopyChunk = 1 * kMiB;
 
 // A download may run for hours and pause now and then, but it may not crawl forever: fewer than
 // 1 KiB in a minute ends it (the user can resume it). Playlists and segments are held in memory
@@ -191,17 +192,19 @@ QCoro::Task<TransferResult> Transfer::runPlain()
 
     qint64 downloaded = existing;
     QString writeError;
+    // One buffer for the whole transfer: a fresh allocation per read costs a map, page faults and
+    // an unmap each time, which at loopback speed is most of the work.
+    QByteArray buffer(kCopyChunk, Qt::Uninitialized);
     auto drain = [&] {
         while (reply->bytesAvailable() > 0 && writeError.isEmpty() && !token_->isCancelled()) {
-            const QByteArray chunk = reply->read(8 * kMiB);
-            if (chunk.isEmpty())
+            const qint64 n = reply->read(buffer.data(), buffer.size());
+            if (n <= 0)
                 break;
-            if (file.write(chunk) != chunk.size()) {
+            if (file.write(buffer.constData(), n) != n) {
                 writeError = QStringLiteral("cannot write %1: %2").arg(options_.filePath, file.errorString());
                 reply->abort();
                 return;
             }
-            const qint64 n = chunk.size();
             downloaded += n;
             bool report;
             if (total < 1)
