@@ -179,7 +179,7 @@ TEST_F(DownloadsScreenTv, TheFirstEntryTakesTheFocusAndTheArrowsMoveOn)
 {
     signInToDemo();
     start("1003", QString());
-    start("1005", QStringLiteral("rate=100000"));
+    start("1005", QStringLiteral("rate=40000"));  // twenty seconds: still running when paused
     ASSERT_TRUE(test::waitUntil([&] { return record("1003") && record("1003")->isCompleted; }, 20000));
     auto& scene = downloadsScreen();
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("downloadPlay_1003"); })) << "the first entry's button";

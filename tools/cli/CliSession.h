@@ -17,5 +17,6 @@ int runDecode(const QStringList& arguments);
 int runDownload(const QStringList& arguments);
 int runBackends(const QStringList& arguments);
 int runPlay(const QStringList& arguments);
+int runCast(const QStringList& arguments);
 
 }  // namespace quorvel::cli

@@ -28,6 +28,8 @@ void usage()
                  "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
                  "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
                  "  download URL OUT                                 download a file (resumes a partial OUT)\n"
+                 "  cast discover [--seconds N]                      list the DLNA renderers found, one JSON line each\n"
+                 "  cast play URL --renderer NAME|UDN [--seconds N]  cast a stream, print its state and position, then stop it\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -98,6 +100,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runBackends(arguments);
         if (command == QLatin1String("play"))
             return quorvel::cli::runPlay(arguments);
+        if (command == QLatin1String("cast"))
+            return quorvel::cli::runCast(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

@@ -244,21 +244,21 @@ bool loadTlsIdentity(const QString& certificateFile, const QString& keyFile, QSs
 
 HttpServer::HttpServer(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
 
-bool HttpServer::listen(quint16 port)
+bool HttpServer::listen(quint16 port, const QHostAddress& address)
 {
     server_ = std::make_unique<QTcpServer>();
     connect(server_.get(), &QTcpServer::newConnection, this, &HttpServer::onConnection);
-    return server_->listen(QHostAddress::LocalHost, port);
+    return server_->listen(address, port);
 }
 
-bool HttpServer::listenTls(quint16 port, const QSslConfiguration& tls)
+bool HttpServer::listenTls(quint16 port, const QSslConfiguration& tls, const QHostAddress& address)
 {
     auto server = std::make_unique<QSslServer>();
     server->setSslConfiguration(tls);
     // A connection is handed over once its handshake is done; failed handshakes never reach us.
     connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpServer::onConnection);
     server_ = std::move(server);
-    return server_->listen(QHostAddress::LocalHost, port);
+    return server_->listen(address, port);
 }
 
 QByteArray HttpServer::requestLog() const

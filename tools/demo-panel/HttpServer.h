@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -80,9 +81,9 @@ public:
     using Handler = std::function<Response(const Request&)>;
 
     explicit HttpServer(Handler handler, QObject* parent = nullptr);
-    bool listen(quint16 port);
+    bool listen(quint16 port, const QHostAddress& address = QHostAddress::LocalHost);
     // HTTPS: every connection is a TLS one with this certificate and key.
-    bool listenTls(quint16 port, const QSslConfiguration& tls);
+    bool listenTls(quint16 port, const QSslConfiguration& tls, const QHostAddress& address = QHostAddress::LocalHost);
     quint16 port() const { return server_ ? server_->serverPort() : 0; }
 
     // A short record of recent requests (password values masked), for tests to look at.

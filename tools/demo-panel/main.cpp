@@ -31,7 +31,11 @@ int main(int argc, char** argv)
     QCommandLineOption tlsKey(QStringLiteral("tls-key"), QStringLiteral("The PEM private key of --tls-cert."), QStringLiteral("FILE"));
     QCommandLineOption numeric(QStringLiteral("numeric-answers"),
                                QStringLiteral("Answer sign-in as widespread third-party panels do: numbers where text is expected."));
-    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric});
+    // Another local address than loopback only for tests on a private network (a renderer in a
+    // network namespace must reach the media).
+    QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Local address to listen on (default 127.0.0.1)."), QStringLiteral("A"),
+                               QStringLiteral("127.0.0.1"));
+    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address});
     parser.process(app);
 
     demo::CatalogueSize size;
@@ -57,17 +61,18 @@ int main(int argc, char** argv)
                          parser.value(tlsCert).toLocal8Bit().constData(), parser.value(tlsKey).toLocal8Bit().constData());
             return 2;
         }
-        listening = server.listenTls(quint16(parser.value(port).toUInt()), tls);
+        listening = server.listenTls(quint16(parser.value(port).toUInt()), tls, QHostAddress(parser.value(address)));
     } else {
-        listening = server.listen(quint16(parser.value(port).toUInt()));
+        listening = server.listen(quint16(parser.value(port).toUInt()), QHostAddress(parser.value(address)));
     }
     if (!listening) {
-        std::fprintf(stderr, "quorvel-demo-panel: cannot listen on 127.0.0.1:%s\n", parser.value(port).toLocal8Bit().constData());
+        std::fprintf(stderr, "quorvel-demo-panel: cannot listen on %s:%s\n", parser.value(address).toLocal8Bit().constData(),
+                     parser.value(port).toLocal8Bit().constData());
         return 1;
     }
     panel.setPort(server.port());
     panel.setSecure(secure);
-    std::printf("listening %s://127.0.0.1:%u\n", secure ? "https" : "http", unsigned(server.port()));
+    std::printf("listening %s://%s:%u\n", secure ? "https" : "http", parser.value(address).toLocal8Bit().constData(), unsigned(server.port()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -113,8 +113,10 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     networkRequest.setTransferTimeout(limits.silenceMs);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network_->sendCustomRequest(networkRequest, request.method);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = request.body.isEmpty() ? network_->sendCustomRequest(networkRequest, request.method)
+                                                  : network_->sendCustomRequest(networkRequest, request.method, request.body);
     // Bytes are taken off the network thread as they arrive and counted there and then, so a
     // bound is enforced before memory is spent, not after.
     reply->setReadBufferSize(kReadBuffer);

@@ -33,6 +33,9 @@ struct HttpRequest {
     // 200 page that turns out to be HTML or broken JSON never replaces a good cached answer.
     bool keepAfterCheck = false;
     QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;  // sent with the request (a POST's content)
+    // Off for peers that must be answered by the host asked (a redirect is then an answer).
+    bool followRedirects = true;
     TransferLimits limits;
     // Told the body bytes received so far and the announced total (0 when unknown) as they arrive.
     std::function<void(qint64 received, qint64 total)> progress;

@@ -1,0 +1,31 @@
+#pragma once
+
+// SSDP, the discovery half of UPnP: the search request a control point multicasts, and the
+// answers and announcements renderers send back (HTTP-like headers over UDP).
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+
+namespace quorvel::dlna {
+
+inline const QHostAddress kSsdpGroup{QStringLiteral("239.255.255.250")};
+constexpr quint16 kSsdpPort = 1900;
+constexpr int kMaxDatagram = 8192;
+
+struct SsdpMessage {
+    enum class Kind { Response, Notify, Search, Other };
+    Kind kind = Kind::Other;
+    QHash<QByteArray, QByteArray> headers;  // names upper-cased
+    QByteArray header(const char* name) const { return headers.value(QByteArray(name).toUpper()); }
+    // NOTIFY with NTS ssdp:byebye: the device leaves.
+    bool isByeBye() const { return kind == Kind::Notify && header("NTS").trimmed() == "ssdp:byebye"; }
+};
+
+SsdpMessage parseSsdp(const QByteArray& datagram);
+// An M-SEARCH for `target` (a service or device type), answers within `mx` seconds.
+QByteArray searchRequest(const QByteArray& target, int mx);
+// "uuid:X::urn:…" → "X"; "uuid:X" → "X".
+QString uuidOfUsn(const QByteArray& usn);
+
+}  // namespace quorvel::dlna

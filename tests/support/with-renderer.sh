@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs a command beside a real DLNA renderer (gmediarender) on a private two-host network:
+# namespace qv-rend-N holds the renderer at 192.0.2.2, namespace qv-cli-N the command at
+# 192.0.2.1, joined by a veth pair, each with a multicast route. The renderer plays into nothing
+# (fake GStreamer sinks). Exits 77 (skipped) when namespaces cannot be made here.
+#   with-renderer.sh COMMAND [ARGS...]
+# The command sees QUORVEL_RENDERER_NAME and QUORVEL_RENDERER_LOG.
+set -uo pipefail
+
+tag="$$"
+cli="qv-cli-$tag"
+rend="qv-rend-$tag"
+log="$(mktemp -t renderer.XXXXXX.log)"
+name="Quorvel Test Renderer $tag"
+
+cleanup() {
+  [ -n "${renderer_pid:-}" ] && kill "$renderer_pid" 2>/dev/null
+  ip netns del "$cli" 2>/dev/null
+  ip netns del "$rend" 2>/dev/null
+}
+trap cleanup EXIT
+
+if ! command -v gmediarender >/dev/null || ! ip netns add "$cli" 2>/dev/null; then
+  echo "with-renderer: SKIPPED: cannot create network namespaces here (or gmediarender is missing)"
+  exit 77
+fi
+ip netns add "$rend"
+ip link add "veth-c$tag" type veth peer name "veth-r$tag"
+ip link set "veth-c$tag" netns "$cli"
+ip link set "veth-r$tag" netns "$rend"
+for side in "$cli:veth-c$tag:192.0.2.1" "$rend:veth-r$tag:192.0.2.2"; do
+  IFS=: read -r ns dev addr <<<"$side"
+  ip -n "$ns" link set lo up
+  ip -n "$ns" addr add "$addr/24" dev "$dev"
+  ip -n "$ns" link set "$dev" up multicast on
+  ip -n "$ns" route add 224.0.0.0/4 dev "$dev"
+done
+
+ip netns exec "$rend" gmediarender -I "veth-r$tag" -f "$name" -u "0b5c5d1e-0000-4000-8000-$(printf '%012d' "$tag")" \
+  --gstout-audiosink="fakesink sync=true" --gstout-videosink="fakesink sync=true" --logfile=stderr >"$log" 2>&1 &
+renderer_pid=$!
+# Wait until its description is served.
+for _ in $(seq 1 50); do
+  ip netns exec "$rend" sh -c "ss -ltn | grep -q LISTEN" && break
+  sleep 0.1
+done
+
+export QUORVEL_RENDERER_NAME="$name" QUORVEL_RENDERER_LOG="$log"
+ip netns exec "$cli" "$@"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "with-renderer: the renderer's log:"; tail -40 "$log"
+fi
+rm -f "$log"
+exit "$status"
