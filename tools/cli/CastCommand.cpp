@@ -1,5 +1,6 @@
 #include "CliSession.h"
 
+#include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
 
 #include <QCoro/QCoroTimer>
@@ -67,33 +68,34 @@ QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds)
         printLine({{QStringLiteral("error"), QStringLiteral("the cast failed: ") + why}});
         co_return 1;
     }
-    std::optional<double> first, last;
+    dlna::CastWatch watch(0);
+    bool played = false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < qint64(seconds) * 1000) {
         co_await sleepFor(1000);
         const auto transport = co_await dlna::DlnaService::transportInfo(device);
         const auto position = co_await dlna::DlnaService::positionInfo(device);
-        QJsonObject line{{QStringLiteral("state"), transport ? transport->state : QStringLiteral("unknown")}};
-        if (position && position->position) {
+        const auto verdict = watch.add(clock.elapsed(), transport ? transport->state : QString(),
+                                       position ? position->position : std::nullopt);
+        played = played || verdict == dlna::CastWatch::Verdict::Playing;
+        QJsonObject line{{QStringLiteral("state"), transport ? transport->state : QStringLiteral("unknown")},
+                         {QStringLiteral("verdict"), dlna::verdictName(verdict)}};
+        if (position && position->position)
             line.insert(QStringLiteral("position"), *position->position);
-            if (transport && transport->state == QLatin1String("PLAYING")) {
-                if (!first)
-                    first = position->position;
-                last = position->position;
-            }
-        }
         if (position && position->duration)
             line.insert(QStringLiteral("duration"), *position->duration);
         printLine(line);
+        if (verdict == dlna::CastWatch::Verdict::Failed)
+            break;
     }
     co_await dlna::DlnaService::stopCasting(device);
     // A renderer reports PLAYING even when it cannot fetch the stream: only a moving position counts.
-    if (!first || !last || *last <= *first) {
+    if (!played || watch.verdict() == dlna::CastWatch::Verdict::Failed) {
         printLine({{QStringLiteral("error"), QStringLiteral("the renderer's position never advanced")}});
         co_return 1;
     }
-    printLine({{QStringLiteral("result"), QStringLiteral("played")}, {QStringLiteral("advanced"), *last - *first}});
+    printLine({{QStringLiteral("result"), QStringLiteral("played")}});
     co_return 0;
 }
 

@@ -1,0 +1,127 @@
+// Casting to a real renderer: gmediarender on a private two-namespace network (the test runs
+// under tests/support/with-renderer.sh, which names it in QUORVEL_RENDERER_NAME), the demo panel
+// serving the media on this side at 192.0.2.1.
+#include "platform/dlna/CastWatch.h"
+#include "platform/dlna/DlnaService.h"
+#include "support/DemoPanel.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::dlna;
+
+namespace {
+
+QCoro::Task<void> sleepFor(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+class Cast : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        name_ = qEnvironmentVariable("QUORVEL_RENDERER_NAME");
+        if (name_.isEmpty())
+            GTEST_SKIP() << "no renderer: run under tests/support/with-renderer.sh";
+    }
+    std::optional<Device> renderer(int ms = 3000)
+    {
+        for (const Device& d : QCoro::waitFor(DlnaService::discoverDevices(ms)))
+            if (d.name == name_)
+                return d;
+        return std::nullopt;
+    }
+    // Reads the renderer's state each half second until `until` holds or `ms` pass; the last verdict.
+    CastWatch::Verdict watch(const Device& device, CastWatch& watcher, QElapsedTimer& clock, int ms,
+                             const std::function<bool(CastWatch::Verdict, std::optional<double>)>& until)
+    {
+        QElapsedTimer spent;
+        spent.start();
+        CastWatch::Verdict verdict = watcher.verdict();
+        while (spent.elapsed() < ms) {
+            QCoro::waitFor(sleepFor(500));
+            const auto transport = QCoro::waitFor(DlnaService::transportInfo(device));
+            const auto position = QCoro::waitFor(DlnaService::positionInfo(device));
+            const std::optional<double> at = position ? position->position : std::nullopt;
+            verdict = watcher.add(clock.elapsed(), transport ? transport->state : QString(), at);
+            if (until(verdict, at))
+                break;
+        }
+        return verdict;
+    }
+    QString name_;
+};
+
+}  // namespace
+
+TEST_F(Cast, DiscoversPlaysPausesSeeksAndStops)
+{
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    QElapsedTimer found;
+    found.start();
+    const auto device = renderer();
+    ASSERT_TRUE(device) << "the renderer answers the search";
+    EXPECT_LT(found.elapsed(), 3500);
+    EXPECT_TRUE(device->hasAvTransport());
+    EXPECT_TRUE(device->hasRenderingControl());
+    EXPECT_EQ(device->location.host(), QStringLiteral("192.0.2.2"));
+
+    QString why;
+    const QString url = panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, url, QStringLiteral("Tom & Jerry <3>"), &why))) << why.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    CastWatch watcher(0);
+    EXPECT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing)
+        << "PLAYING with a position that moves";
+
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::pause(*device)).ok);
+    EXPECT_EQ(watch(*device, watcher, clock, 5000, [](auto v, auto) { return v == CastWatch::Verdict::Paused; }), CastWatch::Verdict::Paused);
+
+    const SoapResult sought = QCoro::waitFor(DlnaService::seek(*device, 30));
+    ASSERT_TRUE(sought.ok) << sought.error.toStdString();
+    watcher.expectJump(clock.elapsed());
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::play(*device)).ok);
+    std::optional<double> at;
+    EXPECT_EQ(watch(*device, watcher, clock, 12000, [&](auto v, auto p) { at = p; return v == CastWatch::Verdict::Playing && p && *p >= 30; }),
+              CastWatch::Verdict::Playing);
+    ASSERT_TRUE(at);
+    EXPECT_GE(*at, 30) << "played on from the sought position";
+
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::setVolume(*device, 40)).ok);
+    EXPECT_EQ(QCoro::waitFor(DlnaService::volume(*device)), 40);
+
+    // An action the renderer does not know is refused with a fault, not a crash.
+    const Arguments none{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
+    const SoapResult unknown = QCoro::waitFor(DlnaService::invoke(*device, kAvTransport, QStringLiteral("Record"), none));
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_FALSE(unknown.error.isEmpty());
+
+    QCoro::waitFor(DlnaService::stopCasting(*device));
+    const auto stopped = QCoro::waitFor(DlnaService::transportInfo(*device));
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->state, QStringLiteral("STOPPED"));
+}
+
+TEST_F(Cast, AnAddressTheRendererCannotFetchIsReportedAsFailed)
+{
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    const auto device = renderer();
+    ASSERT_TRUE(device);
+    // The renderer accepts the address and says PLAYING, but the media answers 404.
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, panel.base() + QStringLiteral("/no/such/file.mp4"), QStringLiteral("x"))));
+    QElapsedTimer clock;
+    clock.start();
+    CastWatch watcher(0);
+    EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 4000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
+              CastWatch::Verdict::Failed);
+    QCoro::waitFor(DlnaService::stopCasting(*device));
+}
