@@ -3,6 +3,7 @@
 // serving the media on this side at 192.0.2.1.
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
+#include "platform/media/qtmm/HeaderRelay.h"
 #include "support/DemoPanel.h"
 
 #include <QCoro/QCoroTask>
@@ -123,5 +124,28 @@ TEST_F(Cast, AnAddressTheRendererCannotFetchIsReportedAsFailed)
     CastWatch watcher(0);
     EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 4000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
               CastWatch::Verdict::Failed);
+    QCoro::waitFor(DlnaService::stopCasting(*device));
+}
+
+// The provider refuses requests without its User-Agent, and the renderer sends its own: the
+// stream goes through the relay on this side's address, for the renderer alone.
+TEST_F(Cast, AStreamThatNeedsTheProvidersHeadersPlaysThroughTheRelay)
+{
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    const auto device = renderer();
+    ASSERT_TRUE(device);
+    const QString origin = panel.base() + QStringLiteral("/fault/needua/movie/demo/demo/1002.mp4");
+    EXPECT_TRUE(test::httpGet(origin).startsWith("this provider serves its own players only")) << "without the header: refused";
+
+    HeaderRelay relay(QHostAddress(QStringLiteral("192.0.2.1")), QHostAddress(device->location.host()));
+    const QUrl relayed = relay.wrap(QUrl(origin), {{"User-Agent", "QuorvelDemoPlayer/1.0"}});
+    EXPECT_EQ(relayed.host(), QStringLiteral("192.0.2.1"));
+    EXPECT_TRUE(test::httpGet(relayed.toString()).isEmpty()) << "the relay serves the renderer only (403, no body)";
+
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, relayed.toString(QUrl::FullyEncoded), QStringLiteral("Relayed"))));
+    QElapsedTimer clock;
+    clock.start();
+    CastWatch watcher(0);
+    EXPECT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing);
     QCoro::waitFor(DlnaService::stopCasting(*device));
 }

@@ -45,6 +45,23 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 
+# The network itself must carry multicast: a plain search (not the program's) must be answered,
+# else this machine's namespaces cannot host the test and it is skipped, saying why.
+probe='import socket,sys
+s=socket.socket(socket.AF_INET,socket.SOCK_DGRAM); s.settimeout(1)
+m=b"M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\nMX: 1\r\nST: ssdp:all\r\n\r\n"
+for _ in range(5):
+    s.sendto(m,("239.255.255.250",1900))
+    try:
+        s.recvfrom(4096); sys.exit(0)
+    except OSError: pass
+sys.exit(1)'
+if ! ip netns exec "$cli" python3 -c "$probe"; then
+  echo "with-renderer: SKIPPED: the renderer does not answer a search on this machine's namespaces"
+  tail -20 "$log"
+  exit 77
+fi
+
 export QUORVEL_RENDERER_NAME="$name" QUORVEL_RENDERER_LOG="$log"
 ip netns exec "$cli" "$@"
 status=$?

@@ -216,6 +216,8 @@ Fault Fault::parse(const QString& spec, bool* ok)
             fault.action = value;
         else if (name == QLatin1String("after"))
             fault.after = value.toInt(&good);
+        else if (name == QLatin1String("needua"))
+            fault.needUserAgent = true;
         else
             good = false;
         *ok = *ok && good;
@@ -344,6 +346,8 @@ void HttpServer::serve(QTcpSocket* socket, QByteArray head)
     Response response;
     if (fault.status > 0)
         response = Response::text(fault.status, QByteArray("injected status ") + QByteArray::number(fault.status) + "\n");
+    else if (fault.needUserAgent && request.headers.value("user-agent") != kProviderUserAgent)
+        response = Response::text(403, "this provider serves its own players only\n");
     else if (fault.moved && request.path.endsWith(QLatin1String(".m3u8")))
         response = Response::redirect("/moved" + target);
     else if (fault.moved)

@@ -55,6 +55,9 @@ struct Response {
     static Response redirect(const QByteArray& location);
 };
 
+// The stream User-Agent of the demo provider's directory record.
+inline constexpr const char* kProviderUserAgent = "QuorvelDemoPlayer/1.0";
+
 struct Fault {
     int status = 0;
     bool html = false;
@@ -66,6 +69,8 @@ struct Fault {
     int times = -1;  // -1: every request
     int after = 0;   // the fault starts with the request after this many good ones
     QString action;  // only requests whose "action" query item is this (empty: every request)
+    // "needua": refuses (403) a request without the provider's stream User-Agent, as providers do.
+    bool needUserAgent = false;
     // Playlists answer 302 to the same address under "/moved" (as panels send live playlists on
     // to another host); anything else under the old address answers 500.
     bool moved = false;

@@ -115,6 +115,7 @@ void PlayerController::start(const QVariantMap& arguments)
 
 void PlayerController::startSession(const QString& url, std::optional<double> startAt, double knownDuration)
 {
+    url_ = url;
     EngineOptions options;
     options.headless = qEnvironmentVariableIsSet("QUORVEL_HEADLESS_MEDIA");
     options.frameSize = QSize(1280, 720);

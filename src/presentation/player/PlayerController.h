@@ -27,6 +27,8 @@ class PlayerController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QObject* engine READ engine NOTIFY sessionChanged)
     Q_PROPERTY(QString title READ title NOTIFY sessionChanged)
+    // The stream playing (what a cast hands to a renderer).
+    Q_PROPERTY(QString url READ url NOTIFY sessionChanged)
     Q_PROPERTY(QString backend READ backend NOTIFY sessionChanged)
     Q_PROPERTY(bool live READ live NOTIFY sessionChanged)
     Q_PROPERTY(QString reconnectState READ reconnectState NOTIFY supervisionChanged)
@@ -78,6 +80,7 @@ public:
     Q_INVOKABLE void stepVolume(int delta);
     // The channel playing (live, when the opener said).
     Q_INVOKABLE QString streamId() const { return streamId_; }
+    QString url() const { return url_; }
 
     // On demand: pause or play; ±10 s that add up; the progress bar's drag.
     Q_INVOKABLE void togglePlay();
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<PlaybackSession> session_;
     QVariant liveResult_;  // what a live close hands back instead of the session's result
     QString streamId_;
+    QString url_;
     QString title_, image_, backend_, reconnectState_ = QStringLiteral("idle"), health_ = QStringLiteral("good");
     bool live_ = false;
     bool closing_ = false;

@@ -16,7 +16,10 @@ namespace {
 constexpr qint64 kPlaylistLimit = 2 * 1024 * 1024;  // larger answers are not read whole
 }  // namespace
 
-HeaderRelay::HeaderRelay(QObject* parent) : QObject(parent)
+HeaderRelay::HeaderRelay(QObject* parent) : HeaderRelay(QHostAddress(QHostAddress::LocalHost), QHostAddress(), parent) {}
+
+HeaderRelay::HeaderRelay(const QHostAddress& listenAddress, const QHostAddress& onlyPeer, QObject* parent)
+    : QObject(parent), address_(listenAddress), onlyPeer_(onlyPeer)
 {
     thread_.setObjectName(QStringLiteral("header-relay"));
     thread_.start();
@@ -38,7 +41,7 @@ void HeaderRelay::listen()
     // Redirects go back to the player as redirects to the relay (see serve()).
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     server_ = new QTcpServer(worker_);
-    server_->listen(QHostAddress::LocalHost, 0);
+    server_->listen(address_, 0);
     port_ = server_->serverPort();
     QObject::connect(server_, &QTcpServer::newConnection, worker_, [this] {
         while (QTcpSocket* socket = server_->nextPendingConnection())
@@ -68,7 +71,7 @@ QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QLi
     routes_.insert(id, {base, headers, preferredHeights});
     QUrl relayed;
     relayed.setScheme(QStringLiteral("http"));
-    relayed.setHost(QStringLiteral("127.0.0.1"));
+    relayed.setHost(address_.toString());
     relayed.setPort(port_);
     relayed.setPath(QStringLiteral("/r/") + id + origin.path(QUrl::FullyEncoded), QUrl::StrictMode);
     relayed.setQuery(origin.query(QUrl::FullyEncoded), QUrl::StrictMode);
@@ -78,6 +81,11 @@ QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QLi
 void HeaderRelay::serve(QTcpSocket* socket)
 {
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (!onlyPeer_.isNull() && !socket->peerAddress().isEqual(onlyPeer_, QHostAddress::ConvertV4MappedToIPv4)) {
+        socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
         if (socket->property("started").toBool())
             return;

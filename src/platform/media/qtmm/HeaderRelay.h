@@ -9,6 +9,7 @@
 #include "platform/media/MediaEngine.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QMutex>
 #include <QThread>
 #include <QUrl>
@@ -25,6 +26,9 @@ class HeaderRelay : public QObject {
     Q_OBJECT
 public:
     explicit HeaderRelay(QObject* parent = nullptr);
+    // A relay on another local address for one peer only (a DLNA renderer on the local network
+    // fetches the stream itself): any other peer is refused.
+    HeaderRelay(const QHostAddress& listenAddress, const QHostAddress& onlyPeer, QObject* parent = nullptr);
     ~HeaderRelay() override;
     // The relay address that fetches `origin` with `headers`; master playlists keep only the
     // variants of the first of `preferredHeights` they offer.
@@ -40,6 +44,8 @@ private:
     void serve(QTcpSocket* socket);
     bool route(const QString& id, Route* out) const;
 
+    QHostAddress address_ = QHostAddress(QHostAddress::LocalHost);
+    QHostAddress onlyPeer_;
     QThread thread_;
     QObject* worker_ = nullptr;  // lives on the relay thread; owns the server and the network
     QTcpServer* server_ = nullptr;

@@ -68,6 +68,12 @@ AppScreen {
                 audioPicker.open()
             break
         case "subtitles": subtitlePicker.open(); break
+        case "cast":
+            if (castController.casting)
+                castController.stop()
+            else
+                castPicker.open()
+            break
         case "stream_info": streamInfoSheet.open(); break
         case "sleep_timer": sleepSheet.open(); break
         case "stream_quality": qualitySheet.open(); break
@@ -243,15 +249,30 @@ AppScreen {
             onActivated: player.retry()
         }
     }
+    // Casting: the two supervised engines offer it, and not on a TV set (the TV is the screen).
+    CastController {
+        id: castController
+        source: player.url
+        title: player.title
+        onFailed: Shell.toaster.showWarningToast("cast_failed", "cast_failed_hint")
+    }
+    CastPickerDialog { id: castPicker; cast: castController; onClosed: screen.focusControlsOrPicture() }
+    CastingBanner {
+        cast: castController
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.top: parent.top
+        anchors.topMargin: 84 * Shell.unit
+    }
     OptionsPanel {
         id: optionsPanel
         controls: screen.controls
         live: player.live
         casting: screen.video.isCasting
+        canCast: !Shell.isTV && player.backend !== "qt"
         onChosen: (action) => screen.runOption(action)
         onClosed: if (!sheetOpen()) screen.focusControlsOrPicture()
         function sheetOpen() {
-            return audioPicker.visible || subtitlePicker.visible || streamInfoSheet.visible || sleepSheet.visible
+            return audioPicker.visible || subtitlePicker.visible || streamInfoSheet.visible || sleepSheet.visible || castPicker.visible
                 || qualitySheet.visible || subtitleSheet.visible
         }
     }

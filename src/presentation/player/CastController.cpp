@@ -1,0 +1,219 @@
+#include "presentation/player/CastController.h"
+
+#include "core/ErrorZone.h"
+#include "helpers/DebugLog.h"
+#include "helpers/Formatters.h"
+#include "logic/cubits/VideoCubit.h"
+#include "main/MyApp.h"
+#include "logic/player/PlayerSource.h"
+#include "platform/dlna/DlnaService.h"
+#include "platform/media/qtmm/HeaderRelay.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUdpSocket>
+
+namespace quorvel {
+
+namespace {
+int searchMs = 4000;
+int pollMs = 2000;
+
+// The relay of the cast under way: it outlives the player (closing the player leaves the renderer
+// playing) and goes with the next cast, a stop, or the application.
+QPointer<HeaderRelay>& castRelay()
+{
+    static QPointer<HeaderRelay> relay;
+    return relay;
+}
+
+void dropCastRelay()
+{
+    delete castRelay().data();
+    castRelay() = nullptr;
+}
+
+// This machine's address on the way to `peer` (the interface the renderer can reach).
+QHostAddress localAddressToward(const QHostAddress& peer)
+{
+    QUdpSocket probe;
+    probe.connectToHost(peer, 1900);
+    return probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : QHostAddress();
+}
+
+QCoro::Task<void> pauseOrPlay(dlna::Device device, bool resume)
+{
+    if (resume)
+        co_await dlna::DlnaService::play(device);
+    else
+        co_await dlna::DlnaService::pause(device);
+}
+}  // namespace
+
+void CastController::setTimings(int search, int poll)
+{
+    searchMs = search;
+    pollMs = poll;
+}
+
+CastController::CastController(QObject* parent) : QObject(parent)
+{
+    poller_.setInterval(pollMs);
+    connect(&poller_, &QTimer::timeout, this, [this] {
+        if (!polling_)
+            runDetached(poll());
+    });
+}
+
+CastController::~CastController()
+{
+    *alive_ = false;
+    if (casting_)
+        MyApp::instance().videoCubit().updateCastState(false);
+}
+
+QVariantList CastController::renderers() const
+{
+    QVariantList list;
+    for (const auto& device : found_)
+        list.append(QVariantMap{{QStringLiteral("name"), device.name}, {QStringLiteral("udn"), device.udn}});
+    return list;
+}
+
+void CastController::search()
+{
+    if (searching_)
+        return;
+    runDetached(runSearch());
+}
+
+QCoro::Task<void> CastController::runSearch()
+{
+    const std::shared_ptr<bool> alive = alive_;
+    searching_ = true;
+    found_.clear();
+    emit changed();
+    std::vector<dlna::Device> devices = co_await dlna::DlnaService::discoverDevices(searchMs);
+    if (!*alive)
+        co_return;
+    found_ = std::move(devices);
+    searching_ = false;
+    emit changed();
+}
+
+void CastController::choose(int index)
+{
+    if (index < 0 || size_t(index) >= found_.size() || source_.isEmpty())
+        return;
+    runDetached(runCast(found_[size_t(index)]));
+}
+
+QCoro::Task<void> CastController::runCast(dlna::Device device)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    QString why;
+    const QString title = title_;
+    // A renderer fetches the stream itself with its own headers, and providers refuse requests
+    // without theirs: it is offered a relay on this machine's address towards it, for it alone,
+    // which fetches the stream with the provider's headers.
+    const MediaSource media = mediaSourceFor(source_);
+    if (media.local) {
+        error_ = QStringLiteral("a file on this device cannot be cast");
+        emit changed();
+        emit failed(error_);
+        co_return;
+    }
+    const QHostAddress renderer(device.location.host());
+    const QHostAddress local = localAddressToward(renderer);
+    if (local.isNull()) {
+        error_ = QStringLiteral("no local address reaches the renderer");
+        emit changed();
+        emit failed(error_);
+        co_return;
+    }
+    dropCastRelay();
+    castRelay() = new HeaderRelay(local, renderer, QCoreApplication::instance());
+    const QString url = castRelay()->wrap(QUrl(media.location), media.headers).toString(QUrl::FullyEncoded);
+    const bool ok = co_await dlna::DlnaService::castToDevice(device, url, title, &why);
+    if (!*alive)
+        co_return;
+    if (!ok) {
+        debugLine(lcPlatform(), QStringLiteral("DLNA: the cast to %1 failed: %2").arg(device.name, why));
+        error_ = why;
+        emit changed();
+        emit failed(why);
+        co_return;
+    }
+    device_ = std::make_unique<dlna::Device>(device);
+    clock_.start();
+    watch_ = std::make_unique<dlna::CastWatch>(0);
+    verdict_ = dlna::CastWatch::Verdict::Starting;
+    error_.clear();
+    positionText_.clear();
+    setCasting(true);
+    poller_.setInterval(pollMs);
+    poller_.start();
+}
+
+QCoro::Task<void> CastController::poll()
+{
+    if (!device_ || !watch_)
+        co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    polling_ = true;
+    const dlna::Device device = *device_;
+    const auto transport = co_await dlna::DlnaService::transportInfo(device);
+    if (!*alive)
+        co_return;
+    const auto position = co_await dlna::DlnaService::positionInfo(device);
+    if (!*alive)
+        co_return;
+    polling_ = false;
+    if (!casting_ || !watch_)
+        co_return;
+    verdict_ = watch_->add(clock_.elapsed(), transport ? transport->state : QString(), position ? position->position : std::nullopt);
+    positionText_ = position && position->position ? quorvel::positionText(*position->position) : QString();
+    if (verdict_ == dlna::CastWatch::Verdict::Failed) {
+        error_ = QStringLiteral("the renderer could not play this stream");
+        poller_.stop();
+        emit changed();
+        emit failed(error_);
+        co_await dlna::DlnaService::stopCasting(device);
+        if (*alive)
+            setCasting(false);
+        co_return;
+    }
+    emit changed();
+}
+
+void CastController::togglePause()
+{
+    if (!device_ || !casting_)
+        return;
+    const dlna::Device device = *device_;
+    const bool paused = verdict_ == dlna::CastWatch::Verdict::Paused;
+    runDetached(pauseOrPlay(device, paused));
+    if (watch_)
+        watch_->expectJump(clock_.elapsed());
+}
+
+void CastController::stop()
+{
+    poller_.stop();
+    if (device_)
+        runDetached(dlna::DlnaService::stopCasting(*device_));
+    dropCastRelay();
+    device_.reset();
+    watch_.reset();
+    verdict_ = dlna::CastWatch::Verdict::Stopped;
+    setCasting(false);
+}
+
+void CastController::setCasting(bool casting)
+{
+    casting_ = casting;
+    MyApp::instance().videoCubit().updateCastState(casting);
+    emit changed();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,80 @@
+#pragma once
+
+// Casting from the player: the renderer picker's search and list, handing the stream to the
+// chosen renderer, and while it casts the renderer's state (judged by its moving position),
+// pause/resume and stop. The local picture plays on unchanged; closing the player leaves the
+// renderer playing (it is told nothing more).
+
+#include "platform/dlna/CastWatch.h"
+#include "platform/dlna/DlnaDevice.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class CastController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // What to hand over: the player's stream and its title.
+    Q_PROPERTY(QString source MEMBER source_ NOTIFY changed)
+    Q_PROPERTY(QString title MEMBER title_ NOTIFY changed)
+    Q_PROPERTY(bool searching READ searching NOTIFY changed)
+    Q_PROPERTY(QVariantList renderers READ renderers NOTIFY changed)  // [{ name, udn }]
+    Q_PROPERTY(bool casting READ casting NOTIFY changed)
+    Q_PROPERTY(QString rendererName READ rendererName NOTIFY changed)
+    // "starting", "playing", "paused", "stopped" or "failed".
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+public:
+    explicit CastController(QObject* parent = nullptr);
+    ~CastController() override;
+
+    bool searching() const { return searching_; }
+    QVariantList renderers() const;
+    bool casting() const { return casting_; }
+    QString rendererName() const { return device_ ? device_->name : QString(); }
+    QString state() const { return dlna::verdictName(verdict_); }
+    QString positionText() const { return positionText_; }
+    QString error() const { return error_; }
+
+    // Looks for renderers for a few seconds (the list fills when the search ends).
+    Q_INVOKABLE void search();
+    Q_INVOKABLE void choose(int index);
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stop();
+
+    // How long the search lasts and how often a casting renderer is asked (tests shorten them).
+    static void setTimings(int searchMs, int pollMs);
+
+signals:
+    void changed();
+    // The cast was refused or the renderer could not play the stream.
+    void failed(const QString& reason);
+
+private:
+    QCoro::Task<void> runSearch();
+    QCoro::Task<void> runCast(dlna::Device device);
+    QCoro::Task<void> poll();
+    void setCasting(bool casting);
+
+    QString source_, title_, positionText_, error_;
+    bool searching_ = false, casting_ = false, polling_ = false;
+    std::vector<dlna::Device> found_;
+    std::unique_ptr<dlna::Device> device_;
+    dlna::CastWatch::Verdict verdict_ = dlna::CastWatch::Verdict::Starting;
+    std::unique_ptr<dlna::CastWatch> watch_;
+    QElapsedTimer clock_;
+    QTimer poller_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvel
+
+// While the stream plays on a renderer: its name, what it does and where it is, with pause and
+// stop. The picture here plays on.
+Rectangle {
+    id: banner
+    required property CastController cast
+    objectName: "castingBanner"
+    visible: cast.casting
+    implicitWidth: row.implicitWidth + 24 * Shell.unit
+    implicitHeight: 56 * Shell.unit
+    radius: height / 2
+    color: "#cc1f2430"
+
+    function stateText() {
+        switch (banner.cast.state) {
+        case "playing": return Shell.tr("cast_playing", Shell.language)
+        case "paused": return Shell.tr("cast_paused", Shell.language)
+        case "stopped": return Shell.tr("cast_stopped", Shell.language)
+        default: return Shell.tr("cast_starting", Shell.language)
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 10 * Shell.unit
+        Icon { name: "cast_connected"; size: 22; color: Shell.theme.secondary }
+        Text {
+            objectName: "castingText"
+            text: Shell.tr("casting_to", Shell.language).replace("{}", banner.cast.rendererName) + " · " + banner.stateText()
+                  + (banner.cast.positionText !== "" ? " · " + banner.cast.positionText : "")
+            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+        }
+        IconButton {
+            objectName: "castPause"
+            implicitWidth: 40 * Shell.unit; implicitHeight: 40 * Shell.unit
+            icon: banner.cast.state === "paused" ? "play_arrow" : "pause"
+            accessibleName: Shell.tr(banner.cast.state === "paused" ? "play" : "pause", Shell.language)
+            onActivated: banner.cast.togglePause()
+        }
+        IconButton {
+            objectName: "castStop"
+            implicitWidth: 40 * Shell.unit; implicitHeight: 40 * Shell.unit
+            icon: "stop"
+            accessibleName: Shell.tr("stop_casting", Shell.language)
+            onActivated: banner.cast.stop()
+        }
+    }
+}

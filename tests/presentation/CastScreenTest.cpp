@@ -1,0 +1,93 @@
+// Casting from the player screen to the renderer of the private network (see CastTest.cpp):
+// the options panel's cast row, the picker finding the renderer, the banner with its state,
+// pause and stop.
+#include "main/MyApp.h"
+#include "main/Translations.h"
+#include "presentation/player/CastController.h"
+#include "presentation/player/PlayerController.h"
+#include "presentation/shell/Navigator.h"
+#include "repository/api/BaseApi.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/DemoPanel.h"
+#include "support/QuickScene.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+class CastScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("QUORVEL_RENDERER_NAME").isEmpty())
+            GTEST_SKIP() << "no renderer: run under tests/support/with-renderer.sh";
+        qputenv("QUORVEL_HEADLESS_MEDIA", "1");
+        data_.openContainers();
+        Translations::instance().init();
+        Translations::instance().setLanguage(QStringLiteral("en"));
+        panel_ = std::make_unique<test::DemoPanel>(QStringList{QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+        BaseApi::setDirectoryBase(panel_->base());
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QStringLiteral("mpv"))));
+        CastController::setTimings(2500, 500);
+        scene_ = std::make_unique<test::QuickScene>();
+        ASSERT_TRUE(MyApp::instance().start(scene_->view()));
+        ASSERT_TRUE(scene_->showAndWait());
+    }
+    void TearDown() override
+    {
+        scene_.reset();
+        Navigator::instance().reset();
+        CastController::setTimings(4000, 2000);
+    }
+    QString bannerText() const
+    {
+        QQuickItem* text = scene_->item("castingText");
+        return text ? text->property("text").toString() : QString();
+    }
+    test::TempDataDir data_;
+    std::unique_ptr<test::DemoPanel> panel_;
+    std::unique_ptr<test::QuickScene> scene_;
+};
+
+QCoro::Task<void> open(QString url, QString title) { co_await playVideo(url, title, std::nullopt, false); }
+
+}  // namespace
+
+TEST_F(CastScreen, ThePickerFindsTheRendererAndTheBannerFollowsTheCast)
+{
+    auto& scene = *scene_;
+    const QString url = panel_->base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+    const QString title = QStringLiteral("Demo movie");
+    auto task = open(url, title);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
+    if (!MyApp::instance().videoCubit().showControls())
+        MyApp::instance().videoCubit().toggleControls(true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("moreButton"); }));
+    scene.click("moreButton");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("optionsPanel") && scene.shown("option_cast"); })) << "mpv off a TV offers casting";
+    scene.click("option_cast");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castSearching"); }));
+    scene.shoot(QStringLiteral("cast-picker-searching"));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castRenderer_0"); }, 8000));
+    EXPECT_EQ(scene.item("castRenderer_0")->property("title").toString(), qEnvironmentVariable("QUORVEL_RENDERER_NAME"));
+    scene.shoot(QStringLiteral("cast-picker"));
+    scene.click("castRenderer_0");
+
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castingBanner"); }, 8000));
+    EXPECT_TRUE(MyApp::instance().videoCubit().isCasting());
+    ASSERT_TRUE(test::waitUntil([&] { return bannerText().contains(QLatin1String("playing")); }, 15000)) << bannerText().toStdString();
+    EXPECT_TRUE(bannerText().startsWith(QStringLiteral("Casting to ") + qEnvironmentVariable("QUORVEL_RENDERER_NAME")));
+    scene.shoot(QStringLiteral("casting"));
+    EXPECT_TRUE(scene.item("videoSurface")->property("hasFrame").toBool()) << "the picture here plays on";
+
+    scene.click("castPause");
+    ASSERT_TRUE(test::waitUntil([&] { return bannerText().contains(QLatin1String("paused")); }, 8000)) << bannerText().toStdString();
+    scene.click("castStop");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("castingBanner"); }));
+    EXPECT_FALSE(MyApp::instance().videoCubit().isCasting());
+}
