@@ -9,6 +9,9 @@
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -148,4 +151,34 @@ TEST_F(Cast, AStreamThatNeedsTheProvidersHeadersPlaysThroughTheRelay)
     CastWatch watcher(0);
     EXPECT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing);
     QCoro::waitFor(DlnaService::stopCasting(*device));
+}
+
+// The same headless: quorvel-cli cast discover / cast play, with and without the relay.
+TEST_F(Cast, TheCliDiscoversAndCastsThroughTheRelayWhenAskedTo)
+{
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    auto cli = [](const QStringList& arguments, QByteArray* out) {
+        QProcess process;
+        process.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), arguments);
+        process.waitForFinished(60000);
+        *out = process.readAllStandardOutput();
+        return process.exitCode();
+    };
+    QByteArray out;
+    ASSERT_EQ(cli({QStringLiteral("cast"), QStringLiteral("discover"), QStringLiteral("--seconds"), QStringLiteral("2")}, &out), 0);
+    const QJsonObject found = QJsonDocument::fromJson(out.split('\n').first()).object();
+    EXPECT_EQ(found.value(QStringLiteral("name")).toString(), name_);
+    EXPECT_TRUE(found.value(QStringLiteral("avTransport")).toBool());
+    EXPECT_TRUE(found.value(QStringLiteral("renderingControl")).toBool());
+    EXPECT_TRUE(found.value(QStringLiteral("udn")).toString().startsWith(QLatin1String("uuid:")));
+
+    const QString origin = panel.base() + QStringLiteral("/fault/needua/movie/demo/demo/1002.mp4");
+    const QStringList play{QStringLiteral("cast"), QStringLiteral("play"), origin, QStringLiteral("--renderer"), name_, QStringLiteral("--seconds"),
+                           QStringLiteral("4")};
+    EXPECT_EQ(cli(play + QStringList{QStringLiteral("--user-agent"), QStringLiteral("QuorvelDemoPlayer/1.0")}, &out), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("\"relay\"")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\"verdict\":\"playing\"")) << out.toStdString();
+    // Without the provider's header the renderer is refused: the position never moves.
+    EXPECT_EQ(cli(play, &out), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains("never advanced")) << out.toStdString();
 }

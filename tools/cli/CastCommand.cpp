@@ -2,6 +2,8 @@
 
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
+#include "platform/dlna/LocalAddress.h"
+#include "platform/media/qtmm/HeaderRelay.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -51,7 +53,7 @@ QCoro::Task<int> discover(int seconds)
 
 // Hands `url` to the renderer, prints its state and position each second for `seconds`, then
 // stops it. Fails when the cast is refused or the position never moves while it says PLAYING.
-QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds)
+QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds, QString userAgent)
 {
     const std::vector<dlna::Device> devices = co_await dlna::DlnaService::discoverDevices(3000);
     const dlna::Device* chosen = nullptr;
@@ -63,6 +65,20 @@ QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds)
         co_return 1;
     }
     const dlna::Device device = *chosen;
+    // A stream that needs a User-Agent goes through a relay on this machine's address towards the
+    // renderer, for the renderer alone.
+    std::unique_ptr<HeaderRelay> relay;
+    if (!userAgent.isEmpty()) {
+        const QHostAddress rendererAddress(device.location.host());
+        const QHostAddress local = dlna::localAddressToward(rendererAddress);
+        if (local.isNull()) {
+            printLine({{QStringLiteral("error"), QStringLiteral("no local address reaches the renderer")}});
+            co_return 1;
+        }
+        relay = std::make_unique<HeaderRelay>(local, rendererAddress);
+        url = relay->wrap(QUrl(url), {{"User-Agent", userAgent.toUtf8()}}).toString(QUrl::FullyEncoded);
+        printLine({{QStringLiteral("relay"), url}});
+    }
     QString why;
     if (!co_await dlna::DlnaService::castToDevice(device, url, title, &why)) {
         printLine({{QStringLiteral("error"), QStringLiteral("the cast failed: ") + why}});
@@ -102,7 +118,7 @@ QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds)
 }  // namespace
 
 // cast discover [--seconds N]
-// cast play URL --renderer NAME|UDN [--seconds N] [--title TEXT]
+// cast play URL --renderer NAME|UDN [--seconds N] [--title TEXT] [--user-agent UA]
 int runCast(const QStringList& arguments)
 {
     const QString verb = arguments.value(0);
@@ -114,10 +130,11 @@ int runCast(const QStringList& arguments)
         const QString renderer = option(arguments, "--renderer");
         const QString title = option(arguments, "--title", QStringLiteral("Quorvel"));
         const int playSeconds = std::clamp(option(arguments, "--seconds", QStringLiteral("10")).toInt(), 1, 3600);
-        return QCoro::waitFor(play(url, renderer, title, playSeconds));
+        const QString userAgent = option(arguments, "--user-agent");
+        return QCoro::waitFor(play(url, renderer, title, playSeconds, userAgent));
     }
     std::cerr << "usage: quorvel-cli cast discover [--seconds N]\n"
-                 "       quorvel-cli cast play URL --renderer NAME|UDN [--seconds N] [--title TEXT]\n";
+                 "       quorvel-cli cast play URL --renderer NAME|UDN [--seconds N] [--title TEXT] [--user-agent UA]\n";
     return 2;
 }
 

@@ -7,11 +7,11 @@
 #include "main/MyApp.h"
 #include "logic/player/PlayerSource.h"
 #include "platform/dlna/DlnaService.h"
+#include "platform/dlna/LocalAddress.h"
 #include "platform/media/qtmm/HeaderRelay.h"
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QUdpSocket>
 
 namespace quorvel {
 
@@ -31,14 +31,6 @@ void dropCastRelay()
 {
     delete castRelay().data();
     castRelay() = nullptr;
-}
-
-// This machine's address on the way to `peer` (the interface the renderer can reach).
-QHostAddress localAddressToward(const QHostAddress& peer)
-{
-    QUdpSocket probe;
-    probe.connectToHost(peer, 1900);
-    return probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : QHostAddress();
 }
 
 QCoro::Task<void> pauseOrPlay(dlna::Device device, bool resume)
@@ -124,7 +116,7 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
         co_return;
     }
     const QHostAddress renderer(device.location.host());
-    const QHostAddress local = localAddressToward(renderer);
+    const QHostAddress local = dlna::localAddressToward(renderer);
     if (local.isNull()) {
         error_ = QStringLiteral("no local address reaches the renderer");
         emit changed();
