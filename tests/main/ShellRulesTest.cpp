@@ -201,8 +201,11 @@ TEST(Navigator, RouteTableAndStackOperations)
     EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/intro")));
     EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/welcome")));
     EXPECT_TRUE(Navigator::isBuilt(QStringLiteral("/settings")));
-    EXPECT_FALSE(Navigator::isBuilt(QStringLiteral("/downloads")));
-    EXPECT_TRUE(Navigator::screenFor(QStringLiteral("/downloads")).toString().endsWith(QLatin1String("NotBuiltScreen.qml")));
+    for (const QString& route : Navigator::routes())
+        EXPECT_TRUE(Navigator::isBuilt(route)) << route.toStdString() << ": every route has its screen";
+    EXPECT_TRUE(Navigator::screenFor(QStringLiteral("/downloads")).toString().endsWith(QLatin1String("downloads/DownloadsScreen.qml")));
+    EXPECT_TRUE(Navigator::screenFor(QStringLiteral("no-such-screen")).toString().endsWith(QLatin1String("NotBuiltScreen.qml")))
+        << "a name without a screen still shows something";
     EXPECT_EQ(Navigator::routes().size(), 19);
 
     nav.push(QStringLiteral("/"));

@@ -3,8 +3,10 @@
 // serving the media on this side at 192.0.2.1.
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
+#include "platform/dlna/RendererWatch.h"
 #include "platform/media/qtmm/HeaderRelay.h"
 #include "support/DemoPanel.h"
+#include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -12,6 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -181,4 +186,53 @@ TEST_F(Cast, TheCliDiscoversAndCastsThroughTheRelayWhenAskedTo)
     // Without the provider's header the renderer is refused: the position never moves.
     EXPECT_EQ(cli(play, &out), 1) << out.toStdString();
     EXPECT_TRUE(out.contains("never advanced")) << out.toStdString();
+}
+
+// While the picker is open the list follows the network: the real renderer is found by a search;
+// a second one announces itself and says goodbye (only its own host may say so).
+TEST_F(Cast, TheWatchSeesRenderersComeAndGo)
+{
+    RendererWatch watch;
+    watch.start(2000);
+    auto names = [&] {
+        QStringList list;
+        for (const Device& d : watch.devices())
+            list << d.name;
+        return list;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return names().contains(name_); }, 4000));
+
+    // A second renderer on this side: its description, and its announcements.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("192.0.2.1")), 0));
+    const QByteArray xml = "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Kitchen</friendlyName>"
+                           "<UDN>uuid:fake-kitchen</UDN><serviceList><service><serviceType>urn:schemas-upnp-org:service:AVTransport:1</serviceType>"
+                           "<serviceId>urn:upnp-org:serviceId:AVTransport</serviceId><controlURL>/ctl</controlURL></service></serviceList></device></root>";
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, xml] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(xml.size()) +
+                          "\r\nConnection: close\r\n\r\n" + xml);
+            socket->disconnectFromHost();
+        });
+    });
+    const QByteArray location = "http://192.0.2.1:" + QByteArray::number(server.serverPort()) + "/desc.xml";
+    QUdpSocket announcer;
+    ASSERT_TRUE(announcer.bind(QHostAddress(QStringLiteral("192.0.2.1")), 0));
+    auto announce = [&](const QByteArray& nts, const QByteArray& usn) {
+        announcer.writeDatagram("NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nCACHE-CONTROL: max-age=60\r\nLOCATION: " + location +
+                                    "\r\nNT: urn:schemas-upnp-org:service:AVTransport:1\r\nNTS: " + nts + "\r\nUSN: " + usn + "\r\n\r\n",
+                                QHostAddress(QStringLiteral("239.255.255.250")), 1900);
+    };
+    announce("ssdp:alive", "uuid:fake-kitchen::urn:schemas-upnp-org:service:AVTransport:1");
+    ASSERT_TRUE(test::waitUntil([&] { return names().contains(QStringLiteral("Kitchen")); }, 4000)) << names().join(u',').toStdString();
+
+    // A goodbye for the real renderer from another host changes nothing; the kitchen's own does.
+    const Device real = watch.devices().front();
+    announce("ssdp:byebye", ("uuid:" + real.uuid()).toUtf8());
+    announce("ssdp:byebye", "uuid:fake-kitchen::urn:schemas-upnp-org:service:AVTransport:1");
+    ASSERT_TRUE(test::waitUntil([&] { return !names().contains(QStringLiteral("Kitchen")); }, 4000));
+    EXPECT_TRUE(names().contains(name_));
+    watch.stop();
 }

@@ -246,10 +246,13 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
     engine->pause();
     MyApp::instance().videoCubit().toggleControls(false);
 
-    QRect text;
+    // The same text on two grabs in a row: a frame caught while the line is still being drawn
+    // (seen under load on a real display) is not taken for its size.
+    QRect text, previous;
     const auto findText = [&] {
+        previous = text;
         text = textOfColour(scene.view(), textColour);
-        return text.height() >= 4;
+        return text.height() >= 4 && text == previous;
     };
     const bool found = test::waitUntil(findText, 10000);
     scene.shoot(QStringLiteral("player-subtitles-") + QString::fromLatin1(GetParam()));

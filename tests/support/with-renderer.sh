@@ -4,7 +4,7 @@
 # 192.0.2.1, joined by a veth pair, each with a multicast route. The renderer plays into nothing
 # (fake GStreamer sinks). Exits 77 (skipped) when namespaces cannot be made here.
 #   with-renderer.sh COMMAND [ARGS...]
-# The command sees QUORVEL_RENDERER_NAME and QUORVEL_RENDERER_LOG.
+# The command sees QUORVEL_RENDERER_NAME, QUORVEL_RENDERER_LOG and QUORVEL_RENDERER_PID.
 set -uo pipefail
 
 tag="$$"
@@ -62,7 +62,7 @@ if ! ip netns exec "$cli" python3 -c "$probe"; then
   exit 77
 fi
 
-export QUORVEL_RENDERER_NAME="$name" QUORVEL_RENDERER_LOG="$log"
+export QUORVEL_RENDERER_NAME="$name" QUORVEL_RENDERER_LOG="$log" QUORVEL_RENDERER_PID="$renderer_pid"
 ip netns exec "$cli" "$@"
 status=$?
 if [ "$status" -ne 0 ]; then

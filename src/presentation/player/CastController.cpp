@@ -50,6 +50,12 @@ void CastController::setTimings(int search, int poll)
 
 CastController::CastController(QObject* parent) : QObject(parent)
 {
+    connect(&renderersWatch_, &dlna::RendererWatch::changed, this, &CastController::changed);
+    searchPhase_.setSingleShot(true);
+    connect(&searchPhase_, &QTimer::timeout, this, [this] {
+        searching_ = false;
+        emit changed();
+    });
     poller_.setInterval(pollMs);
     connect(&poller_, &QTimer::timeout, this, [this] {
         if (!polling_)
@@ -67,37 +73,34 @@ CastController::~CastController()
 QVariantList CastController::renderers() const
 {
     QVariantList list;
-    for (const auto& device : found_)
+    for (const auto& device : renderersWatch_.devices())
         list.append(QVariantMap{{QStringLiteral("name"), device.name}, {QStringLiteral("udn"), device.udn}});
     return list;
 }
 
 void CastController::search()
 {
-    if (searching_)
-        return;
-    runDetached(runSearch());
+    if (!renderersWatch_.running())
+        renderersWatch_.start();
+    searching_ = true;
+    searchPhase_.start(searchMs);
+    emit changed();
 }
 
-QCoro::Task<void> CastController::runSearch()
+void CastController::stopSearch()
 {
-    const std::shared_ptr<bool> alive = alive_;
-    searching_ = true;
-    found_.clear();
-    emit changed();
-    std::vector<dlna::Device> devices = co_await dlna::DlnaService::discoverDevices(searchMs);
-    if (!*alive)
-        co_return;
-    found_ = std::move(devices);
+    renderersWatch_.stop();
+    searchPhase_.stop();
     searching_ = false;
     emit changed();
 }
 
 void CastController::choose(int index)
 {
-    if (index < 0 || size_t(index) >= found_.size() || source_.isEmpty())
+    const std::vector<dlna::Device> devices = renderersWatch_.devices();
+    if (index < 0 || size_t(index) >= devices.size() || source_.isEmpty())
         return;
-    runDetached(runCast(found_[size_t(index)]));
+    runDetached(runCast(devices[size_t(index)]));
 }
 
 QCoro::Task<void> CastController::runCast(dlna::Device device)

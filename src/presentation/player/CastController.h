@@ -7,6 +7,7 @@
 
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaDevice.h"
+#include "platform/dlna/RendererWatch.h"
 
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
@@ -46,8 +47,10 @@ public:
     QString positionText() const { return positionText_; }
     QString error() const { return error_; }
 
-    // Looks for renderers for a few seconds (the list fills when the search ends).
+    // Watches the network for renderers (while the picker is open): the list follows renderers
+    // that come and go; `searching` holds for the first few seconds.
     Q_INVOKABLE void search();
+    Q_INVOKABLE void stopSearch();
     Q_INVOKABLE void choose(int index);
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void stop();
@@ -61,14 +64,14 @@ signals:
     void failed(const QString& reason);
 
 private:
-    QCoro::Task<void> runSearch();
     QCoro::Task<void> runCast(dlna::Device device);
     QCoro::Task<void> poll();
     void setCasting(bool casting);
 
     QString source_, title_, positionText_, error_;
     bool searching_ = false, casting_ = false, polling_ = false;
-    std::vector<dlna::Device> found_;
+    dlna::RendererWatch renderersWatch_;
+    QTimer searchPhase_;
     std::unique_ptr<dlna::Device> device_;
     dlna::CastWatch::Verdict verdict_ = dlna::CastWatch::Verdict::Starting;
     std::unique_ptr<dlna::CastWatch> watch_;

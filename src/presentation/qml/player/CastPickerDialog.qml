@@ -3,24 +3,42 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
-// The renderer picker: searches when opened, then lists the renderers found; choosing one hands
-// the stream over. Only its own button closes it.
+// The renderer picker: watches the network while it is open, renderers coming and going as they
+// do; choosing one hands the stream over. Only its own button closes it.
 TvDialog {
     id: dialog
     required property CastController cast
     width: Math.min(360 * Shell.unit, (parent ? parent.width : 400) * 0.9)
 
     onOpened: {
+        dialog.focusedUdn = ""
         dialog.cast.search()
-        cancelButton.forceActiveFocus()
+        if (rows.count > 0)
+            rows.itemAt(0).forceActiveFocus()
+        else
+            cancelButton.forceActiveFocus()
+    }
+    onClosed: dialog.cast.stopSearch()
+    // The rows are made anew when the list changes: the focus stays with its renderer (or on the
+    // button the user chose); a first renderer takes it from the button it started on.
+    property string focusedUdn
+    function refocus() {
+        if (!dialog.opened || dialog.focusedUdn === "cancel")
+            return
+        const list = dialog.cast.renderers
+        for (let i = 0; i < list.length; ++i)
+            if (list[i].udn === dialog.focusedUdn && rows.itemAt(i)) {
+                rows.itemAt(i).forceActiveFocus()
+                return
+            }
+        if (rows.count > 0)
+            rows.itemAt(0).forceActiveFocus()
+        else
+            cancelButton.forceActiveFocus()
     }
     Connections {
         target: dialog.cast
-        // The list arrived: the first renderer takes the focus.
-        function onChanged() {
-            if (dialog.opened && !dialog.cast.searching && rows.count > 0 && cancelButton.activeFocus)
-                rows.itemAt(0).forceActiveFocus()
-        }
+        function onChanged() { Qt.callLater(dialog.refocus) } // qmllint disable type
     }
 
     contentItem: DialogColumn {
@@ -44,7 +62,7 @@ TvDialog {
         }
         Repeater {
             id: rows
-            model: dialog.cast.searching ? [] : dialog.cast.renderers
+            model: dialog.cast.renderers
             // qmllint disable unqualified
             delegate: SheetRow {
                 required property var modelData
@@ -52,6 +70,7 @@ TvDialog {
                 objectName: "castRenderer_" + index
                 title: modelData.name
                 icon: "tv"
+                onActiveFocusChanged: if (activeFocus) dialog.focusedUdn = modelData.udn
                 onClicked: {
                     const row = index
                     dialog.close()
@@ -63,6 +82,7 @@ TvDialog {
         TvButton {
             id: cancelButton
             objectName: "castCancel"
+            onActiveFocusChanged: if (activeFocus && rows.count > 0) dialog.focusedUdn = "cancel"
             Layout.fillWidth: true
             text: Shell.tr("cancel", Shell.language)
             onActivated: dialog.close()
