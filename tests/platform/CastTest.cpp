@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace quorvel;
 using namespace quorvel::dlna;
 
@@ -235,4 +238,24 @@ TEST_F(Cast, TheWatchSeesRenderersComeAndGo)
     ASSERT_TRUE(test::waitUntil([&] { return !names().contains(QStringLiteral("Kitchen")); }, 4000));
     EXPECT_TRUE(names().contains(name_));
     watch.stop();
+}
+
+// Run on its own (it ends the renderer): a renderer that disappears mid-cast without a word is
+// reported as failed once it has been silent for the grace time.
+TEST_F(Cast, ARendererThatVanishesMidCastIsReportedAsFailed)
+{
+    const qint64 pid = qEnvironmentVariableIntValue("QUORVEL_RENDERER_PID");
+    if (pid <= 0 || qEnvironmentVariableIsEmpty("QUORVEL_RENDERER_MAY_END"))
+        GTEST_SKIP() << "only in the run that may end the renderer";
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    const auto device = renderer();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("x"))));
+    QElapsedTimer clock;
+    clock.start();
+    CastWatch watcher(0);
+    ASSERT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing);
+    ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);  // no goodbye
+    EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 20000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
+              CastWatch::Verdict::Failed);
 }

@@ -85,6 +85,15 @@ TEST_F(CastScreen, ThePickerFindsTheRendererAndTheBannerFollowsTheCast)
     scene.shoot(QStringLiteral("casting"));
     EXPECT_TRUE(scene.item("videoSurface")->property("hasFrame").toBool()) << "the picture here plays on";
 
+    // +10 s on the renderer.
+    auto* cast = qobject_cast<CastController*>(scene.item("castingBanner")->property("cast").value<QObject*>());
+    ASSERT_TRUE(cast);
+    ASSERT_TRUE(test::waitUntil([&] { return cast->position() >= 0; }, 5000));
+    const double before = cast->position();
+    scene.click("castForward");
+    ASSERT_TRUE(test::waitUntil([&] { return cast->position() >= before + 9; }, 8000)) << cast->position();
+    EXPECT_TRUE(cast->error().isEmpty()) << cast->error().toStdString();
+
     scene.click("castPause");
     ASSERT_TRUE(test::waitUntil([&] { return bannerText().contains(QLatin1String("paused")); }, 8000)) << bannerText().toStdString();
     scene.click("castStop");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command beside a real DLNA renderer (gmediarender) on a private two-host network:
 # namespace qv-rend-N holds the renderer at 192.0.2.2, namespace qv-cli-N the command at
-# 192.0.2.1, joined by a veth pair, each with a multicast route. The renderer plays into nothing
-# (fake GStreamer sinks). Exits 77 (skipped) when namespaces cannot be made here.
+# 192.0.2.1, joined by a veth pair, each with a multicast route. The renderer plays into nothing.
+# Exits 77 (skipped) when namespaces cannot be made here, or multicast does not pass.
 #   with-renderer.sh COMMAND [ARGS...]
 # The command sees QUORVEL_RENDERER_NAME, QUORVEL_RENDERER_LOG and QUORVEL_RENDERER_PID.
 set -uo pipefail
@@ -36,8 +36,10 @@ for side in "$cli:veth-c$tag:192.0.2.1" "$rend:veth-r$tag:192.0.2.2"; do
   ip -n "$ns" route add 224.0.0.0/4 dev "$dev"
 done
 
-ip netns exec "$rend" gmediarender -I "veth-r$tag" -f "$name" -u "0b5c5d1e-0000-4000-8000-$(printf '%012d' "$tag")" \
-  --gstout-audiosink="fakesink sync=true" --gstout-videosink="fakesink sync=true" --logfile=stderr >"$log" 2>&1 &
+# GStreamer's automatic sinks, with no display or sound server to reach, play into nothing in real
+# time (a plain fakesink given by name would race through a whole movie in a moment).
+ip netns exec "$rend" env -u DISPLAY -u WAYLAND_DISPLAY -u PULSE_SERVER \
+  gmediarender -I "veth-r$tag" -f "$name" -u "0b5c5d1e-0000-4000-8000-$(printf '%012d' "$tag")" --logfile=stderr >"$log" 2>&1 &
 renderer_pid=$!
 # Wait until its description is served.
 for _ in $(seq 1 50); do

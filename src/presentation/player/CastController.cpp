@@ -168,6 +168,7 @@ QCoro::Task<void> CastController::poll()
         co_return;
     verdict_ = watch_->add(clock_.elapsed(), transport ? transport->state : QString(), position ? position->position : std::nullopt);
     positionText_ = position && position->position ? quorvel::positionText(*position->position) : QString();
+    position_ = position && position->position ? *position->position : -1;
     if (verdict_ == dlna::CastWatch::Verdict::Failed) {
         error_ = QStringLiteral("the renderer could not play this stream");
         poller_.stop();
@@ -190,6 +191,30 @@ void CastController::togglePause()
     runDetached(pauseOrPlay(device, paused));
     if (watch_)
         watch_->expectJump(clock_.elapsed());
+}
+
+void CastController::seekBy(int seconds)
+{
+    if (!device_ || !casting_ || position_ < 0)
+        return;
+    const dlna::Device device = *device_;
+    const double target = std::max(0.0, position_ + seconds);
+    runDetached(runSeek(device, target));
+}
+
+QCoro::Task<void> CastController::runSeek(dlna::Device device, double target)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    const dlna::SoapResult result = co_await dlna::DlnaService::seek(device, target);
+    if (!*alive)
+        co_return;
+    if (watch_)
+        watch_->expectJump(clock_.elapsed());
+    if (!result.ok) {
+        debugLine(lcPlatform(), QStringLiteral("DLNA: the renderer refused to seek: ") + result.error);
+        error_ = result.error;
+    }
+    emit changed();
 }
 
 void CastController::stop()

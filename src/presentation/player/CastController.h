@@ -34,6 +34,8 @@ class CastController : public QObject {
     // "starting", "playing", "paused", "stopped" or "failed".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
+    // The renderer's last reported position in seconds (-1 while unknown).
+    Q_PROPERTY(double position READ position NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
     explicit CastController(QObject* parent = nullptr);
@@ -45,6 +47,7 @@ public:
     QString rendererName() const { return device_ ? device_->name : QString(); }
     QString state() const { return dlna::verdictName(verdict_); }
     QString positionText() const { return positionText_; }
+    double position() const { return position_; }
     QString error() const { return error_; }
 
     // Watches the network for renderers (while the picker is open): the list follows renderers
@@ -53,6 +56,9 @@ public:
     Q_INVOKABLE void stopSearch();
     Q_INVOKABLE void choose(int index);
     Q_INVOKABLE void togglePause();
+    // Seeks the renderer by `seconds` from its last reported position (where it allows seeking:
+    // a refusal is shown in `error` and the cast goes on).
+    Q_INVOKABLE void seekBy(int seconds);
     Q_INVOKABLE void stop();
 
     // How long the search lasts and how often a casting renderer is asked (tests shorten them).
@@ -68,7 +74,10 @@ private:
     QCoro::Task<void> poll();
     void setCasting(bool casting);
 
+    QCoro::Task<void> runSeek(dlna::Device device, double target);
+
     QString source_, title_, positionText_, error_;
+    double position_ = -1;
     bool searching_ = false, casting_ = false, polling_ = false;
     dlna::RendererWatch renderersWatch_;
     QTimer searchPhase_;
