@@ -67,6 +67,17 @@ TEST(DownloadRows, PercentPaceAndTimeLeft)
     EXPECT_EQ(timeLeftText(3900, en), QStringLiteral("1 h 05 min left"));
     EXPECT_EQ(timeLeftText(-1, en), QString());
     EXPECT_EQ(speedText(1.5 * 1024 * 1024), QStringLiteral("1.50 MB/s"));
+
+    // The row's line by state.
+    auto texts = [](const QString& key) { return key == QLatin1String("time_left") ? QStringLiteral("{} left") : QLatin1Char('<') + key + QLatin1Char('>'); };
+    TransferRate measured;
+    measured.add(0, 0);
+    measured.add(1000, 1024 * 1024);
+    EXPECT_EQ(statusText(RowState::Running, measured, 3 * 1024 * 1024, QString(), texts), QStringLiteral("1.00 MB/s · 2 s left"));
+    EXPECT_EQ(statusText(RowState::Running, measured, 0, QString(), texts), QStringLiteral("1.00 MB/s")) << "size unknown";
+    EXPECT_EQ(statusText(RowState::Running, TransferRate(), 100, QString(), texts), QString()) << "not measured yet";
+    EXPECT_EQ(statusText(RowState::Failed, TransferRate(), 0, QStringLiteral("cut"), texts), QStringLiteral("<download_failed>: cut"));
+    EXPECT_EQ(statusText(RowState::Missing, TransferRate(), 0, QString(), texts), QStringLiteral("<download_missing>"));
 }
 
 TEST(DownloadRows, TheModelUpdatesRowsInPlace)

@@ -17,7 +17,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,13 +27,7 @@ using namespace quorvel::dlna;
 
 namespace {
 
-QCoro::Task<void> sleepFor(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
-}
+const std::chrono::milliseconds kPollInterval{500};
 
 class Cast : public ::testing::Test {
 protected:
@@ -59,7 +52,7 @@ protected:
         spent.start();
         CastWatch::Verdict verdict = watcher.verdict();
         while (spent.elapsed() < ms) {
-            QCoro::waitFor(sleepFor(500));
+            QCoro::waitFor(QCoro::sleepFor(kPollInterval));
             const auto transport = QCoro::waitFor(DlnaService::transportInfo(device));
             const auto position = QCoro::waitFor(DlnaService::positionInfo(device));
             const std::optional<double> at = position ? position->position : std::nullopt;

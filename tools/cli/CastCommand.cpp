@@ -9,13 +9,14 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <iostream>
 
 namespace quorvel::cli {
 
 namespace {
+
+const std::chrono::milliseconds kPollInterval{1000};
 
 void printLine(const QJsonObject& object) { std::cout << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl; }
 
@@ -33,14 +34,6 @@ QString option(const QStringList& arguments, const char* name, const QString& fa
 {
     const qsizetype at = arguments.indexOf(QString::fromLatin1(name));
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : fallback;
-}
-
-QCoro::Task<void> sleepFor(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
 }
 
 QCoro::Task<int> discover(int seconds)
@@ -89,7 +82,7 @@ QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds,
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < qint64(seconds) * 1000) {
-        co_await sleepFor(1000);
+        co_await QCoro::sleepFor(kPollInterval);
         const auto transport = co_await dlna::DlnaService::transportInfo(device);
         const auto position = co_await dlna::DlnaService::positionInfo(device);
         const auto verdict = watch.add(clock.elapsed(), transport ? transport->state : QString(),

@@ -84,4 +84,24 @@ QString timeLeftText(qint64 seconds, const std::function<QString(const QString&)
     return text.contains(QStringLiteral("{}")) ? text.replace(QStringLiteral("{}"), amount) : amount;
 }
 
+QString statusText(RowState state, const TransferRate& rate, qint64 total, const QString& error,
+                   const std::function<QString(const QString&)>& translate)
+{
+    switch (state) {
+    case RowState::Queued: return translate(QStringLiteral("download_queued"));
+    case RowState::Running: {
+        if (rate.bytesPerSecond() <= 0)
+            return QString();
+        const QString left = timeLeftText(rate.secondsLeft(total), translate);
+        return speedText(rate.bytesPerSecond()) + (left.isEmpty() ? QString() : QStringLiteral(" · ") + left);
+    }
+    case RowState::Paused: return translate(QStringLiteral("download_paused"));
+    case RowState::Failed:
+        return translate(QStringLiteral("download_failed")) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+    case RowState::Done: return translate(QStringLiteral("downloaded"));
+    case RowState::Missing: return translate(QStringLiteral("download_missing"));
+    }
+    return QString();
+}
+
 }  // namespace quorvel::downloads

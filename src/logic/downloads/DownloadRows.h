@@ -47,4 +47,9 @@ QString speedText(double bytesPerSecond);
 // "45 s", "3 min", "1 h 05 min" left, through translate("time_left") = "{} left".
 QString timeLeftText(qint64 seconds, const std::function<QString(const QString&)>& translate);
 
+// The line under a row's title: the pace and time left of a running transfer ("1.20 MB/s · 2 min
+// left", empty until measured), "Failed: <why>", or the state's own text.
+QString statusText(RowState state, const TransferRate& rate, qint64 total, const QString& error,
+                   const std::function<QString(const QString&)>& translate);
+
 }  // namespace quorvel::downloads

@@ -35,9 +35,7 @@ QCoro::Task<QList<QPair<QHostAddress, QUrl>>> search(int ms)
     }
     socket.setSocketOption(QAbstractSocket::MulticastTtlOption, 4);
     const int mx = std::clamp(ms / 1000, 1, 5);
-    for (const QByteArray target : {QByteArray("urn:schemas-upnp-org:service:AVTransport:1"),
-                                    QByteArray("urn:schemas-upnp-org:device:MediaRenderer:1")})
-        socket.writeDatagram(searchRequest(target, mx), kSsdpGroup, kSsdpPort);
+    sendRendererSearches(socket, mx);
     QSet<QString> seen;
     QDeadlineTimer deadline(ms);
     bool resent = false;
@@ -48,7 +46,7 @@ QCoro::Task<QList<QPair<QHostAddress, QUrl>>> search(int ms)
             // UDP may lose the first search: ask once more after a moment.
             if (!resent && deadline.remainingTime() < ms - 500) {
                 resent = true;
-                socket.writeDatagram(searchRequest("urn:schemas-upnp-org:service:AVTransport:1", mx), kSsdpGroup, kSsdpPort);
+                sendRendererSearches(socket, mx);
             }
             continue;
         }
@@ -57,11 +55,9 @@ QCoro::Task<QList<QPair<QHostAddress, QUrl>>> search(int ms)
         if (message.kind != SsdpMessage::Kind::Response)
             continue;
         const QUrl location(QString::fromUtf8(message.header("LOCATION")));
-        QHostAddress sender = datagram.senderAddress();
-        if (sender.protocol() == QAbstractSocket::IPv6Protocol)
-            sender = QHostAddress(sender.toIPv4Address());
+        const QHostAddress sender = ipv4(datagram.senderAddress());
         // A description elsewhere than the host that answered is not fetched.
-        if (location.scheme() != QLatin1String("http") || QHostAddress(location.host()) != sender) {
+        if (!locationOfSender(location, sender)) {
             debugLine(lcPlatform(), QStringLiteral("DLNA: ignored an answer from %1 naming %2").arg(sender.toString(), location.toString()));
             continue;
         }

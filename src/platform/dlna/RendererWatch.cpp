@@ -27,10 +27,6 @@ int maxAgeOf(const QByteArray& cacheControl)
     return ok ? std::clamp(seconds, 30, 3600) : 1800;
 }
 
-QHostAddress ipv4(QHostAddress address)
-{
-    return address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(address.toIPv4Address()) : address;
-}
 }  // namespace
 
 RendererWatch::RendererWatch(QObject* parent) : QObject(parent)
@@ -86,12 +82,7 @@ std::vector<Device> RendererWatch::devices() const
     return list;
 }
 
-void RendererWatch::search()
-{
-    for (const QByteArray target : {QByteArray("urn:schemas-upnp-org:service:AVTransport:1"),
-                                    QByteArray("urn:schemas-upnp-org:device:MediaRenderer:1")})
-        searcher_.writeDatagram(searchRequest(target, 2), kSsdpGroup, kSsdpPort);
-}
+void RendererWatch::search() { sendRendererSearches(searcher_, 2); }
 
 void RendererWatch::read(QUdpSocket& socket)
 {
@@ -111,7 +102,7 @@ void RendererWatch::read(QUdpSocket& socket)
 void RendererWatch::heard(const QHostAddress& sender, const QUrl& location, int maxAgeSeconds)
 {
     // A description elsewhere than the host that spoke is not fetched.
-    if (location.scheme() != QLatin1String("http") || QHostAddress(location.host()) != sender)
+    if (!locationOfSender(location, sender))
         return;
     const qint64 expires = nowMs() + qint64(maxAgeSeconds) * 1000;
     for (Entry& e : entries_)

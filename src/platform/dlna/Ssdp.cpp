@@ -1,6 +1,8 @@
 #include "platform/dlna/Ssdp.h"
 
 #include <QString>
+#include <QUdpSocket>
+#include <QUrl>
 
 namespace quorvel::dlna {
 
@@ -37,6 +39,22 @@ QByteArray searchRequest(const QByteArray& target, int mx)
            "MX: " + QByteArray::number(mx) + "\r\n"
            "ST: " + target + "\r\n"
            "USER-AGENT: Linux UPnP/1.0 Quorvel/1.0\r\n\r\n";
+}
+
+void sendRendererSearches(QUdpSocket& socket, int mx)
+{
+    for (const QByteArray target : {QByteArray("urn:schemas-upnp-org:service:AVTransport:1"), QByteArray("urn:schemas-upnp-org:device:MediaRenderer:1")})
+        socket.writeDatagram(searchRequest(target, mx), kSsdpGroup, kSsdpPort);
+}
+
+bool locationOfSender(const QUrl& location, const QHostAddress& sender)
+{
+    return location.scheme() == QLatin1String("http") && QHostAddress(location.host()) == sender;
+}
+
+QHostAddress ipv4(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(address.toIPv4Address()) : address;
 }
 
 QString uuidOfUsn(const QByteArray& usn)

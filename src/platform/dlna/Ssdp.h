@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QHostAddress>
 
+class QUdpSocket;
+class QUrl;
+
 namespace quorvel::dlna {
 
 inline const QHostAddress kSsdpGroup{QStringLiteral("239.255.255.250")};
@@ -25,6 +28,12 @@ struct SsdpMessage {
 SsdpMessage parseSsdp(const QByteArray& datagram);
 // An M-SEARCH for `target` (a service or device type), answers within `mx` seconds.
 QByteArray searchRequest(const QByteArray& target, int mx);
+// Multicasts the searches for renderers (by their AVTransport service and by device type).
+void sendRendererSearches(QUdpSocket& socket, int mx);
+// A description address is only read from the host that sent it, over plain http.
+bool locationOfSender(const QUrl& location, const QHostAddress& sender);
+// A sender as an IPv4 address (a v4-mapped v6 address from a dual-stack socket).
+QHostAddress ipv4(const QHostAddress& address);
 // "uuid:X::urn:…" → "X"; "uuid:X" → "X".
 QString uuidOfUsn(const QByteArray& usn);
 

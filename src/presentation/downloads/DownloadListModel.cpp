@@ -17,9 +17,7 @@ QVariant DownloadListModel::data(const QModelIndex& index, int role) const
     case StateRole: return row.state;
     case FractionRole: return row.fraction;
     case PercentRole: return row.percent;
-    case SpeedRole: return row.speed;
-    case TimeLeftRole: return row.timeLeft;
-    case ErrorRole: return row.error;
+    case StatusTextRole: return row.statusText;
     default: return {};
     }
 }
@@ -27,8 +25,7 @@ QVariant DownloadListModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> DownloadListModel::roleNames() const
 {
     return {{IdRole, "downloadId"}, {TitleRole, "title"},     {ImageRole, "image"},       {TypeRole, "kind"},
-            {StateRole, "status"},   {FractionRole, "fraction"}, {PercentRole, "percent"}, {SpeedRole, "speed"},
-            {TimeLeftRole, "timeLeft"}, {ErrorRole, "error"}};
+            {StateRole, "status"},   {FractionRole, "fraction"}, {PercentRole, "percent"}, {StatusTextRole, "statusText"}};
 }
 
 void DownloadListModel::sync(const std::vector<Row>& rows)

@@ -23,13 +23,11 @@ public:
         StateRole,
         FractionRole,
         PercentRole,
-        SpeedRole,
-        TimeLeftRole,
-        ErrorRole,
+        StatusTextRole,
     };
 
     struct Row {
-        QString id, title, image, type, state, percent, speed, timeLeft, error;
+        QString id, title, image, type, state, percent, statusText;
         double fraction = 0;
         bool operator==(const Row&) const = default;
     };

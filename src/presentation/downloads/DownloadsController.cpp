@@ -19,15 +19,30 @@ QCoro::Task<void> playFile(QString path, QString title) { co_await playVideo(pat
 
 DownloadsController::DownloadsController(QObject* parent) : QObject(parent), cubit_(MyApp::instance().downloadCubit())
 {
-    connect(&cubit_, &DownloadCubit::stateChanged, this, &DownloadsController::rebuild);
+    connect(&cubit_, &DownloadCubit::stateChanged, this, [this] {
+        checkFiles();
+        rebuild();
+    });
     connect(&cubit_, &DownloadCubit::progressSnapshot, this, &DownloadsController::onProgress);
     connect(&cubit_, &DownloadCubit::bytesReport, this, &DownloadsController::onBytes);
     connect(&Translations::instance(), &Translations::languageChanged, this, &DownloadsController::rebuild);
     runDetached(cubit_.loadDownloads());
+    checkFiles();
     rebuild();
 }
 
 bool DownloadsController::loading() const { return cubit_.state().isLoading; }
+
+void DownloadsController::checkFiles()
+{
+    // Asked when the list changes, not on every progress report.
+    missing_.clear();
+    for (const DownloadModel& record : cubit_.state().downloads) {
+        const QString path = QString::fromStdString(record.filePath);
+        if (record.isCompleted && (path.isEmpty() || !QFileInfo(path).isFile()))
+            missing_.insert(QString::fromStdString(record.id));
+    }
+}
 
 void DownloadsController::rebuild()
 {
@@ -38,9 +53,8 @@ void DownloadsController::rebuild()
             active_.remove(id);
             rates_.remove(id);
         }
-        const QString path = QString::fromStdString(record.filePath);
-        const bool exists = record.isCompleted && !path.isEmpty() && QFileInfo(path).isFile();
-        const auto state = downloads::rowState(record, cubit_.errorFor(id), active_.contains(id), exists);
+        const QString error = cubit_.errorFor(id);
+        const auto state = downloads::rowState(record, error, active_.contains(id), !missing_.contains(id));
         DownloadListModel::Row row;
         row.id = id;
         row.title = QString::fromStdString(record.title);
@@ -56,15 +70,9 @@ void DownloadsController::rebuild()
         else
             row.fraction = snapshot_.contains(id) ? snapshot_.value(id) : record.progress;
         row.percent = downloads::percentText(row.fraction);
-        if (state == downloads::RowState::Running) {
-            const auto& rate = rates_[id];
-            if (rate.bytesPerSecond() > 0) {
-                row.speed = downloads::speedText(rate.bytesPerSecond());
-                row.timeLeft = downloads::timeLeftText(rate.secondsLeft(totals_.value(id)), &translate);
-            }
-        }
-        if (state == downloads::RowState::Failed)
-            row.error = cubit_.errorFor(id);
+        static const downloads::TransferRate notMeasured;
+        const auto rate = rates_.constFind(id);
+        row.statusText = downloads::statusText(state, rate == rates_.cend() ? notMeasured : *rate, totals_.value(id), error, &translate);
         rows.push_back(std::move(row));
     }
     model_.sync(rows);
@@ -117,7 +125,8 @@ void DownloadsController::play(const QString& id)
             continue;
         const QString path = QString::fromStdString(record.filePath);
         if (!QFileInfo(path).isFile()) {
-            rebuild();  // the row says the file is gone and offers to fetch it again
+            checkFiles();  // the row says the file is gone and offers to fetch it again
+            rebuild();
             return;
         }
         const QString title = QString::fromStdString(record.title);

@@ -40,6 +40,7 @@ signals:
     void changed();
 
 private:
+    void checkFiles();
     void rebuild();
     void onBytes(const QString& id, qint64 downloaded, qint64 total);
     void onProgress(const QHash<QString, double>& progress);
@@ -50,6 +51,7 @@ private:
     bool snapshotSeen_ = false;
     QHash<QString, downloads::TransferRate> rates_;
     QHash<QString, qint64> totals_;
+    QSet<QString> missing_;  // finished records whose file is gone
     QSet<QString> active_;  // ids that reported progress since they were last (re)started
 };
 

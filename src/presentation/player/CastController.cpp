@@ -5,6 +5,7 @@
 #include "helpers/Formatters.h"
 #include "logic/cubits/VideoCubit.h"
 #include "main/MyApp.h"
+#include "main/Translations.h"
 #include "logic/player/PlayerSource.h"
 #include "platform/dlna/DlnaService.h"
 #include "platform/dlna/LocalAddress.h"
@@ -50,6 +51,7 @@ void CastController::setTimings(int search, int poll)
 
 CastController::CastController(QObject* parent) : QObject(parent)
 {
+    connect(&Translations::instance(), &Translations::languageChanged, this, &CastController::changed);
     connect(&renderersWatch_, &dlna::RendererWatch::changed, this, &CastController::changed);
     searchPhase_.setSingleShot(true);
     connect(&searchPhase_, &QTimer::timeout, this, [this] {
@@ -113,17 +115,13 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
     // which fetches the stream with the provider's headers.
     const MediaSource media = mediaSourceFor(source_);
     if (media.local) {
-        error_ = QStringLiteral("a file on this device cannot be cast");
-        emit changed();
-        emit failed(error_);
+        fail(QStringLiteral("a file on this device cannot be cast"));
         co_return;
     }
     const QHostAddress renderer(device.location.host());
     const QHostAddress local = dlna::localAddressToward(renderer);
     if (local.isNull()) {
-        error_ = QStringLiteral("no local address reaches the renderer");
-        emit changed();
-        emit failed(error_);
+        fail(QStringLiteral("no local address reaches the renderer"));
         co_return;
     }
     dropCastRelay();
@@ -134,9 +132,7 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
         co_return;
     if (!ok) {
         debugLine(lcPlatform(), QStringLiteral("DLNA: the cast to %1 failed: %2").arg(device.name, why));
-        error_ = why;
-        emit changed();
-        emit failed(why);
+        fail(why);
         co_return;
     }
     device_ = std::make_unique<dlna::Device>(device);
@@ -144,7 +140,7 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
     watch_ = std::make_unique<dlna::CastWatch>(0);
     verdict_ = dlna::CastWatch::Verdict::Starting;
     error_.clear();
-    positionText_.clear();
+    position_ = -1;
     setCasting(true);
     poller_.setInterval(pollMs);
     poller_.start();
@@ -167,13 +163,10 @@ QCoro::Task<void> CastController::poll()
     if (!casting_ || !watch_)
         co_return;
     verdict_ = watch_->add(clock_.elapsed(), transport ? transport->state : QString(), position ? position->position : std::nullopt);
-    positionText_ = position && position->position ? quorvel::positionText(*position->position) : QString();
     position_ = position && position->position ? *position->position : -1;
     if (verdict_ == dlna::CastWatch::Verdict::Failed) {
-        error_ = QStringLiteral("the renderer could not play this stream");
         poller_.stop();
-        emit changed();
-        emit failed(error_);
+        fail(QStringLiteral("the renderer could not play this stream"));
         co_await dlna::DlnaService::stopCasting(device);
         if (*alive)
             setCasting(false);
@@ -227,6 +220,30 @@ void CastController::stop()
     watch_.reset();
     verdict_ = dlna::CastWatch::Verdict::Stopped;
     setCasting(false);
+}
+
+QString CastController::positionText() const { return position_ >= 0 ? quorvel::positionText(position_) : QString(); }
+
+QString CastController::bannerText() const
+{
+    const auto& texts = Translations::instance();
+    QString stateKey = QStringLiteral("cast_starting");
+    switch (verdict_) {
+    case dlna::CastWatch::Verdict::Playing: stateKey = QStringLiteral("cast_playing"); break;
+    case dlna::CastWatch::Verdict::Paused: stateKey = QStringLiteral("cast_paused"); break;
+    case dlna::CastWatch::Verdict::Stopped: stateKey = QStringLiteral("cast_stopped"); break;
+    default: break;
+    }
+    QString line = texts.tr(QStringLiteral("casting_to")).replace(QStringLiteral("{}"), rendererName()) + QStringLiteral(" · ") + texts.tr(stateKey);
+    const QString at = positionText();
+    return at.isEmpty() ? line : line + QStringLiteral(" · ") + at;
+}
+
+void CastController::fail(const QString& reason)
+{
+    error_ = reason;
+    emit changed();
+    emit failed(reason);
 }
 
 void CastController::setCasting(bool casting)

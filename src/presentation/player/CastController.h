@@ -33,6 +33,8 @@ class CastController : public QObject {
     Q_PROPERTY(QString rendererName READ rendererName NOTIFY changed)
     // "starting", "playing", "paused", "stopped" or "failed".
     Q_PROPERTY(QString state READ state NOTIFY changed)
+    // The banner's line: "Casting to <renderer> · <state> · <position>", in the interface language.
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(QString positionText READ positionText NOTIFY changed)
     // The renderer's last reported position in seconds (-1 while unknown).
     Q_PROPERTY(double position READ position NOTIFY changed)
@@ -46,7 +48,8 @@ public:
     bool casting() const { return casting_; }
     QString rendererName() const { return device_ ? device_->name : QString(); }
     QString state() const { return dlna::verdictName(verdict_); }
-    QString positionText() const { return positionText_; }
+    QString positionText() const;
+    QString bannerText() const;
     double position() const { return position_; }
     QString error() const { return error_; }
 
@@ -76,7 +79,9 @@ private:
 
     QCoro::Task<void> runSeek(dlna::Device device, double target);
 
-    QString source_, title_, positionText_, error_;
+    void fail(const QString& reason);
+
+    QString source_, title_, error_;
     double position_ = -1;
     bool searching_ = false, casting_ = false, polling_ = false;
     dlna::RendererWatch renderersWatch_;

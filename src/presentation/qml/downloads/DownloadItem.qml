@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// One download: picture, title, kind, and by state the progress with pace and time left, the
-// failure's reason, "Downloaded" or the vanished file; its buttons at the end.
+// One download: picture, title, kind, the progress of an unfinished one, the state's line (pace
+// and time left, the failure's reason, "Downloaded", the vanished file); its buttons at the end.
 Rectangle {
     id: item
     required property DownloadsController controller
@@ -15,9 +15,7 @@ Rectangle {
     required property string status
     required property double fraction
     required property string percent
-    required property string speed
-    required property string timeLeft
-    required property string error
+    required property string statusText
 
     readonly property bool finished: status === "done"
     readonly property bool unfinished: status === "queued" || status === "running" || status === "paused" || status === "failed"
@@ -25,18 +23,6 @@ Rectangle {
     implicitHeight: 150 * Shell.unit + 24 * Shell.unit
     radius: 12 * Shell.unit
     color: "#1d222c"
-
-    function statusText() {
-        switch (item.status) {
-        case "queued": return Shell.tr("download_queued", Shell.language)
-        case "running": return [item.speed, item.timeLeft].filter(t => t !== "").join(" · ")
-        case "paused": return Shell.tr("download_paused", Shell.language)
-        case "failed": return Shell.tr("download_failed", Shell.language) + (item.error !== "" ? ": " + item.error : "")
-        case "done": return Shell.tr("downloaded", Shell.language)
-        case "missing": return Shell.tr("download_missing", Shell.language)
-        }
-        return ""
-    }
 
     RowLayout {
         anchors.fill: parent
@@ -100,7 +86,7 @@ Rectangle {
                     Text {
                         objectName: "downloadStatus"
                         Layout.fillWidth: true
-                        text: item.statusText()
+                        text: item.statusText
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight

@@ -14,15 +14,6 @@ Rectangle {
     radius: height / 2
     color: "#cc1f2430"
 
-    function stateText() {
-        switch (banner.cast.state) {
-        case "playing": return Shell.tr("cast_playing", Shell.language)
-        case "paused": return Shell.tr("cast_paused", Shell.language)
-        case "stopped": return Shell.tr("cast_stopped", Shell.language)
-        default: return Shell.tr("cast_starting", Shell.language)
-        }
-    }
-
     RowLayout {
         id: row
         anchors.centerIn: parent
@@ -30,8 +21,7 @@ Rectangle {
         Icon { name: "cast_connected"; size: 22; color: Shell.theme.secondary }
         Text {
             objectName: "castingText"
-            text: Shell.tr("casting_to", Shell.language).replace("{}", banner.cast.rendererName) + " · " + banner.stateText()
-                  + (banner.cast.positionText !== "" ? " · " + banner.cast.positionText : "")
+            text: banner.cast.bannerText
             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
         }
         IconButton {
