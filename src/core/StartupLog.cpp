@@ -8,6 +8,14 @@
 #include <QSysInfo>
 #include <QtGlobal>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -46,8 +54,14 @@ StartupLog& StartupLog::instance()
 QString StartupLog::defaultDirectory()
 {
     const QString local = qEnvironmentVariable("LOCALAPPDATA");
-    const QString base = local.isEmpty() ? QDir::tempPath() : local;
-    return QDir(base).filePath(QStringLiteral("Quorvel"));
+    if (!local.isEmpty())
+        return QDir(local).filePath(QStringLiteral("Quorvel"));
+    // The user's own state folder: the shared temporary folder lets other users plant links
+    // or read the log.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(state).filePath(QStringLiteral("Quorvel"));
 }
 
 void StartupLog::log(const QString& message)
@@ -66,20 +80,68 @@ void StartupLog::log(const QString& message)
 
 void StartupLog::init() { initInDirectory(defaultDirectory()); }
 
+#ifdef Q_OS_UNIX
+namespace {
+// The folder exists, is a real folder of this user's (not a link) and only this user can enter it.
+bool privateFolder(const QString& directory)
+{
+    const QByteArray path = QFile::encodeName(directory);
+    if (!QDir().mkpath(QFileInfo(directory).absolutePath()))
+        return false;
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+}  // namespace
+#endif
+
+bool StartupLog::openPrivately(const QString& directory)
+{
+    const QString path = QDir(directory).filePath(QStringLiteral("startup.log"));
+#ifdef Q_OS_UNIX
+    if (!privateFolder(directory))
+        return false;
+    // Never through a link, never someone else's file; readable by this user alone.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (info.st_size > kMaxSizeBeforeReset && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (!file_.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    path_ = path;
+    return true;
+#else
+    if (!QDir().mkpath(directory))
+        return false;
+    QFileInfo info(path);
+    if (info.exists() && info.size() > kMaxSizeBeforeReset)
+        QFile::remove(path);
+    file_.setFileName(path);
+    path_ = path;
+    return file_.open(QIODevice::WriteOnly | QIODevice::Append);
+#endif
+}
+
 void StartupLog::initInDirectory(const QString& directory)
 {
     std::lock_guard lock(mutex_);
     try {
         if (file_.isOpen())
             return;
-        if (!QDir().mkpath(directory))
-            return;
-        const QString path = QDir(directory).filePath(QStringLiteral("startup.log"));
-        QFileInfo info(path);
-        if (info.exists() && info.size() > kMaxSizeBeforeReset)
-            QFile::remove(path);
-        file_.setFileName(path);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!openPrivately(directory))
             return;
         const QString header = QStringLiteral("\n=== ") + isoLocalMicros(Clock::instance().now()) +
                                QStringLiteral(" BOOT (") + osName() + QLatin1Char(' ') + osVersion() +
@@ -97,7 +159,7 @@ void StartupLog::initInDirectory(const QString& directory)
 QString StartupLog::filePath() const
 {
     std::lock_guard lock(mutex_);
-    return file_.isOpen() ? file_.fileName() : QString();
+    return file_.isOpen() ? path_ : QString();
 }
 
 bool StartupLog::isOpen() const

@@ -19,8 +19,8 @@ public:
     static StartupLog& instance();
 
     void log(const QString& message);
-    // Opens "<LOCALAPPDATA or temp>/Quorvel/startup.log". Never throws; on any failure the log
-    // stays in memory.
+    // Opens "<LOCALAPPDATA, else the user's state folder>/Quorvel/startup.log". Never throws; on
+    // any failure the log stays in memory.
     void init();
     void initInDirectory(const QString& directory);
 
@@ -35,9 +35,12 @@ public:
     void reset();
 
 private:
+    bool openPrivately(const QString& directory);
+
     mutable std::mutex mutex_;
     QByteArray earlyBuf_;
     QFile file_;
+    QString path_;
     int crashFd_ = -1;
 };
 

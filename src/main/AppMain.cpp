@@ -6,6 +6,7 @@
 #include "main/DemoMode.h"
 #include "core/StallProbe.h"
 #include "main/MyApp.h"
+#include "logic/player/StreamAddressPolicy.h"
 #include "main/OpenTarget.h"
 #include "core/StartupLog.h"
 #include "presentation/shell/Navigator.h"
@@ -96,6 +97,8 @@ QCoro::Task<void> openOnStart(QUrl target)
         co_await qCoro(&Navigator::instance(), &Navigator::changed);
     // Engines take files as paths and streams as addresses exactly as they were given.
     const QString source = target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded);
+    // The user named it: it opens whatever folder it is in.
+    StreamAddressPolicy::allowUserTarget(source);
     co_await playVideo(source, openTargetTitle(target));
 }
 }  // namespace

@@ -9,6 +9,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <utility>
+
 using namespace quorvel;
 using namespace std::chrono;
 
@@ -83,9 +87,9 @@ TEST_F(StartupLogTest, OneMebibyteRuleKeepsTheBoundaryAndResetsOneByteMore)
     }
 }
 
-TEST_F(StartupLogTest, DirectoryFollowsLocalAppDataElseTheTemporaryFolder)
+TEST_F(StartupLogTest, DirectoryFollowsLocalAppDataElseTheUsersStateFolder)
 {
-    const QByteArray saved = qgetenv("LOCALAPPDATA");
+    const QByteArray saved = qgetenv("LOCALAPPDATA"), savedState = qgetenv("XDG_STATE_HOME"), savedHome = qgetenv("HOME");
     qputenv("LOCALAPPDATA", dir_.path().toUtf8());
     EXPECT_EQ(StartupLog::defaultDirectory(), QDir(dir_.path()).filePath(QStringLiteral("Quorvel")));
     StartupLog::instance().init();
@@ -93,9 +97,61 @@ TEST_F(StartupLogTest, DirectoryFollowsLocalAppDataElseTheTemporaryFolder)
     EXPECT_TRUE(test::readFile(QDir(dir_.path()).filePath(QStringLiteral("Quorvel/startup.log"))).endsWith(" hello\n"));
 
     qunsetenv("LOCALAPPDATA");
-    EXPECT_EQ(StartupLog::defaultDirectory(), QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvel")));
-    if (!saved.isNull())
-        qputenv("LOCALAPPDATA", saved);
+    qputenv("XDG_STATE_HOME", QDir(dir_.path()).filePath(QStringLiteral("state")).toUtf8());
+    EXPECT_EQ(StartupLog::defaultDirectory(), QDir(dir_.path()).filePath(QStringLiteral("state/Quorvel")));
+    qputenv("XDG_STATE_HOME", "relative/ignored");
+    qputenv("HOME", dir_.path().toUtf8());
+    EXPECT_EQ(StartupLog::defaultDirectory(), QDir(dir_.path()).filePath(QStringLiteral(".local/state/Quorvel")));
+    qunsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(StartupLog::defaultDirectory(), QDir(dir_.path()).filePath(QStringLiteral(".local/state/Quorvel")));
+    EXPECT_FALSE(StartupLog::defaultDirectory().startsWith(QDir::tempPath() + QStringLiteral("/Quorvel")));
+    for (const auto& [name, value] : {std::pair{"LOCALAPPDATA", saved}, {"XDG_STATE_HOME", savedState}, {"HOME", savedHome}})
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+TEST_F(StartupLogTest, TheFolderAndTheFileAreThisUsersAloneAndLinksAreNeverFollowed)
+{
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    // A new folder (parents made on the way), and one left open to all by an older version.
+    const QString fresh = QDir(dir_.path()).filePath(QStringLiteral("state/Quorvel"));
+    const QString open = QDir(dir_.path()).filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(open));
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    test::writeFile(QDir(open).filePath(QStringLiteral("startup.log")), "old\n");
+    ::chmod(QFile::encodeName(QDir(open).filePath(QStringLiteral("startup.log"))).constData(), 0644);
+    for (const QString& folder : {fresh, open}) {
+        StartupLog::instance().reset();
+        StartupLog::instance().initInDirectory(folder);
+        logStartup(QStringLiteral("private"));
+        ASSERT_TRUE(StartupLog::instance().isOpen()) << folder.toStdString();
+        EXPECT_EQ(StartupLog::instance().filePath(), QDir(folder).filePath(QStringLiteral("startup.log")));
+        EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+        EXPECT_EQ(mode(QDir(folder).filePath(QStringLiteral("startup.log"))), 0600) << folder.toStdString();
+        EXPECT_TRUE(test::readFile(QDir(folder).filePath(QStringLiteral("startup.log"))).endsWith(" private\n"));
+    }
+
+    // A log that is a link to another file, and a folder that is a link: nothing is written
+    // through either, and the log stays in memory.
+    const QString victim = QDir(dir_.path()).filePath(QStringLiteral("victim"));
+    test::writeFile(victim, "untouched");
+    const QString planted = QDir(dir_.path()).filePath(QStringLiteral("planted"));
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ::chmod(QFile::encodeName(planted).constData(), 0700);
+    ASSERT_TRUE(QFile::link(victim, QDir(planted).filePath(QStringLiteral("startup.log"))));
+    const QString linkedFolder = QDir(dir_.path()).filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(open, linkedFolder));
+    for (const QString& folder : {planted, linkedFolder}) {
+        StartupLog::instance().reset();
+        StartupLog::instance().initInDirectory(folder);
+        logStartup(QStringLiteral("kept in memory"));
+        EXPECT_FALSE(StartupLog::instance().isOpen()) << folder.toStdString();
+        EXPECT_TRUE(StartupLog::instance().earlyBuffer().endsWith(" kept in memory\n"));
+    }
+    EXPECT_EQ(test::readFile(victim), "untouched");
+    EXPECT_FALSE(test::readFile(QDir(open).filePath(QStringLiteral("startup.log"))).contains("kept in memory"));
 }
 
 TEST_F(StartupLogTest, UnusableDirectoryKeepsTheLogInMemory)

@@ -173,6 +173,17 @@ TEST_F(DownloadTest, FailuresAreErrorsNeverCompletedFiles)
 
     const TransferRun refused = transfer(QStringLiteral("http://127.0.0.1:9/x.bin"), file(QStringLiteral("c.bin")));
     EXPECT_EQ(refused.result.error, QStringLiteral("network error: ConnectionRefusedError"));
+
+    // Only network addresses of the allowed schemes: never a local file, also not as an HLS segment.
+    const TransferRun local = transfer(QStringLiteral("file:///etc/hostname"), file(QStringLiteral("d.bin")));
+    EXPECT_EQ(local.result.outcome, TransferResult::Outcome::Failed);
+    EXPECT_TRUE(local.result.error.startsWith(QStringLiteral("the address is refused"))) << local.result.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("d.bin"))));
+    test::HostileServer hostile;
+    const TransferRun segment = transfer(hostile.base() + QStringLiteral("/localhls/x.m3u8"), file(QStringLiteral("e.ts")));
+    EXPECT_EQ(segment.result.outcome, TransferResult::Outcome::Failed);
+    EXPECT_TRUE(segment.result.error.startsWith(QStringLiteral("segment 1: the address is refused: "))) << segment.result.error.toStdString();
+    EXPECT_FALSE(test::readFile(file(QStringLiteral("e.ts"))).contains(test::readFile(QStringLiteral("/etc/hostname"))));
 }
 
 TEST_F(DownloadTest, HlsPlaylistsBecomeOneFile)
@@ -255,6 +266,29 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(record.filePath)));
     ASSERT_EQ(cubit.state().downloads.size(), 1u);
     EXPECT_EQ(cubit.state().downloads[0].id, "12");
+}
+
+// Two records whose names come out the same ("5" + "A/B", "5_A" + "B") get files of their own.
+TEST_F(DownloadTest, TwoRecordsNeverShareAFile)
+{
+    auto& engine = DesktopDownloadService::instance();
+    engine.initialize();
+    DownloadLocale locale;
+    DownloadCubit cubit(locale, engine);
+    QCoro::waitFor(cubit.loadDownloads());
+    QCoro::waitFor(cubit.startDownload(QStringLiteral("5"), QString(), QStringLiteral("A/B"), QStringLiteral("movie"), blob(1000)));
+    QCoro::waitFor(cubit.startDownload(QStringLiteral("5_A"), QString(), QStringLiteral("B"), QStringLiteral("series"), blob(2000)));
+    ASSERT_EQ(cubit.state().downloads.size(), 2u);
+    const QString first = QString::fromStdString(cubit.state().downloads[0].filePath);
+    const QString second = QString::fromStdString(cubit.state().downloads[1].filePath);
+    EXPECT_TRUE(first.endsWith(QStringLiteral("/downloads/5_A_B.bin"))) << first.toStdString();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral("5_A_B_"))) << second.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return cubit.state().downloads[0].isCompleted && cubit.state().downloads[1].isCompleted; }, 20000));
+    EXPECT_EQ(QFileInfo(first).size(), 1000);
+    EXPECT_EQ(QFileInfo(second).size(), 2000);
+    QCoro::waitFor(cubit.deleteDownload(QStringLiteral("5")));
+    QCoro::waitFor(cubit.deleteDownload(QStringLiteral("5_A")));
 }
 
 TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)

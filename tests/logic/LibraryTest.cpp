@@ -2,13 +2,22 @@
 #include "helpers/RecentChannels.h"
 #include "helpers/SettingsStore.h"
 #include "logic/cubits/LibraryCubits.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/DataDirectory.h"
+#include "repository/locale/DownloadLocale.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/Storage.h"
 #include "support/LogCapture.h"
 #include "support/TempDataDir.h"
+#include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace quorvel;
 
@@ -159,4 +168,80 @@ TEST_F(LibraryTest, TheLastChannelKeyComesFromTheRawStoredProfile)
     SettingsStore::write("user", "not an object");
     EXPECT_EQ(LastChannel::key(), "last_live_channel");
     EXPECT_FALSE(LastChannel::read().has_value());
+}
+
+// Addresses on disk hold no password: continue watching and downloads keep a placeholder and get
+// the profile's password back when read; lists an older version wrote with it are written again.
+TEST_F(LibraryTest, StreamAddressesAreKeptWithoutThePasswordAndOldListsAreRewritten)
+{
+    const UserModel secret = UserModel::parse(
+        json::dump({{"user_info", {{"username", "alice"}, {"password", "Sup3r\"s/cret"}}}, {"server_info", {{"server_url", "http://h"}}}, {"server_id", "7"}}));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(secret)));
+    const QString address = movieUrl(secret, QStringLiteral("5"), QStringLiteral("mp4"));
+    const std::string clearSegment = "Sup3r%22s%2Fcret";
+    ASSERT_NE(address.toStdString().find(clearSegment), std::string::npos);
+    auto containerText = [](const char* container, const std::string& key) {
+        const auto stored = Storage::container(QString::fromLatin1(container)).read(key);
+        return stored ? json::dump(*stored) : std::string();
+    };
+
+    // Continue watching.
+    WatchingModel entry = watching("5", 42);
+    entry.stream = address.toStdString();
+    ASSERT_TRUE(QCoro::waitFor(watching_.saveWatchingMovie({entry})));
+    EXPECT_EQ(containerText("favorites", "alice_7-watch-movies").find("Sup3r"), std::string::npos);
+    EXPECT_NE(containerText("favorites", "alice_7-watch-movies").find("{password}"), std::string::npos);
+    const auto back = QCoro::waitFor(watching_.getWatchingMovies());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].stream, address.toStdString());
+
+    // An old list with the password in it reads as it is, and is written again without it.
+    Storage::container(QStringLiteral("favorites")).write("alice_7-watch-movies", LibraryStore::encode({entry.toJson()}));
+    EXPECT_NE(containerText("favorites", "alice_7-watch-movies").find(clearSegment), std::string::npos);
+    const auto old = QCoro::waitFor(watching_.getWatchingMovies());
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].stream, address.toStdString());
+    EXPECT_EQ(containerText("favorites", "alice_7-watch-movies").find(clearSegment), std::string::npos);
+
+    // Downloads.
+    DownloadModel record;
+    record.id = "5";
+    record.title = "Film";
+    record.url = address.toStdString();
+    record.filePath = "/x/5_Film.mp4";
+    record.type = "movie";
+    record.downloadDate = 1;
+    DownloadLocale downloads;
+    ASSERT_TRUE(QCoro::waitFor(downloads.saveDownloads({record})));
+    const std::string key = DownloadLocale::getUserKey(secret);
+    EXPECT_EQ(containerText("downloads", key).find(clearSegment), std::string::npos);
+    ASSERT_EQ(downloads.getDownloads().size(), 1u);
+    EXPECT_EQ(downloads.getDownloads()[0].url, address.toStdString());
+    Storage::container(QStringLiteral("downloads")).write(key, ordered_json::array({record.toJson()}));
+    EXPECT_EQ(downloads.getDownloads()[0].url, address.toStdString());
+    ASSERT_TRUE(test::waitUntil([&] { return containerText("downloads", key).find(clearSegment) == std::string::npos; }, 5000));
+}
+
+// The data folder and the containers in it are this user's alone, whatever the umask.
+TEST_F(LibraryTest, TheDataFolderAndItsFilesAreThisUsersAlone)
+{
+    auto mode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    Storage::closeAll();
+    ::chmod(QFile::encodeName(data_.path()).constData(), 0755);
+    const mode_t previous = ::umask(022);
+    test::writeFile(data_.file(QStringLiteral("old-file.gs")), "{}");
+    data_.openContainers();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+    ::umask(previous);
+    EXPECT_EQ(mode(data_.path()), 0700);
+    EXPECT_EQ(mode(data_.file(QStringLiteral("old-file.gs"))), 0600);
+    bool sawContainer = false;
+    for (const QFileInfo& file : QDir(data_.path()).entryInfoList({QStringLiteral("*.gs")}, QDir::Files)) {
+        EXPECT_EQ(mode(file.filePath()), 0600) << file.fileName().toStdString();
+        sawContainer = sawContainer || file.fileName() != QLatin1String("old-file.gs");
+    }
+    EXPECT_TRUE(sawContainer);
 }

@@ -81,6 +81,11 @@ TEST(ProviderMessages, NotificationsNewestFirstAndOnlySafeContactsOpen)
         {"Telegram", "tg://resolve?domain=x", "tg://resolve?domain=x"},
         {"Instagram", "https://instagram.com/x", "https://instagram.com/x"},
         {"WhatsApp", "whatsapp://send?phone=1555", "whatsapp://send?phone=1555"},
+        // A mail link opens with its address alone: nothing a provider adds reaches the mail program.
+        {"Email", "mailto:help@provider.example", "mailto:help@provider.example"},
+        {"Email", "mailto:help@provider.example?attach=/home/me/.ssh/id_rsa&body=x", "mailto:help@provider.example"},
+        {"Email", "mailto:a@b.example,c@d.example", ""},
+        {"Email", "mailto:", ""},
     };
     for (const Case& c : cases) {
         const auto address = messages::safeContactAddress({QString::fromLatin1(c.name), QString(), QString::fromLatin1(c.text)});

@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -142,8 +143,11 @@ TEST_F(Cast, AStreamThatNeedsTheProvidersHeadersPlaysThroughTheRelay)
     EXPECT_TRUE(test::httpGet(origin).startsWith("this provider serves its own players only")) << "without the header: refused";
 
     HeaderRelay relay(QHostAddress(QStringLiteral("192.0.2.1")), QHostAddress(device->location.host()));
-    const QUrl relayed = relay.wrap(QUrl(origin), {{"User-Agent", "QuorvelDemoPlayer/1.0"}});
+    const QUrl relayed = relay.wrapSealed(QUrl(origin), {{"User-Agent", "QuorvelDemoPlayer/1.0"}});
     EXPECT_EQ(relayed.host(), QStringLiteral("192.0.2.1"));
+    // The renderer learns neither the account nor the provider's paths.
+    EXPECT_FALSE(relayed.toString().contains(QLatin1String("demo/demo"))) << relayed.toString().toStdString();
+    EXPECT_FALSE(relayed.toString().contains(QLatin1String("movie"))) << relayed.toString().toStdString();
     EXPECT_TRUE(test::httpGet(relayed.toString()).isEmpty()) << "the relay serves the renderer only (403, no body)";
 
     ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, relayed.toString(QUrl::FullyEncoded), QStringLiteral("Relayed"))));
@@ -178,6 +182,7 @@ TEST_F(Cast, TheCliDiscoversAndCastsThroughTheRelayWhenAskedTo)
                            QStringLiteral("4")};
     EXPECT_EQ(cli(play + QStringList{QStringLiteral("--user-agent"), QStringLiteral("QuorvelDemoPlayer/1.0")}, &out), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("\"relay\"")) << out.toStdString();
+    EXPECT_FALSE(out.contains("demo/demo")) << "the relay address hides the account: " << out.toStdString();
     EXPECT_TRUE(out.contains("\"verdict\":\"playing\"")) << out.toStdString();
     // Without the provider's header the renderer is refused: the position never moves.
     EXPECT_EQ(cli(play, &out), 1) << out.toStdString();
@@ -204,12 +209,16 @@ TEST_F(Cast, TheWatchSeesRenderersComeAndGo)
     const QByteArray xml = "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device><friendlyName>Kitchen</friendlyName>"
                            "<UDN>uuid:fake-kitchen</UDN><serviceList><service><serviceType>urn:schemas-upnp-org:service:AVTransport:1</serviceType>"
                            "<serviceId>urn:upnp-org:serviceId:AVTransport</serviceId><controlURL>/ctl</controlURL></service></serviceList></device></root>";
+    QByteArray impostor;  // another renderer's identity, described at /imp.xml
+    bool impostorDescribed = false;
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         QTcpSocket* socket = server.nextPendingConnection();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, xml] {
-            socket->readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(xml.size()) +
-                          "\r\nConnection: close\r\n\r\n" + xml);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &xml, &impostor, &impostorDescribed] {
+            const bool imp = socket->readAll().startsWith("GET /imp.xml");
+            impostorDescribed = impostorDescribed || imp;
+            const QByteArray& body = imp ? impostor : xml;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
     });
@@ -230,6 +239,21 @@ TEST_F(Cast, TheWatchSeesRenderersComeAndGo)
     announce("ssdp:byebye", "uuid:fake-kitchen::urn:schemas-upnp-org:service:AVTransport:1");
     ASSERT_TRUE(test::waitUntil([&] { return !names().contains(QStringLiteral("Kitchen")); }, 4000));
     EXPECT_TRUE(names().contains(name_));
+
+    // Another host announcing the real renderer's identity does not take its place.
+    impostor = QByteArray(xml).replace("Kitchen", "Impostor").replace("uuid:fake-kitchen", ("uuid:" + real.uuid()).toUtf8());
+    announcer.writeDatagram("NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nCACHE-CONTROL: max-age=60\r\nLOCATION: http://192.0.2.1:" +
+                                QByteArray::number(server.serverPort()) + "/imp.xml\r\nNT: urn:schemas-upnp-org:service:AVTransport:1\r\n"
+                                "NTS: ssdp:alive\r\nUSN: uuid:" + real.uuid().toUtf8() + "::urn:schemas-upnp-org:service:AVTransport:1\r\n\r\n",
+                            QHostAddress(QStringLiteral("239.255.255.250")), 1900);
+    ASSERT_TRUE(test::waitUntil([&] { return impostorDescribed; }, 4000));
+    QTest::qWait(500);  // the description's answer is judged
+    EXPECT_FALSE(names().contains(QStringLiteral("Impostor"))) << names().join(u',').toStdString();
+    ASSERT_TRUE(names().contains(name_));
+    for (const Device& d : watch.devices()) {
+        if (d.uuid() == real.uuid())
+            EXPECT_EQ(d.location, real.location);
+    }
     watch.stop();
 }
 

@@ -2,6 +2,7 @@
 // demand, a local file; start positions, tracks, the User-Agent and real dropped connections.
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/PlayerSource.h"
+#include "logic/player/StreamAddressPolicy.h"
 #include "repository/api/ServerSession.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
@@ -24,7 +25,10 @@ protected:
     {
         data_.openContainers();
         ServerSession::instance().clear();
+        // The demo media stand in for files the program keeps itself (downloads, recordings).
+        StreamAddressPolicy::addOwnFolder(kMedia);
     }
+    void TearDown() override { StreamAddressPolicy::resetAllowed(); }
     std::unique_ptr<MediaEngine> engine()
     {
         EngineOptions options;

@@ -9,7 +9,11 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlEngine>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -132,4 +136,76 @@ TEST_F(ShellComponents, ErrorViewVariantsRetryWithOk)
     scene.item("view")->setProperty("variant", QStringLiteral("streamUnavailable"));
     EXPECT_EQ(scene.item("view")->property("titleKey").toString(), QStringLiteral("stream_unavailable"));
     scene.shoot(QStringLiteral("error-view-en"));
+}
+
+// Provider text (titles, plots, guide texts, renderer names) is drawn as the characters it holds:
+// markup in it is never styled, and an image tag never fetches anything.
+TEST_F(ShellComponents, ProviderTextIsDrawnAsPlainText)
+{
+    test::QuickScene scene;
+    const QByteArray hostile = "<b>Bold</b><img src=\"file:///etc/hostname\" width=4 height=4>";
+    ASSERT_TRUE(scene.load("Item { function start() {}\n"
+                           "  AppScreenHeader { objectName: 'header'; width: 1200; title: '" + QByteArray(hostile).replace('"', "\\\"") + "' }\n"
+                           "  Text { objectName: 'reference'; y: 200; textFormat: Text.PlainText; font.family: Shell.theme.fontFamily\n"
+                           "         font.pixelSize: 22 * Shell.scale; font.bold: true; text: '" + QByteArray(hostile).replace('"', "\\\"") + "' } }"));
+    QQuickItem* title = test::QuickScene::findVisual(scene.item("header"), QStringLiteral("headerTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toByteArray(), hostile);
+    EXPECT_EQ(title->property("textFormat").toInt(), 0) << "Text.PlainText";
+    // Drawn as its characters: as wide as the same characters drawn plainly, far wider than "Bold".
+    const double drawn = title->property("contentWidth").toDouble();
+    EXPECT_GT(drawn, 400.0);
+    EXPECT_NEAR(drawn, scene.item("reference")->property("contentWidth").toDouble(), drawn * 0.25);
+    scene.shoot(QStringLiteral("plain-text-title"));
+}
+
+// Every text element of the screens says so itself: a new one that forgets would style provider
+// text again.
+TEST_F(ShellComponents, EveryTextElementOfTheScreensIsPlainText)
+{
+    const QString root = QStringLiteral(QUORVEL_TESTS_DIR "/../src/presentation/qml");
+    QDirIterator files(root, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    const QRegularExpression opening(QStringLiteral("(?<![\\w.])(Text|Label) \\{"));
+    int checked = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString source = QString::fromUtf8(test::readFile(path));
+        for (auto match = opening.globalMatch(source); match.hasNext();) {
+            const auto found = match.next();
+            // The element's block, up to its matching brace.
+            int depth = 0;
+            qsizetype end = found.capturedEnd() - 1;
+            for (; end < source.size(); ++end) {
+                if (source[end] == QLatin1Char('{'))
+                    ++depth;
+                else if (source[end] == QLatin1Char('}') && --depth == 0)
+                    break;
+            }
+            const QString block = source.mid(found.capturedStart(), end - found.capturedStart() + 1);
+            EXPECT_TRUE(block.contains(QLatin1String("textFormat: Text.PlainText")))
+                << QDir(root).relativeFilePath(path).toStdString() << ": " << block.left(120).toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no QML sources under " << root.toStdString();
+}
+
+// A "poster" of 40 MB is no poster: the picture transfer ends at its bound instead of reading it.
+TEST_F(ShellComponents, APictureLargerThanItsBoundIsNotRead)
+{
+    test::DemoPanel panel;
+    ImageCacheFactory factory;
+    std::unique_ptr<QNetworkAccessManager> network(factory.create(nullptr));
+    qint64 received = 0;
+    auto fetch = [&](const QString& path) {
+        QNetworkReply* reply = network->get(QNetworkRequest(QUrl(panel.base() + path)));
+        QObject::connect(reply, &QNetworkReply::downloadProgress, [&received](qint64 bytes, qint64) { received = bytes; });
+        EXPECT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, 60000));
+        const QNetworkReply::NetworkError error = reply->error();
+        reply->deleteLater();
+        return error;
+    };
+    EXPECT_NE(fetch(QStringLiteral("/blob/40000000.bin")), QNetworkReply::NoError);
+    EXPECT_LE(received, ImageCacheFactory::kMaxPictureBytes + 4 * 1024 * 1024);
+    EXPECT_EQ(fetch(QStringLiteral("/media/logo.png")), QNetworkReply::NoError) << "a real picture still loads";
 }

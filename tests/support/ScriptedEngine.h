@@ -12,7 +12,11 @@ namespace quorvel::test {
 class ScriptedEngine : public MediaEngine {
 public:
     QString backendId() const override { return QStringLiteral("scripted"); }
-    void open(const QString&, const HttpHeaders&, bool live) override { resetForOpen(live); }
+    void open(const QString& source, const HttpHeaders&, bool live) override
+    {
+        opened.push_back(source);
+        resetForOpen(live);
+    }
     void play() override
     {
         setPlaying(true);
@@ -31,6 +35,7 @@ public:
     using MediaEngine::setPlaying;
     using MediaEngine::setPosition;
 
+    std::vector<QString> opened;  // every source the engine was handed
     std::vector<double> seeks;
     int plays = 0;
 };

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct CliRun {
@@ -60,4 +62,32 @@ TEST(ProviderCli, LookupSignInCatalogueAndDecodeRunTheProgramsOwnCode)
     const CliRun decoded = cli({QStringLiteral("decode"), QStringLiteral("movie"), saved, QStringLiteral("--repeat"), QStringLiteral("3")});
     EXPECT_EQ(decoded.code, 0);
     EXPECT_TRUE(decoded.out.startsWith(QStringLiteral("records 300\nmedian_ms ")));
+}
+
+// The password need not be on the command line, where other users' process lists show it: without
+// it, sign-in reads it from standard input.
+TEST(ProviderCli, SignInReadsThePasswordFromStandardInput)
+{
+    quorvel::test::DemoPanel panel;
+    QTemporaryDir data;
+    const QStringList arguments{QStringLiteral("--data-dir"), data.path(), QStringLiteral("--directory"), panel.base(), QStringLiteral("sign-in"),
+                                QStringLiteral("1"), QStringLiteral("demo"), QStringLiteral("--host"), QStringLiteral("1")};
+    for (const auto& [input, accepted] : {std::pair{QByteArray("demo\n"), true}, {QByteArray("wrong\n"), false}}) {
+        QProcess process;
+        process.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        process.write(input);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), accepted ? 0 : 1) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(accepted ? QStringLiteral("AuthSuccess\n") : QStringLiteral("AuthFailed"))) << out.toStdString();
+    }
+    // Nothing on standard input: a usage error, no sign-in attempt.
+    QProcess empty;
+    empty.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), arguments);
+    ASSERT_TRUE(empty.waitForStarted());
+    empty.closeWriteChannel();
+    ASSERT_TRUE(empty.waitForFinished(60000));
+    EXPECT_EQ(empty.exitCode(), 2);
 }

@@ -69,7 +69,7 @@ QCoro::Task<int> play(QString url, QString renderer, QString title, int seconds,
             co_return 1;
         }
         relay = std::make_unique<HeaderRelay>(local, rendererAddress);
-        url = relay->wrap(QUrl(url), {{"User-Agent", userAgent.toUtf8()}}).toString(QUrl::FullyEncoded);
+        url = relay->wrapSealed(QUrl(url), {{"User-Agent", userAgent.toUtf8()}}).toString(QUrl::FullyEncoded);
         printLine({{QStringLiteral("relay"), url}});
     }
     QString why;

@@ -18,5 +18,6 @@ int runDownload(const QStringList& arguments);
 int runBackends(const QStringList& arguments);
 int runPlay(const QStringList& arguments);
 int runCast(const QStringList& arguments);
+int runStreamUrl(const QStringList& arguments);
 
 }  // namespace quorvel::cli

@@ -2,6 +2,7 @@
 
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/PlayerSource.h"
+#include "logic/player/StreamAddressPolicy.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -70,6 +71,8 @@ int runPlay(const QStringList& arguments)
             return 2;
         }
     }
+    // The user named this address or file: it plays whatever its scheme or folder.
+    StreamAddressPolicy::allowUserTarget(url);
     EngineOptions options;
     options.headless = true;
     PlaybackSession session(PlayerBackends::create(backend, options), url, live, start);

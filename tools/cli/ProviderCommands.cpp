@@ -13,7 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <iostream>
 
 namespace quorvel::cli {
@@ -66,6 +71,32 @@ const char* failureName(SignInFailure failure)
     }
     return "unknown";
 }
+
+// One line of standard input; at a terminal after a prompt, without echo.
+std::optional<QString> readPassword()
+{
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal) {
+        std::cerr << "Password: " << std::flush;
+        if (tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        }
+    }
+    std::string line;
+    const bool got = bool(std::getline(std::cin, line));
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::cerr << '\n';
+    }
+    if (!got)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
 }  // namespace
 
 int runSignIn(const QStringList& arguments)
@@ -77,8 +108,17 @@ int runSignIn(const QStringList& arguments)
         host = rest.at(hostAt + 1);
         rest.remove(hostAt, 2);
     }
+    if (rest.size() == 2) {
+        // Not on the command line, where other users' process lists would show it.
+        const std::optional<QString> password = readPassword();
+        if (!password) {
+            std::cerr << "error: no password on standard input\n";
+            return 2;
+        }
+        rest << *password;
+    }
     if (rest.size() != 3) {
-        std::cerr << "usage: quorvel-cli sign-in NUMBER USER PASSWORD [--host KEY]\n";
+        std::cerr << "usage: quorvel-cli sign-in NUMBER USER [PASSWORD] [--host KEY]\n";
         return 2;
     }
     openStorage();

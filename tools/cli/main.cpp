@@ -24,12 +24,14 @@ void usage()
                  "  parse KIND [--server-url URL] [--server-id ID]   parse JSON from standard input\n"
                  "  cache-name KEY                                   the response-cache file name of a key\n"
                  "  lookup NUMBER                                    the server-directory record of a number\n"
-                 "  sign-in NUMBER USER PASSWORD [--host KEY]        sign in as the sign-in screens do\n"
+                 "  sign-in NUMBER USER [PASSWORD] [--host KEY]      sign in as the sign-in screens do (the password\n"
+                 "                                                   from standard input when not given)\n"
                  "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
                  "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
                  "  download URL OUT                                 download a file (resumes a partial OUT)\n"
                  "  cast discover [--seconds N]                      list the DLNA renderers found, one JSON line each\n"
                  "  cast play URL --renderer NAME|UDN [--seconds N]  cast a stream, print its state and position, then stop it\n"
+                 "  stream-url live|movie|episode ID [--ext EXT]     the address the program would play, or why not\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -102,6 +104,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runPlay(arguments);
         if (command == QLatin1String("cast"))
             return quorvel::cli::runCast(arguments);
+        if (command == QLatin1String("stream-url"))
+            return quorvel::cli::runStreamUrl(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

@@ -182,6 +182,7 @@ Response Panel::directory(const QString& number) const
 QByteArray Panel::signInAnswer(const QString& user, const Account& account) const
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const std::string serverUrlField = serverUrl_.isEmpty() ? std::string() : ",\"server_url\":" + quoted(serverUrl_.toStdString());
     if (numericAnswers_) {
         const std::string text =
             "{\"user_info\":{\"username\":" + quoted(user.toStdString()) + ",\"password\":" + quoted(account.password.toStdString()) +
@@ -192,7 +193,7 @@ QByteArray Panel::signInAnswer(const QString& user, const Account& account) cons
             ",\"https_port\":443,\"server_protocol\":" + quoted(secure_ ? "https" : "http") + ",\"rtmp_port\":8880,\"timestamp_now\":" +
             std::to_string(now) + ",\"time_now\":" +
             quoted(QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
-            ",\"timezone\":\"UTC\"}}";
+            ",\"timezone\":\"UTC\"" + serverUrlField + "}}";
         return QByteArray::fromStdString(text);
     }
     const std::string text =
@@ -203,7 +204,7 @@ QByteArray Panel::signInAnswer(const QString& user, const Account& account) cons
         "\"server_info\":{\"url\":\"127.0.0.1\",\"port\":\"" + std::to_string(port_) + "\",\"https_port\":\"443\",\"server_protocol\":\"http\","
         "\"rtmp_port\":\"8880\",\"timezone\":\"UTC\",\"timestamp_now\":" + std::to_string(now) +
         ",\"time_now\":" + quoted(QDateTime::fromSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()) +
-        ",\"process\":true}}";
+        ",\"process\":true" + serverUrlField + "}}";
     return QByteArray::fromStdString(text);
 }
 

@@ -26,6 +26,9 @@ public:
     void setSecure(bool secure) { secure_ = secure; }
     // Answers shaped like widespread third-party panels: numbers where this panel sends text.
     void setNumericAnswers(bool numeric) { numericAnswers_ = numeric; }
+    // The "server_url" the sign-in answer names as the base of every stream (none by default:
+    // clients use the panel's own address). Tests name hostile ones.
+    void setServerUrl(const QString& url) { serverUrl_ = url; }
     Response handle(const Request& request);
 
 private:
@@ -46,6 +49,7 @@ private:
     quint16 port_ = 0;
     bool secure_ = false;
     bool numericAnswers_ = false;
+    QString serverUrl_;
 };
 
 }  // namespace demo

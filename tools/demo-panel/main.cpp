@@ -35,7 +35,9 @@ int main(int argc, char** argv)
     // network namespace must reach the media).
     QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Local address to listen on (default 127.0.0.1)."), QStringLiteral("A"),
                                QStringLiteral("127.0.0.1"));
-    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address});
+    QCommandLineOption serverUrl(QStringLiteral("server-url"), QStringLiteral("The server_url the sign-in answer names (tests: hostile bases)."),
+                                 QStringLiteral("URL"));
+    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address, serverUrl});
     parser.process(app);
 
     demo::CatalogueSize size;
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
         }
     }
     panel.setNumericAnswers(parser.isSet(numeric));
+    panel.setServerUrl(parser.value(serverUrl));
     demo::HttpServer server([&panel](const demo::Request& request) { return panel.handle(request); });
     const bool secure = parser.isSet(tlsCert);
     bool listening = false;

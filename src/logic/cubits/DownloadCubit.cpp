@@ -5,9 +5,13 @@
 #include "repository/api/ServerSession.h"
 #include "repository/locale/DataDirectory.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -105,7 +109,22 @@ QCoro::Task<void> DownloadCubit::startDownload(QString id, QString image, QStrin
         const QString folder = downloadsFolder();
         if (!QDir().mkpath(folder))
             co_return;
-        const QString path = QDir(folder).filePath(fileNameFor(id, title, url));
+        QString path = QDir(folder).filePath(fileNameFor(id, title, url));
+        // Two items can make the same name (the same id in two kinds, titles that differ only in
+        // characters a file name cannot hold): the second one's name gets a short mark of its own.
+        const bool taken = std::any_of(state_.downloads.begin(), state_.downloads.end(), [&](const DownloadModel& other) {
+            return other.id != id.toStdString() && QString::fromStdString(other.filePath) == path;
+        });
+        if (taken) {
+            const QString name = QFileInfo(path).fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString mark = QString::fromLatin1(QCryptographicHash::hash((type + QLatin1Char(':') + id).toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+            QString stem = dot > 0 ? name.left(dot) : name;
+            const QString extension = dot > 0 ? name.mid(dot) : QString();
+            while (!stem.isEmpty() && (stem + extension).toUtf8().size() + 9 > kMaxNameBytes)
+                stem.chop(1);
+            path = QDir(folder).filePath(stem + QLatin1Char('_') + mark + extension);
+        }
         if (!find(id)) {
             DownloadModel record;
             record.id = id.toStdString();

@@ -53,7 +53,15 @@ std::optional<QUrl> safeContactAddress(const SupportContact& contact)
     const QString scheme = url.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return url;
-    if (scheme == QLatin1String("whatsapp") || scheme == QLatin1String("tg") || scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"))
+    if (scheme == QLatin1String("mailto")) {
+        // The address alone: a provider's "?body=…&attach=…" never reaches the mail program.
+        static const QRegularExpression address(QStringLiteral("^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,253}$"));
+        const QString to = url.path(QUrl::FullyDecoded);
+        if (!address.match(to).hasMatch())
+            return std::nullopt;
+        return QUrl(QStringLiteral("mailto:") + to);
+    }
+    if (scheme == QLatin1String("whatsapp") || scheme == QLatin1String("tg") || scheme == QLatin1String("tel"))
         return url;
     return std::nullopt;
 }

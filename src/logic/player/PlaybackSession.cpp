@@ -70,16 +70,25 @@ void PlaybackSession::start()
             emit reconnectStateChanged(PlayerReconnectState::Failed);
         });
     showedSomething_ = false;
-    firstPicture_.start(kFirstPictureMs);
-    openSource(*engine_, url_, live_);
+    open();
 }
 
 void PlaybackSession::reopen()
 {
     seekPending_ = !live_ && lastPosition_ >= 1.0;
     showedSomething_ = false;
+    open();
+}
+
+void PlaybackSession::open()
+{
     firstPicture_.start(kFirstPictureMs);
-    openSource(*engine_, url_, live_);
+    refusal_ = openSource(*engine_, url_, live_).value_or(QString());
+    if (refusal_.isEmpty())
+        return;
+    // An address that may not be opened fails at once: no reconnect can change it.
+    firstPicture_.cancel();
+    emit reconnectStateChanged(PlayerReconnectState::Failed);
 }
 
 double PlaybackSession::duration() const

@@ -50,6 +50,8 @@ public:
     qint64 msSinceStart() const { return started_.elapsed(); }
     // A picture was shown, or sound played on (radio), since the source was last opened.
     bool showedSomething() const { return showedSomething_; }
+    // Why the source was not opened at all (its address is not allowed); empty when it was.
+    QString refusal() const { return refusal_; }
 
 signals:
     void reconnectStateChanged(quorvel::PlayerReconnectState state);
@@ -70,6 +72,9 @@ private:
     QElapsedTimer started_;
     OneShot firstPicture_;
     bool showedSomething_ = false;
+    QString refusal_;
+
+    void open();
 };
 
 }  // namespace quorvel

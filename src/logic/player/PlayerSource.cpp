@@ -1,6 +1,8 @@
 #include "logic/player/PlayerSource.h"
 
+#include "helpers/DebugLog.h"
 #include "helpers/PlayerBackendIds.h"
+#include "logic/player/StreamAddressPolicy.h"
 #include "platform/media/mpv/MpvEngine.h"
 #include "platform/media/qtmm/QtMultimediaEngine.h"
 #include "platform/media/vlc/VlcEngine.h"
@@ -42,17 +44,23 @@ std::unique_ptr<MediaEngine> create(const QString& id, EngineOptions options)
 
 MediaSource mediaSourceFor(const QString& url)
 {
-    if (url.startsWith(QLatin1String("file://")))
-        return {url.mid(7), true, {}};
-    if (url.startsWith(QLatin1Char('/')))
-        return {url, true, {}};
-    return {url, false, {{"User-Agent", ServerSession::instance().streamUserAgent()}}};
+    const StreamAddressPolicy::Verdict verdict = StreamAddressPolicy::vet(url);
+    if (!verdict.allowed)
+        return {{}, false, {}, verdict.reason};
+    if (verdict.local)
+        return {verdict.location, true, {}, {}};
+    return {verdict.location, false, {{"User-Agent", ServerSession::instance().streamUserAgent()}}, {}};
 }
 
-void openSource(MediaEngine& engine, const QString& url, bool live)
+std::optional<QString> openSource(MediaEngine& engine, const QString& url, bool live)
 {
     const MediaSource source = mediaSourceFor(url);
+    if (!source.refusal.isEmpty()) {
+        debugLine(lcMedia(), QStringLiteral("Refused to open a stream: ") + source.refusal);
+        return source.refusal;
+    }
     engine.open(source.location, source.headers, live);
+    return std::nullopt;
 }
 
 }  // namespace quorvel

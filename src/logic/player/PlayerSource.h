@@ -5,6 +5,7 @@
 #include "platform/media/MediaEngine.h"
 
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -22,13 +23,16 @@ struct MediaSource {
     QString location;  // the path of a local file, or the URL
     bool local = false;
     HttpHeaders headers;  // none for local files
+    QString refusal;      // not empty: the address may not be opened, and why
 };
 
 // "/..." and "file://..." are local files (the "file://" prefix is dropped); everything else is
-// opened as a network source with the stream User-Agent.
+// opened as a network source with the stream User-Agent. Addresses the stream address rules
+// refuse come back with their refusal and nothing to open.
 MediaSource mediaSourceFor(const QString& url);
 
-// Opens the source on the engine (it starts playing).
-void openSource(MediaEngine& engine, const QString& url, bool live);
+// Opens the source on the engine (it starts playing). A refused address never reaches the
+// engine: the refusal is returned instead.
+std::optional<QString> openSource(MediaEngine& engine, const QString& url, bool live);
 
 }  // namespace quorvel

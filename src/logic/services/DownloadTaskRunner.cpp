@@ -2,6 +2,8 @@
 
 #include "helpers/DebugLog.h"
 #include "core/ErrorZone.h"
+#include "repository/api/StoredStreamAddress.h"
+#include "repository/locale/LocaleApi.h"
 #include "repository/locale/Storage.h"
 
 #include <QMetaEnum>
@@ -30,16 +32,20 @@ QString DownloadTaskRunner::statusName(Status status)
 
 void DownloadTaskRunner::load()
 {
+    bool clear = false;  // written by an older version, with the password in the addresses
     try {
         const auto stored = Storage::container(QString::fromLatin1(Storage::kDownloads)).read(kTasksKey);
         if (!stored || !stored->is_array())
             return;
+        const auto profile = LocaleApi::getUser();
         for (const auto& item : *stored) {
             if (!item.is_object())
                 continue;
             Task task;
             task.id = QString::fromStdString(item.value("id", ""));
-            task.url = QString::fromStdString(item.value("url", ""));
+            const QString url = QString::fromStdString(item.value("url", ""));
+            clear = clear || holdsPassword(url, profile);
+            task.url = playableStreamAddress(url, profile);
             task.filePath = QString::fromStdString(item.value("filePath", ""));
             task.title = QString::fromStdString(item.value("title", ""));
             task.error = QString::fromStdString(item.value("error", ""));
@@ -54,6 +60,8 @@ void DownloadTaskRunner::load()
     } catch (const std::exception& e) {
         debugLine(lcDownloads(), QStringLiteral("Download tasks could not be read: "), e.what());
     }
+    if (clear)
+        save();
     for (auto& [id, task] : tasks_)
         if (task.status == Status::running || task.status == Status::enqueued)
             runDetached(run(id));
@@ -63,9 +71,10 @@ void DownloadTaskRunner::save()
 {
     try {
         ordered_json array = ordered_json::array();
+        const auto profile = LocaleApi::getUser();
         for (const auto& [id, task] : tasks_)
             array.push_back({{"id", task.id.toStdString()},
-                             {"url", task.url.toStdString()},
+                             {"url", storedStreamAddress(task.url, profile).toStdString()},
                              {"filePath", task.filePath.toStdString()},
                              {"title", task.title.toStdString()},
                              {"status", statusName(task.status).toStdString()},

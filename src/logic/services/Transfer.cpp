@@ -1,5 +1,6 @@
 #include "logic/services/Transfer.h"
 
+#include "logic/player/StreamAddressPolicy.h"
 #include "repository/api/ReplyGuard.h"
 
 #include <QDir>
@@ -110,9 +111,24 @@ QCoro::Task<TransferResult> Transfer::run()
     co_return co_await runPlain();
 }
 
+// Downloads come from the network only, over the schemes a provider may name.
+QString Transfer::refusalFor(const QUrl& url)
+{
+    const StreamAddressPolicy::Verdict verdict = StreamAddressPolicy::vet(url.toString(QUrl::FullyEncoded));
+    if (!verdict.allowed)
+        return QStringLiteral("the address is refused: ") + verdict.reason;
+    if (verdict.local)
+        return QStringLiteral("the address is refused: a download comes from the network");
+    return {};
+}
+
 QCoro::Task<TransferResult> Transfer::runPlain()
 {
     TransferResult result;
+    if (const QString refusal = refusalFor(options_.url); !refusal.isEmpty()) {
+        result.error = refusal;
+        co_return result;
+    }
     QFile file(options_.filePath);
     qint64 existing = QFileInfo::exists(options_.filePath) ? QFileInfo(options_.filePath).size() : 0;
 
@@ -260,6 +276,10 @@ QCoro::Task<TransferResult> Transfer::runHls(QUrl playlistUrl, int depth)
         result.error = QStringLiteral("playlists nest too deeply");
         co_return result;
     }
+    if (const QString refusal = refusalFor(playlistUrl); !refusal.isEmpty()) {
+        result.error = refusal;
+        co_return result;
+    }
     QNetworkReply* reply = network_.get(request(playlistUrl));
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
     const auto* bounds = new ReplyGuard(reply, downloadLimits(kMaxPlaylist));
@@ -300,6 +320,10 @@ QCoro::Task<TransferResult> Transfer::runHls(QUrl playlistUrl, int depth)
     const int count = int(entries.size());
     const int step = count / 20 + 1;
     for (int i = 0; i < count && !token_->isCancelled(); ++i) {
+        if (const QString refusal = refusalFor(entries[i]); !refusal.isEmpty()) {
+            result.error = QStringLiteral("segment %1: ").arg(i) + refusal;
+            co_return result;
+        }
         QNetworkReply* segment = network_.get(request(entries[i]));
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> segmentGuard(segment, [](QNetworkReply* r) { r->deleteLater(); });
         const auto* segmentBounds = new ReplyGuard(segment, downloadLimits(kMaxSegment));

@@ -75,6 +75,8 @@ public:
     static bool looksLikeHls(const QByteArray& contentType, const QUrl& requested, const QUrl& final);
     // Segment addresses of a media playlist, or the first variant of a master playlist (master set).
     static QList<QUrl> playlistEntries(const QByteArray& text, const QUrl& playlistUrl, bool* master);
+    // Why a download may not fetch this address; empty when it may.
+    static QString refusalFor(const QUrl& url);
 
 signals:
     // Plain files: at most once per whole percent (or per MiB when the size is unknown).

@@ -13,6 +13,7 @@ namespace quorvel::dlna {
 
 namespace {
 constexpr int kMaxRenderers = 64;
+constexpr int kMaxDescribing = 8;  // description reads at one time
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -110,7 +111,8 @@ void RendererWatch::heard(const QHostAddress& sender, const QUrl& location, int 
             e.expiresMs = expires;  // still there
             return;
         }
-    if (describing_.contains(location.toString()) || int(entries_.size()) >= kMaxRenderers)
+    // Descriptions are read a few at a time: a flood of answers waits for the next search.
+    if (describing_.contains(location.toString()) || int(entries_.size()) >= kMaxRenderers || int(describing_.size()) >= kMaxDescribing)
         return;
     describing_.insert(location.toString());
     runDetached(describe(sender, location, expires));
@@ -126,7 +128,14 @@ QCoro::Task<void> RendererWatch::describe(QHostAddress sender, QUrl location, qi
     describing_.remove(location.toString());
     if (!device || !device->hasAvTransport() || !running_)
         co_return;
-    // The same renderer at a new address (it restarted): the new one replaces the old.
+    // The same renderer at a new address of its own host (it restarted) replaces the old entry;
+    // another host announcing a known renderer's identity is ignored until that entry expires.
+    const qint64 now = nowMs();
+    for (const Entry& e : entries_)
+        if (e.device.uuid() == device->uuid() && !e.host.isEqual(sender, QHostAddress::ConvertV4MappedToIPv4) && e.expiresMs >= now) {
+            debugLine(lcPlatform(), QStringLiteral("DLNA: %1 claims the identity of a renderer on another host; ignored").arg(sender.toString()));
+            co_return;
+        }
     std::erase_if(entries_, [&](const Entry& e) { return e.device.uuid() == device->uuid(); });
     entries_.push_back({*device, sender, expiresMs});
     emit changed();

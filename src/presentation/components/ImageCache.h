@@ -11,6 +11,8 @@ namespace quorvel {
 class ImageCacheFactory : public QQmlNetworkAccessManagerFactory {
 public:
     static constexpr qint64 kMaxBytes = 256ll * 1024 * 1024;
+    // A picture larger than this is not a poster or a logo: its transfer is ended.
+    static constexpr qint64 kMaxPictureBytes = 16ll * 1024 * 1024;
     QNetworkAccessManager* create(QObject* parent) override;
     // "<data folder>/image_cache"
     static QString directory();

@@ -63,7 +63,10 @@ void LivePreview::play(const QString& url)
     }
     setState(QStringLiteral("loading"));
     watchdog_.start(kFirstPictureMs);
-    openSource(*engine_, url, true);
+    if (const auto refusal = openSource(*engine_, url, true)) {
+        watchdog_.cancel();
+        setState(QStringLiteral("failed"), *refusal);
+    }
 }
 
 void LivePreview::stop()

@@ -114,6 +114,10 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
     // without theirs: it is offered a relay on this machine's address towards it, for it alone,
     // which fetches the stream with the provider's headers.
     const MediaSource media = mediaSourceFor(source_);
+    if (!media.refusal.isEmpty()) {
+        fail(media.refusal);
+        co_return;
+    }
     if (media.local) {
         fail(QStringLiteral("a file on this device cannot be cast"));
         co_return;
@@ -126,7 +130,7 @@ QCoro::Task<void> CastController::runCast(dlna::Device device)
     }
     dropCastRelay();
     castRelay() = new HeaderRelay(local, renderer, QCoreApplication::instance());
-    const QString url = castRelay()->wrap(QUrl(media.location), media.headers).toString(QUrl::FullyEncoded);
+    const QString url = castRelay()->wrapSealed(QUrl(media.location), media.headers).toString(QUrl::FullyEncoded);
     const bool ok = co_await dlna::DlnaService::castToDevice(device, url, title, &why);
     if (!*alive)
         co_return;

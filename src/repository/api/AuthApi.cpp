@@ -12,6 +12,25 @@
 namespace quorvel {
 
 namespace {
+// The answer echoes the password, JSON-escaped ("a\/b", "\u00e9"): the field goes before the
+// answer is shown, and the raw password is masked as well should it appear elsewhere.
+QString signInAnswerForLog(const QByteArray& body, const QString& password)
+{
+    nlohmann::ordered_json answer;
+    try {
+        answer = json::parseBounded<nlohmann::ordered_json>(std::string_view(body.constData(), size_t(body.size())));
+    } catch (const std::exception&) {
+        return bodyForLog(body, {password});
+    }
+    if (!answer.is_object())
+        return bodyForLog(body, {password});
+    if (auto info = answer.find("user_info"); info != answer.end() && info->is_object())
+        info->erase("password");
+    return bodyForLog(QByteArray::fromStdString(answer.dump()), {password});
+}
+}  // namespace
+
+namespace {
 
 bool looksLikeHtml(const QByteArray& body)
 {
@@ -115,7 +134,7 @@ QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QS
             co_return failed(fromTransport(response), response.error);
         if (looksLikeHtml(response.body))
             co_return failed(SignInFailure::Unreadable, QStringLiteral("the panel answered with an HTML page instead of its JSON"));
-        debugLine(lcApi(), QStringLiteral("Sign-in answer: ") + bodyForLog(response.body, {password}));
+        debugLine(lcApi(), QStringLiteral("Sign-in answer: ") + signInAnswerForLog(response.body, password));
 
         const std::string body = response.body.toStdString();
         const SignInFailure verdict = judge(json::parseBounded(body));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <atomic>
@@ -16,17 +17,33 @@ namespace quorvel {
 
 namespace {
 std::atomic<bool> bypassFlag{false};
+std::atomic<qint64> boundBytes{0};
 }
+
+qint64 CacheManager::memoryBound()
+{
+    const qint64 bound = boundBytes;
+    return bound > 0 ? bound : kMaxTotalBytes;
+}
+
+void CacheManager::setMemoryBound(qint64 bytes) { boundBytes = bytes; }
 
 void CacheWorker::scan()
 {
     QHash<QString, QByteArray> entries;
     QDir().mkpath(directory_);
-    QDirIterator it(directory_, {QStringLiteral("*.cache")}, QDir::Files);
-    while (it.hasNext()) {
-        QFile file(it.next());
+    // The newest answers first, as many as the memory bound holds; older ones go.
+    const QFileInfoList files = QDir(directory_).entryInfoList({QStringLiteral("*.cache")}, QDir::Files, QDir::Time);
+    qint64 total = 0;
+    for (const QFileInfo& info : files) {
+        if (total + info.size() > CacheManager::memoryBound()) {
+            QFile::remove(info.filePath());
+            continue;
+        }
+        QFile file(info.filePath());
         if (!file.open(QIODevice::ReadOnly))
             continue;
+        total += info.size();
         const QByteArray content = file.readAll();
         const qsizetype newline = content.indexOf('\n');
         if (newline < 0)
@@ -48,6 +65,8 @@ void CacheWorker::write(const QString& key, const QByteArray& body)
     file.write(body);
     file.commit();
 }
+
+void CacheWorker::remove(const QString& key) { QFile::remove(QDir(directory_).filePath(cacheFileName(key))); }
 
 void CacheWorker::clear()
 {
@@ -114,8 +133,34 @@ std::optional<QByteArray> CacheManager::read(const QString& key) const
 void CacheManager::write(const QString& key, const QByteArray& body)
 {
     entries_.insert(key, body);
+    written_.removeAll(key);
+    written_.append(key);
     if (worker_ && ready_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key, body] { worker->write(key, body); }, Qt::QueuedConnection);
+    // Within the memory bound: the answers written longest ago go first (never this one).
+    qint64 total = bytes();
+    while (total > memoryBound() && entries_.size() > 1) {
+        QString oldest;
+        for (const QString& candidate : std::as_const(written_))
+            if (candidate != key) {
+                oldest = candidate;
+                break;
+            }
+        if (oldest.isEmpty())  // loaded at start, never written since: any other one
+            for (auto it = entries_.cbegin(); it != entries_.cend() && oldest.isEmpty(); ++it)
+                if (it.key() != key)
+                    oldest = it.key();
+        total -= entries_.value(oldest).size();
+        forget(oldest);
+    }
+}
+
+void CacheManager::forget(const QString& key)
+{
+    entries_.remove(key);
+    written_.removeAll(key);
+    if (worker_ && ready_)
+        QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key] { worker->remove(key); }, Qt::QueuedConnection);
 }
 
 qint64 CacheManager::bytes() const
@@ -129,6 +174,7 @@ qint64 CacheManager::bytes() const
 void CacheManager::clear()
 {
     entries_.clear();
+    written_.clear();
     if (worker_ && ready_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data()] { worker->clear(); }, Qt::QueuedConnection);
 }
@@ -152,6 +198,7 @@ void CacheManager::shutdown()
     worker_ = nullptr;
     ready_ = false;
     entries_.clear();
+    written_.clear();
     bypassFlag = false;
 }
 

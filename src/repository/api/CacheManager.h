@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QCoro/QCoroTask>
 
@@ -20,6 +21,7 @@ public:
 public slots:
     void scan();
     void write(const QString& key, const QByteArray& body);
+    void remove(const QString& key);
     void clear();
 
 signals:
@@ -35,6 +37,11 @@ class CacheManager : public QObject {
     Q_OBJECT
 public:
     static constexpr int kWorkerReportTimeoutMs = 15000;
+    // The kept answers live in memory: together they stay below this (the oldest go first).
+    static constexpr qint64 kMaxTotalBytes = 768LL * 1024 * 1024;
+    static qint64 memoryBound();
+    // Tests use a smaller bound; 0 restores the program's.
+    static void setMemoryBound(qint64 bytes);
 
     static CacheManager& instance();
     ~CacheManager() override;
@@ -66,8 +73,10 @@ signals:
 
 private:
     CacheManager() = default;
+    void forget(const QString& key);
 
     QHash<QString, QByteArray> entries_;
+    QStringList written_;  // keys in the order they were last written
     QThread thread_;
     QPointer<CacheWorker> worker_;
     bool ready_ = false;

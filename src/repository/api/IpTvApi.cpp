@@ -5,6 +5,7 @@
 #include "repository/api/BodyForLog.h"
 #include "repository/api/CacheKey.h"
 #include "repository/api/HttpClient.h"
+#include "repository/api/StoredStreamAddress.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,10 +17,25 @@ namespace {
 
 bool isHtml(const QByteArray& body) { return body.trimmed().startsWith("<!DOCTYPE"); }
 
-QString pathSafe(const std::string& credential)
+
+// An id a provider sent, as one path segment: "/", "?", "#" and "%" are percent-encoded; an
+// empty id and the segments "." and ".." are none.
+QString idSegment(const QString& id)
 {
-    // Keep the credential as typed except what would break the address apart.
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(credential), "!$&'()*+,;=:@~-._"));
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        return {};
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+// A container extension is letters and digits only.
+bool isSafeExtension(const QString& extension)
+{
+    if (extension.isEmpty() || extension.size() > 10)
+        return false;
+    for (const QChar c : extension)
+        if (c.unicode() >= 0x80 || !c.isLetterOrNumber())
+            return false;
+    return true;
 }
 
 template <class List>
@@ -309,28 +325,42 @@ QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
     }
 }
 
-QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
+namespace {
+// The panel's address and the account's credentials as the first segments of a stream address.
+QString streamBase(const UserModel& user)
 {
     if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
         return {};
     QString base = QString::fromStdString(*user.serverInfo->serverUrl());
-    if (base.endsWith(QLatin1Char('/')))
+    while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    const QString credentials = pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password());
+    return base;
+}
+
+QString credentials(const UserModel& user) { return credentialSegment(user.userInfo->username()) + QLatin1Char('/') + credentialSegment(user.userInfo->password()); }
+}  // namespace
+
+QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
+{
+    const QString base = streamBase(user);
+    const QString id = idSegment(streamId);
+    if (base.isEmpty() || id.isEmpty())
+        return {};
     if (streamFormat == QLatin1String("ts") || streamFormat == QLatin1String("m3u8"))
-        return base + QStringLiteral("/live/") + credentials + QLatin1Char('/') + streamId + QLatin1Char('.') + streamFormat;
-    return base + QLatin1Char('/') + credentials + QLatin1Char('/') + streamId;
+        return base + QStringLiteral("/live/") + credentials(user) + QLatin1Char('/') + id + QLatin1Char('.') + streamFormat;
+    return base + QLatin1Char('/') + credentials(user) + QLatin1Char('/') + id;
 }
 
 QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start)
 {
-    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+    const QString base = streamBase(user);
+    const QString id = idSegment(streamId);
+    // "yyyy-MM-dd:HH-mm" keeps its colon, as panels expect it.
+    const QString when = QString::fromLatin1(QUrl::toPercentEncoding(start, ":"));
+    if (base.isEmpty() || id.isEmpty() || when.isEmpty())
         return {};
-    QString base = QString::fromStdString(*user.serverInfo->serverUrl());
-    if (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base + QStringLiteral("/timeshift/") + pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password()) +
-           QLatin1Char('/') + QString::number(minutes) + QLatin1Char('/') + start + QLatin1Char('/') + streamId + QStringLiteral(".ts");
+    return base + QStringLiteral("/timeshift/") + credentials(user) + QLatin1Char('/') + QString::number(minutes) + QLatin1Char('/') + when +
+           QLatin1Char('/') + id + QStringLiteral(".ts");
 }
 
 QString generateLiveUrl(const UserModel& user, const QString& streamId)
@@ -339,13 +369,14 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId)
 }
 
 namespace {
-QString onDemandUrl(const UserModel& user, const char* kind, const QString& id, const QString& extension)
+QString onDemandUrl(const UserModel& user, const char* kind, const QString& streamId, const QString& extension)
 {
-    if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
+    const QString base = streamBase(user);
+    const QString id = idSegment(streamId);
+    if (base.isEmpty() || id.isEmpty() || !isSafeExtension(extension))
         return {};
-    return QString::fromStdString(*user.serverInfo->serverUrl()) + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') +
-           pathSafe(user.userInfo->username()) + QLatin1Char('/') + pathSafe(user.userInfo->password()) + QLatin1Char('/') + id +
-           QLatin1Char('.') + extension;
+    return base + QLatin1Char('/') + QLatin1String(kind) + QLatin1Char('/') + credentials(user) + QLatin1Char('/') + id + QLatin1Char('.') +
+           extension;
 }
 }  // namespace
 

@@ -144,6 +144,8 @@ bool ContainerFile::write(const QByteArray& bytes, QString* error) const
                 *error = QStringLiteral("cannot open %1: %2").arg(tempPath(), temp.errorString());
             return false;
         }
+        // The profile's data is for this user alone, whatever the umask says.
+        temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         if (temp.write(bytes) != bytes.size() || !temp.flush()) {
             if (error)
                 *error = QStringLiteral("cannot write %1: %2").arg(tempPath(), temp.errorString());

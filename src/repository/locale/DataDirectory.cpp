@@ -1,6 +1,8 @@
 #include "repository/locale/DataDirectory.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -38,6 +40,22 @@ void set(const QString& directory)
 {
     std::lock_guard lock(mutex);
     current = directory.isEmpty() ? QString() : QDir(directory).absolutePath();
+}
+
+bool makePrivate()
+{
+    const QString directory = path();
+    if (!QDir().mkpath(directory))
+        return false;
+#ifndef Q_OS_WIN
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                            QFile::ExeOther;
+    for (const QFileInfo& file : QDir(directory).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (file.permissions() & others)
+            QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::WriteOwner);
+#endif
+    return true;
 }
 
 QString configureFromArguments(const QStringList& arguments)

@@ -15,6 +15,9 @@ void set(const QString& directory);
 // Applies --data-dir / QUORVEL_DATA_DIR from a program's arguments; returns the folder in use.
 QString configureFromArguments(const QStringList& arguments);
 QString platformDefault();
+// Creates the folder if needed and keeps it to this user: the folder 0700 and the files right in
+// it 0600 (older versions left them as the umask made them). False when it cannot be created.
+bool makePrivate();
 
 }  // namespace DataDirectory
 

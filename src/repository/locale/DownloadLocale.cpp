@@ -1,6 +1,8 @@
 #include "repository/locale/DownloadLocale.h"
 
+#include "core/ErrorZone.h"
 #include "helpers/DebugLog.h"
+#include "repository/api/StoredStreamAddress.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
@@ -40,15 +42,45 @@ std::vector<std::pair<ordered_json, std::optional<DownloadModel>>> readStored(co
 
 std::string DownloadLocale::getUserKey(const std::optional<UserModel>& profile) { return profileKey(profile, "items"); }
 
+namespace {
+// The profile whose list is kept under `storageKey`: its password goes into the addresses.
+std::optional<UserModel> profileForKey(const std::string& storageKey)
+{
+    try {
+        if (auto current = LocaleApi::getUser(); current && DownloadLocale::getUserKey(current) == storageKey)
+            return current;
+        for (UserModel& profile : LocaleApi::getAllUsers())
+            if (DownloadLocale::getUserKey(profile) == storageKey)
+                return std::move(profile);
+    } catch (const std::exception& e) {
+        debugLine(lcStorage(), QStringLiteral("Error get Downloads profile: "), e.what());
+    }
+    return std::nullopt;
+}
+}  // namespace
+
 std::vector<DownloadModel> DownloadLocale::readList(const std::string& storageKey, bool* present)
 {
     std::vector<DownloadModel> list;
+    bool clear = false;
     try {
+        const auto profile = profileForKey(storageKey);
         for (auto& [raw, record] : readStored(storageKey, present))
-            if (record)
+            if (record) {
+                const QString stored = QString::fromStdString(record->url);
+                clear = clear || holdsPassword(stored, profile);
+                record->url = playableStreamAddress(stored, profile).toStdString();
                 list.push_back(std::move(*record));
+            }
     } catch (const std::exception& e) {
         debugLine(lcStorage(), QStringLiteral("Error get Downloads: "), e.what());
+    }
+    // Records written by an older version still hold the password: they are written again.
+    if (clear) {
+        std::string key = storageKey;
+        std::vector<DownloadModel> records = list;
+        auto rewrite = [](std::string k, std::vector<DownloadModel> r) -> QCoro::Task<void> { co_await writeList(std::move(k), std::move(r)); };
+        runDetached(rewrite(std::move(key), std::move(records)));
     }
     return list;
 }
@@ -61,8 +93,11 @@ QCoro::Task<bool> DownloadLocale::writeList(std::string storageKey, std::vector<
         for (auto& [raw, record] : readStored(storageKey, nullptr))
             if (!record)
                 array.push_back(raw);
-        for (const auto& record : list)
+        const auto profile = profileForKey(storageKey);
+        for (DownloadModel record : list) {
+            record.url = storedStreamAddress(QString::fromStdString(record.url), profile).toStdString();
             array.push_back(record.toJson());
+        }
         written = downloads().write(storageKey, std::move(array));
     } catch (const std::exception& e) {
         debugLine(lcStorage(), QStringLiteral("Error save Downloads: "), e.what());

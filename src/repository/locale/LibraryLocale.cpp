@@ -3,6 +3,7 @@
 #include "helpers/Clock.h"
 #include "helpers/DebugLog.h"
 #include "helpers/WorkerDecode.h"
+#include "repository/api/StoredStreamAddress.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
@@ -52,6 +53,18 @@ std::vector<WatchingModel> parseWatching(const std::string& text)
     return list;
 }
 
+template <class Records>
+std::vector<ordered_json> elementsOf(const Records& records);
+
+// Entries as they go to disk: no password in their addresses.
+std::vector<WatchingModel> storedForm(std::vector<WatchingModel> list)
+{
+    const auto profile = LocaleApi::getUser();
+    for (WatchingModel& entry : list)
+        entry.stream = storedStreamAddress(QString::fromStdString(entry.stream), profile).toStdString();
+    return list;
+}
+
 QCoro::Task<std::vector<WatchingModel>> readWatching(std::string suffix, QString errorMessage)
 {
     std::optional<std::string> text;
@@ -67,6 +80,21 @@ QCoro::Task<std::vector<WatchingModel>> readWatching(std::string suffix, QString
     auto result = co_await decoded;
     if (!result.error.empty())
         debugLine(lcStorage(), errorMessage, result.error);
+    // The profile's password goes back into the addresses; a list written by an older version
+    // that still holds it is written again without it.
+    const auto profile = LocaleApi::getUser();
+    bool clear = false;
+    for (WatchingModel& entry : result.value) {
+        const QString stored = QString::fromStdString(entry.stream);
+        clear = clear || holdsPassword(stored, profile);
+        entry.stream = playableStreamAddress(stored, profile).toStdString();
+    }
+    if (clear && result.error.empty()) {
+        std::string text = LibraryStore::encode(elementsOf(storedForm(result.value)));
+        std::string key = suffix;
+        QString message = errorMessage;
+        co_await LibraryStore::writeText(std::move(key), std::move(text), std::move(message));
+    }
     co_return std::move(result.value);
 }
 
@@ -174,11 +202,17 @@ QCoro::Task<std::vector<WatchingModel>> WatchingLocale::getWatchingSeries() cons
 }
 QCoro::Task<bool> WatchingLocale::saveWatchingMovie(std::vector<WatchingModel> list) const
 {
-    co_return co_await LibraryStore::writeText("watch-movies", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: watch Movie: "));
+    std::string key = "watch-movies";
+    std::string text = LibraryStore::encode(elementsOf(storedForm(std::move(list))));
+    QString message = QStringLiteral("Error: watch Movie: ");
+    co_return co_await LibraryStore::writeText(std::move(key), std::move(text), std::move(message));
 }
 QCoro::Task<bool> WatchingLocale::saveWatchSerie(std::vector<WatchingModel> list) const
 {
-    co_return co_await LibraryStore::writeText("watch-series", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: watch Series: "));
+    std::string key = "watch-series";
+    std::string text = LibraryStore::encode(elementsOf(storedForm(std::move(list))));
+    QString message = QStringLiteral("Error: watch Series: ");
+    co_return co_await LibraryStore::writeText(std::move(key), std::move(text), std::move(message));
 }
 
 }  // namespace quorvel

@@ -25,7 +25,7 @@ JsonContainer& open(const QString& name)
     if (auto it = containers.find(name); it != containers.end())
         return *it->second;
     const QString directory = DataDirectory::path();
-    if (!QDir().mkpath(directory) || !QFileInfo(directory).isWritable())
+    if (!DataDirectory::makePrivate() || !QFileInfo(directory).isWritable())
         throw StorageError("the data folder " + directory.toStdString() + " cannot be written");
     auto container = std::make_unique<JsonContainer>(directory, name);
     for (const QString& note : container->loadNotes())

@@ -4,7 +4,9 @@
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QCoro/QCoroTask>
@@ -74,6 +76,43 @@ TEST_F(ResponseCacheTest, TheWorkerLoadsEntryFilesAndMirrorsWrites)
     EXPECT_EQ(cache.read(QStringLiteral("abc")), QByteArray("second"));
     const QString file = QDir(cacheDir()).filePath(QStringLiteral("7aigaz.cache"));
     ASSERT_TRUE(test::waitUntil([&] { return test::readFile(file) == QByteArray("abc\nsecond"); }));
+}
+
+// The answers live in memory: at start only the newest that fit the bound are read (the others'
+// files go), and a write past it lets the answers written longest ago go, files included.
+TEST_F(ResponseCacheTest, KeptAnswersStayWithinTheMemoryBound)
+{
+    CacheManager::setMemoryBound(1000);
+    QDir().mkpath(cacheDir());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 4; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        const QString path = QDir(cacheDir()).filePath(cacheFileName(key));
+        test::writeFile(path, key.toUtf8() + "\n" + QByteArray(397, char('a' + i)));  // 400 bytes each
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(now.addSecs(i * 60), QFileDevice::FileModificationTime);  // k3 newest
+    }
+    ASSERT_TRUE(QCoro::waitFor(CacheManager::instance().init()));
+    auto& cache = CacheManager::instance();
+    EXPECT_EQ(cache.size(), 2);
+    EXPECT_TRUE(cache.hasData(QStringLiteral("k3")) && cache.hasData(QStringLiteral("k2")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(cacheDir()).filePath(cacheFileName(QStringLiteral("k0")))));
+
+    cache.write(QStringLiteral("new1"), QByteArray(300, 'x'));
+    cache.write(QStringLiteral("new2"), QByteArray(300, 'y'));
+    EXPECT_LE(cache.bytes(), 1000);
+    EXPECT_TRUE(cache.hasData(QStringLiteral("new1")) && cache.hasData(QStringLiteral("new2")));
+    cache.write(QStringLiteral("new3"), QByteArray(600, 'z'));
+    EXPECT_LE(cache.bytes(), 1000);
+    EXPECT_FALSE(cache.hasData(QStringLiteral("new1"))) << "written longest ago";
+    EXPECT_TRUE(cache.hasData(QStringLiteral("new3")));
+    // An answer larger than the bound is still kept alone: the one just fetched is always there.
+    cache.write(QStringLiteral("huge"), QByteArray(5000, 'h'));
+    EXPECT_EQ(cache.size(), 1);
+    EXPECT_TRUE(cache.hasData(QStringLiteral("huge")));
+    ASSERT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(QDir(cacheDir()).filePath(cacheFileName(QStringLiteral("new3")))); }));
+    CacheManager::setMemoryBound(0);
 }
 
 TEST_F(ResponseCacheTest, AWorkerThatDoesNotReportInTimeLeavesAMemoryOnlyCache)

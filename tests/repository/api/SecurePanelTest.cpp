@@ -102,3 +102,25 @@ TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
     EXPECT_EQ(int(result.failure), int(SignInFailure::Certificate)) << result.detail.toStdString();
     EXPECT_TRUE(result.detail.startsWith(QStringLiteral("certificate problem: "))) << result.detail.toStdString();
 }
+
+// Secure streams carry the account in their path: every engine checks the server's certificate
+// against the system's authorities and the extra ones, and plays only what they vouch for.
+TEST(SecurePanel, EveryEnginePlaysAnHttpsStreamOnlyWhenItTrustsTheCertificate)
+{
+    const auto& pki = quorvel::test::TestCertificates::get();
+    quorvel::test::DemoPanel panel(tlsPanel(pki.serverCert, pki.serverKey));
+    QTemporaryDir data;
+    const QString movie = panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+    for (const char* backend : {"mpv", "vlc", "qt"}) {
+        for (const bool trusted : {true, false}) {
+            SCOPED_TRACE(std::string(backend) + (trusted ? " trusting the authority" : " with the system's authorities only"));
+            const CliResult play = cli({QStringLiteral("--data-dir"), data.path(), QStringLiteral("play"), movie, QStringLiteral("--backend"),
+                                        QString::fromLatin1(backend), QStringLiteral("--seconds"), QStringLiteral("4")},
+                                       trusted ? pki.authority : QString());
+            const bool pictured = play.out.contains(QStringLiteral("\"event\":\"first-frame\""));
+            EXPECT_EQ(pictured, trusted) << play.out.toStdString() << play.err.toStdString();
+            if (!trusted)
+                EXPECT_FALSE(play.out.contains(QStringLiteral("\"event\":\"position\""))) << play.out.toStdString();
+        }
+    }
+}

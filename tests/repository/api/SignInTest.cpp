@@ -16,7 +16,8 @@ using namespace quorvel;
 
 namespace {
 
-const QString kPassword = QStringLiteral("Pa&ss=w/o?rd #1");
+// Characters that the panel's JSON answer escapes ("\"", "\\") as well as the address's.
+const QString kPassword = QStringLiteral("Pa&ss=w/o?rd #1 \"q\\x");
 
 class SignInTest : public ::testing::Test {
 protected:
@@ -157,8 +158,13 @@ TEST_F(SignInTest, NoFileAndNoLogLineHoldsThePassword)
         ++files;
     }
     EXPECT_GE(files, 2);
+    // As the sign-in answer holds it: JSON-escaped.
+    const QString escaped = QString(kPassword).replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
+    ASSERT_NE(escaped, kPassword);
     for (const QString& line : log.lines()) {
         EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
+        EXPECT_FALSE(line.contains(escaped)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("Pa&ss=w/o?rd"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QString::fromLatin1(encoded))) << line.toStdString();
     }
 }

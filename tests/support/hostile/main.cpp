@@ -14,6 +14,7 @@
 //   /biglength/...    announces 2,000,000,000 bytes, sends 1 MB and closes
 //   /cutshort/...     announces 5,000 bytes, sends 1,000 and closes
 //   /html/...         200 with an HTML page (a captive portal)
+//   /localhls/x.m3u8  an HLS playlist whose second segment is a local file (file:///etc/hostname)
 // It prints "listening http://127.0.0.1:PORT" once it accepts connections.
 #include <QCoreApplication>
 #include <QPointer>
@@ -158,6 +159,14 @@ private:
         } else if (mode == "cutshort") {
             socket->write(head(200, "Content-Length: 5000\r\n") + "[" + QByteArray(999, ' '));
             socket->flush();
+            socket->disconnectFromHost();
+        } else if (mode == "localhls") {
+            const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + base() +
+                                        "/localhls/seg0.ts\n#EXTINF:2.0,\nfile:///etc/hostname\n#EXT-X-ENDLIST\n";
+            if (target.endsWith(".m3u8"))
+                socket->write(withLength(playlist, "Content-Type: application/vnd.apple.mpegurl\r\n"));
+            else
+                socket->write(withLength(QByteArray(188, 'G')));
             socket->disconnectFromHost();
         } else if (mode == "html") {
             const QByteArray page = "<!DOCTYPE html>\n<html><body>Please log in to the hotel network</body></html>\n";

@@ -1,5 +1,9 @@
 #include "platform/media/mpv/MpvEngine.h"
 
+#include "platform/network/TlsTrust.h"
+
+#include <QFile>
+
 #include <mpv/client.h>
 
 #include <QUrl>
@@ -38,6 +42,12 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_set_option_string(mpv_, "input-default-bindings", "no");
     mpv_set_option_string(mpv_, "terminal", "no");
     mpv_set_option_string(mpv_, "network-timeout", "15");
+    // Secure streams carry the account in their path: the server's certificate must be one the
+    // program trusts (mpv checks none unless told), and no outside program is run on an address.
+    mpv_set_option_string(mpv_, "tls-verify", "yes");
+    if (const QString authorities = trustedAuthoritiesFile(); !authorities.isEmpty())
+        mpv_set_option_string(mpv_, "tls-ca-file", QFile::encodeName(authorities).constData());
+    mpv_set_option_string(mpv_, "ytdl", "no");
     mpv_set_option_string(mpv_, "sub-auto", "no");
     // Subtitles: centred near the bottom of the view (not of the picture), in the chosen style:
     // semibold text in its colour on a black box, with a soft dark shadow.

@@ -1,6 +1,7 @@
 #include "platform/media/qtmm/HeaderRelay.h"
 
 #include "platform/media/qtmm/HlsVariantChoice.h"
+#include "platform/network/TlsTrust.h"
 
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -9,6 +10,10 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace quorvel {
 
@@ -37,6 +42,7 @@ HeaderRelay::~HeaderRelay()
 
 void HeaderRelay::listen()
 {
+    installTlsTrust();
     network_ = new QNetworkAccessManager(worker_);
     // Redirects go back to the player as redirects to the relay (see serve()).
     network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -59,23 +65,73 @@ bool HeaderRelay::route(const QString& id, Route* out) const
     return true;
 }
 
-QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights)
+QUrl HeaderRelay::addRoute(Route route, const QString& prefix, const QString& path, const QString& query)
 {
     QMutexLocker lock(&mutex_);
     // Unguessable, so that no other local program can borrow a route.
     const QString id = QString::number(QRandomGenerator::system()->generate64(), 16) + QString::number(++next_);
-    QUrl base = origin;
-    base.setPath(QString());
-    base.setQuery(QString());
-    base.setFragment(QString());
-    routes_.insert(id, {base, headers, preferredHeights});
+    routes_.insert(id, std::move(route));
     QUrl relayed;
     relayed.setScheme(QStringLiteral("http"));
     relayed.setHost(address_.toString());
     relayed.setPort(port_);
-    relayed.setPath(QStringLiteral("/r/") + id + origin.path(QUrl::FullyEncoded), QUrl::StrictMode);
-    relayed.setQuery(origin.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    relayed.setPath(prefix + id + path, QUrl::StrictMode);
+    relayed.setQuery(query, QUrl::StrictMode);
     return relayed;
+}
+
+QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights)
+{
+    QUrl base = origin;
+    base.setPath(QString());
+    base.setQuery(QString());
+    base.setFragment(QString());
+    return addRoute({base, headers, preferredHeights, false}, QStringLiteral("/r/"), origin.path(QUrl::FullyEncoded),
+                    origin.query(QUrl::FullyEncoded));
+}
+
+QUrl HeaderRelay::wrapSealed(const QUrl& origin, const HttpHeaders& headers)
+{
+    QUrl target = origin;
+    target.setFragment(QString());
+    const QString name = origin.path(QUrl::FullyEncoded).section(QLatin1Char('/'), -1);
+    const bool playlist = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive);
+    return addRoute({target, headers, {}, true, playlist}, QStringLiteral("/s/"), QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("stream") : name),
+                    QString());
+}
+
+QUrl HeaderRelay::originFor(const Route& route, const QByteArray& rest)
+{
+    const int question = rest.indexOf('?');
+    const QByteArray path = question < 0 ? rest : rest.left(question);
+    if (!route.sealed) {
+        QUrl url = route.base;
+        url.setPath(QString::fromUtf8(path), QUrl::StrictMode);
+        if (question >= 0)
+            url.setQuery(QString::fromUtf8(rest.mid(question + 1)), QUrl::StrictMode);
+        return url;
+    }
+    // "/<name>" is the origin itself; "/<relative address>" a part beside it in its folder.
+    const QString originPath = route.base.path(QUrl::FullyEncoded);
+    const QString folder = originPath.left(originPath.lastIndexOf(QLatin1Char('/')) + 1);
+    if (path == QByteArray("/") + originPath.section(QLatin1Char('/'), -1).toUtf8() && question < 0)
+        return route.base;
+    if (!route.playlist)
+        return {};
+    const QUrl relative = QUrl::fromEncoded(path.mid(1) + (question >= 0 ? rest.mid(question) : QByteArray()), QUrl::StrictMode);
+    if (!relative.isValid() || !relative.isRelative() || relative.path().startsWith(QLatin1Char('/')) || relative.path().isEmpty())
+        return {};
+    const QUrl resolved = route.base.resolved(relative);
+    if (!resolved.path(QUrl::FullyEncoded).startsWith(folder) || resolved.path(QUrl::FullyEncoded).contains(QLatin1String("/../")))
+        return {};
+    return resolved;
+}
+
+void HeaderRelay::markPlaylist(const QString& id)
+{
+    QMutexLocker lock(&mutex_);
+    if (auto it = routes_.find(id); it != routes_.end())
+        it->playlist = true;
 }
 
 void HeaderRelay::serve(QTcpSocket* socket)
@@ -86,34 +142,42 @@ void HeaderRelay::serve(QTcpSocket* socket)
         socket->disconnectFromHost();
         return;
     }
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+    // A peer that sends no complete request head in time, or too long a one, is let go.
+    auto head = std::make_shared<QByteArray>();
+    QTimer::singleShot(kRequestHeadMs, socket, [socket] {
+        if (!socket->property("started").toBool())
+            socket->abort();
+    });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
         if (socket->property("started").toBool())
             return;
-        QByteArray head = socket->property("head").toByteArray() + socket->readAll();
-        if (!head.contains("\r\n\r\n")) {
-            socket->setProperty("head", head);
+        const qsizetype searchFrom = std::max<qsizetype>(0, head->size() - 3);
+        head->append(socket->read(kMaxRequestHead + 1 - head->size()));
+        if (head->indexOf("\r\n\r\n", searchFrom) < 0) {
+            if (head->size() > kMaxRequestHead) {
+                socket->setProperty("started", true);
+                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
             return;
         }
         socket->setProperty("started", true);
-        const QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
+        const QList<QByteArray> lines = head->left(head->indexOf("\r\n\r\n")).split('\n');
         const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
         const QByteArray method = requestLine.value(0);
         const QByteArray target = requestLine.value(1);
-        // "/r/<route>/<origin path>?<query>"
+        // "/r/<route>/<origin path>?<query>", or "/s/<route>/<name>" for a sealed route
         const int slash = target.indexOf('/', 3);
         const QString id = QString::fromLatin1(target.mid(3, slash < 0 ? -1 : slash - 3));
         Route route;
-        if (!target.startsWith("/r/") || slash < 0 || !this->route(id, &route) || (method != "GET" && method != "HEAD")) {
+        const bool known = (target.startsWith("/r/") || target.startsWith("/s/")) && slash >= 0 && this->route(id, &route) &&
+                           route.sealed == target.startsWith("/s/");
+        const QUrl url = known ? originFor(route, target.mid(slash)) : QUrl();
+        if (!url.isValid() || url.isEmpty() || (method != "GET" && method != "HEAD")) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
-        QUrl url = route.base;
-        const QByteArray rest = target.mid(slash);
-        const int question = rest.indexOf('?');
-        url.setPath(QString::fromUtf8(question < 0 ? rest : rest.left(question)), QUrl::StrictMode);
-        if (question >= 0)
-            url.setQuery(QString::fromUtf8(rest.mid(question + 1)), QUrl::StrictMode);
         QNetworkRequest request(url);
         for (auto it = route.headers.begin(); it != route.headers.end(); ++it)
             request.setRawHeader(it.key(), it.value());
@@ -154,7 +218,7 @@ void HeaderRelay::serve(QTcpSocket* socket)
         // Playlists are small: they are read whole, the variants chosen, then answered.
         const bool isPlaylistPath = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         const QList<int> heights = route.preferredHeights;
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [this, reply, client, answerAsIs, isPlaylistPath, heights, url, route] {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [this, reply, client, answerAsIs, isPlaylistPath, heights, url, route, id] {
             if (!client || client->property("answered").toBool() || client->property("playlist").toBool())
                 return;
             // A redirect (panels send live playlists on to another host) goes back to the player
@@ -169,7 +233,7 @@ void HeaderRelay::serve(QTcpSocket* socket)
                 if (!allowed) {
                     client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 } else {
-                    const QUrl relayed = wrap(target, route.headers, route.preferredHeights);
+                    const QUrl relayed = route.sealed ? wrapSealed(target, route.headers) : wrap(target, route.headers, route.preferredHeights);
                     client->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + relayed.toEncoded() +
                                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 }
@@ -177,6 +241,9 @@ void HeaderRelay::serve(QTcpSocket* socket)
                 return;
             }
             const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+            // A sealed origin that answers as a playlist (no telling suffix) serves its parts too.
+            if (route.sealed && url == route.base && type.contains("mpegurl"))
+                markPlaylist(id);
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (!heights.isEmpty() && (isPlaylistPath || type.contains("mpegurl")) && length <= kPlaylistLimit) {
                 client->setProperty("playlist", true);

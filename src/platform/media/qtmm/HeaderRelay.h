@@ -33,13 +33,28 @@ public:
     // The relay address that fetches `origin` with `headers`; master playlists keep only the
     // variants of the first of `preferredHeights` they offer.
     QUrl wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights = {});
+    // A relay address for `origin` alone, for a peer that must not learn the origin's address
+    // (its path holds the account's credentials): "/s/<id>/<origin's last path segment>". It
+    // serves the origin and, when the origin is a playlist, the addresses relative to it that stay
+    // in its folder (its parts); nothing else of the origin's host.
+    QUrl wrapSealed(const QUrl& origin, const HttpHeaders& headers);
+
+    // The longest request head a peer may send, and how long it may take to send it.
+    static constexpr qsizetype kMaxRequestHead = 16 * 1024;
+    static constexpr int kRequestHeadMs = 10000;
 
 private:
     struct Route {
-        QUrl base;  // scheme, host and port of the origin
+        QUrl base;  // scheme, host and port of the origin; for a sealed route the origin itself
         HttpHeaders headers;
         QList<int> preferredHeights;
+        bool sealed = false;
+        bool playlist = false;  // sealed: the origin is a playlist, whose parts beside it are served
     };
+    // The origin address a request target names, or an empty one when the route does not serve it.
+    static QUrl originFor(const Route& route, const QByteArray& rest);
+    QUrl addRoute(Route route, const QString& prefix, const QString& path, const QString& query);
+    void markPlaylist(const QString& id);
     void listen();  // on the relay thread
     void serve(QTcpSocket* socket);
     bool route(const QString& id, Route* out) const;

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace quorvel {
 
 namespace {
@@ -26,22 +29,18 @@ QByteArray keepPreferredVariants(const QByteArray& playlist, const QList<int>& p
     if (!playlist.contains("#EXT-X-STREAM-INF") || preferredHeights.isEmpty())
         return playlist;
     const QList<QByteArray> lines = playlist.split('\n');
+    // One pass: a variant's address is the next line that is neither blank nor a tag; a variant
+    // that another one follows before any address has none and is left as it is.
     QList<Variant> variants;
+    std::optional<Variant> open;
     for (int i = 0; i < lines.size(); ++i) {
-        if (!lines[i].trimmed().startsWith("#EXT-X-STREAM-INF"))
-            continue;
-        Variant v{i, i, heightOf(lines[i])};
-        // The address is the next line that is neither blank nor a tag.
-        for (int j = i + 1; j < lines.size(); ++j) {
-            const QByteArray t = lines[j].trimmed();
-            if (!t.isEmpty() && !t.startsWith('#')) {
-                v.lastLine = j;
-                break;
-            }
-        }
-        if (v.lastLine > v.firstLine) {
-            variants.append(v);
-            i = v.lastLine;
+        const QByteArray t = lines[i].trimmed();
+        if (t.startsWith("#EXT-X-STREAM-INF")) {
+            open = Variant{i, i, heightOf(lines[i])};
+        } else if (open && !t.isEmpty() && !t.startsWith('#')) {
+            open->lastLine = i;
+            variants.append(*open);
+            open.reset();
         }
     }
     int chosen = 0;

@@ -1,5 +1,10 @@
 #include "platform/media/vlc/VlcEngine.h"
 
+#include "platform/network/TlsTrust.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <vlc/vlc.h>
 
 #include <QGuiApplication>
@@ -183,6 +188,10 @@ libvlc_instance_t* VlcEngine::makeInstance() const
     if (options_.headless)
         args << "--aout=adummy";
     args << subtitleArguments(options_.subtitles);
+    // libVLC checks certificates against the system's authorities; the program's extra ones are
+    // added as a trusted folder.
+    if (const QString authorities = trustedAuthoritiesFile(); !authorities.isEmpty())
+        args << "--gnutls-dir-trust=" + QFile::encodeName(QFileInfo(authorities).absolutePath());
     std::vector<const char*> argv;
     for (const QByteArray& a : std::as_const(args))
         argv.push_back(a.constData());

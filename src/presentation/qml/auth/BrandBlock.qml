@@ -11,6 +11,7 @@ Column {
         Icon { anchors.centerIn: parent; name: "live_tv"; size: 60; color: "white" }
     }
     Text {
+        textFormat: Text.PlainText
         text: "Quorvel Hub"
         color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 32 * Shell.scale; font.bold: true
         anchors.horizontalCenter: parent.horizontalCenter

@@ -15,6 +15,7 @@ Rectangle {
     implicitWidth: 360 * Shell.unit
     Text {
         id: hint
+        textFormat: Text.PlainText
         anchors.fill: parent
         anchors.margins: 10 * Shell.unit
         wrapMode: Text.WordWrap

@@ -29,8 +29,9 @@ AppScreen {
         }
         Column {
             Layout.fillWidth: true
-            Text { text: Shell.tr("login", Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 24 * Shell.scale; font.bold: true }
+            Text { textFormat: Text.PlainText; text: Shell.tr("login", Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 24 * Shell.scale; font.bold: true }
             Text {
+                textFormat: Text.PlainText
                 objectName: "providerName"
                 text: register.providerName
                 color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale

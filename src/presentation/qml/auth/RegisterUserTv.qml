@@ -26,7 +26,7 @@ AppScreen {
         ColumnLayout {
             Layout.preferredWidth: 440 * Shell.unit
             spacing: 16 * Shell.unit
-            Text { text: Shell.tr("login", Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 26 * Shell.scale; font.bold: true }
+            Text { textFormat: Text.PlainText; text: Shell.tr("login", Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 26 * Shell.scale; font.bold: true }
             PremiumTvTextField {
                 id: serverNumber
                 objectName: "serverNumberField"

@@ -42,6 +42,7 @@ Item {
         }
         Icon { visible: header.icon !== ""; name: header.icon; size: 28 }
         Text {
+            textFormat: Text.PlainText
             objectName: "headerTitle"
             Layout.fillWidth: true
             text: header.title
@@ -73,6 +74,7 @@ Item {
         }
     }
     Text {  // the hint inside the inline field
+        textFormat: Text.PlainText
         visible: inlineSearch.visible && inlineSearch.text === ""
         text: Shell.tr("search", Shell.language)
         color: "#7b8394"

@@ -10,6 +10,7 @@ Rectangle {
     radius: width / 2
     color: tint
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: parent.initials
         color: "white"

@@ -33,11 +33,13 @@ TvDialog {
             width: parent.width
             spacing: 16 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 text: Shell.tr(dialog.titleKey, Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
                 Layout.fillWidth: true; wrapMode: Text.WordWrap
             }
             Text {
+                textFormat: Text.PlainText
                 text: Shell.tr(dialog.textKey, Shell.language)
                 color: "#d0d5de"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale
                 Layout.fillWidth: true; wrapMode: Text.WordWrap

@@ -11,5 +11,5 @@ Rectangle {
     height: label.implicitHeight + 2
     radius: 3
     color: "#d32f2f"
-    Text { id: label; anchors.centerIn: parent; text: "18+"; color: "white"; font.pixelSize: 11; font.bold: true }
+    Text { id: label; textFormat: Text.PlainText; anchors.centerIn: parent; text: "18+"; color: "white"; font.pixelSize: 11; font.bold: true }
 }

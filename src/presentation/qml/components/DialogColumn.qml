@@ -23,6 +23,7 @@ FocusScope {
         width: parent.width
         spacing: 10 * Shell.unit
         Text {
+            textFormat: Text.PlainText
             visible: scope.title !== ""
             Layout.fillWidth: true
             Layout.bottomMargin: 4 * Shell.unit

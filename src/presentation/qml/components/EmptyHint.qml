@@ -8,6 +8,7 @@ Column {
     spacing: 12 * Shell.unit
     Icon { name: parent.icon; size: 56; color: "#7b8394"; anchors.horizontalCenter: parent.horizontalCenter }
     Text {
+        textFormat: Text.PlainText
         text: Shell.tr(parent.textKey, Shell.language)
         color: "#b8bfcc"
         font.family: Shell.theme.fontFamily

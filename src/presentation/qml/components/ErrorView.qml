@@ -19,12 +19,14 @@ Item {
         spacing: 16 * Shell.unit
         Icon { name: view.icon; size: 72; color: Shell.theme.error; anchors.horizontalCenter: parent.horizontalCenter }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: Shell.tr(view.titleKey, Shell.language)
             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true
             horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: view.hintKey !== ""
             text: Shell.tr(view.hintKey, Shell.language)

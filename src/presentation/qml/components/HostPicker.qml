@@ -43,8 +43,9 @@ FocusScope {
             Icon { name: "dns"; size: 22 }
             Column {
                 Layout.fillWidth: true
-                Text { text: Shell.tr("connection_host", Shell.language); color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale }
+                Text { textFormat: Text.PlainText; text: Shell.tr("connection_host", Shell.language); color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "hostPickerValue"
                     text: picker.controller ? picker.controller.chosenHostLabel : ""
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale

@@ -3,6 +3,7 @@ import Quorvel
 
 // A Material icon by its name ("arrow_back", "close", ...), drawn from the bundled icon font.
 Text {
+    textFormat: Text.PlainText
     property string name
     Accessible.ignored: true
     property real size: 24

@@ -49,6 +49,7 @@ BottomSheet {
     contentItem: DialogColumn {
         title: sheet.controller.text("kids_mode", sheet.controller.language)
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: sheet.controller.text("kids_mode_hint", sheet.controller.language)
             color: "#9aa3b5"
@@ -80,6 +81,7 @@ BottomSheet {
             visible: sheet.controller.showUsage
             Layout.fillWidth: true
             Text {
+                textFormat: Text.PlainText
                 text: sheet.controller.usageText
                 color: "#e8eaed"
                 font.family: Shell.theme.fontFamily

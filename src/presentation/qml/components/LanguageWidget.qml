@@ -42,7 +42,7 @@ FocusScope {
         anchors.centerIn: parent
         spacing: 6
         Icon { name: "language"; size: 20 }
-        Text { text: Shell.languageName(Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+        Text { textFormat: Text.PlainText; text: Shell.languageName(Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
         Icon { name: "expand_more"; size: 20 }
     }
     MouseArea { anchors.fill: parent; onClicked: { widget.forceActiveFocus(); widget.open() } }

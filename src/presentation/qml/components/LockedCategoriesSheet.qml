@@ -35,6 +35,7 @@ BottomSheet {
         objectName: "lockedCategoriesSheet"
         title: sheet.controller.text("locked_categories", sheet.controller.language)
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: sheet.controller.text(sheet.controller.lockActive ? "locked_categories_hint" : "locked_categories_inactive",
                                         sheet.controller.language)
@@ -68,6 +69,7 @@ BottomSheet {
                 width: list.width
                 spacing: 2 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     visible: sheet.controller.status === "loading" || sheet.controller.rows.length === 0
                     Layout.fillWidth: true
                     Layout.margins: 12 * Shell.unit

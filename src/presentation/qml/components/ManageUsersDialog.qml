@@ -38,6 +38,7 @@ TvDialog {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Shell.tr("manage_users", Shell.language)
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
@@ -45,6 +46,7 @@ TvDialog {
                 IconButton { objectName: "manageUsersClose"; icon: "close"; accessibleName: Shell.tr("close", Shell.language); onActivated: dialog.close() }
             }
             Text {
+                textFormat: Text.PlainText
                 visible: profiles.loaded && profiles.profiles.length === 0
                 text: Shell.tr("no_saved_users", Shell.language)
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale
@@ -86,10 +88,11 @@ TvDialog {
                         Avatar { initials: entry.modelData.initials; tint: entry.modelData.color; width: 48 * Shell.unit }
                         Column {
                             Layout.fillWidth: true
-                            Text { text: entry.modelData.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true; elide: Text.ElideRight; width: parent.width }
-                            Text { visible: text !== ""; text: entry.modelData.server; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
+                            Text { textFormat: Text.PlainText; text: entry.modelData.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true; elide: Text.ElideRight; width: parent.width }
+                            Text { textFormat: Text.PlainText; visible: text !== ""; text: entry.modelData.server; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: entry.modelData.active
                             objectName: "activeMarker" + entry.index
                             text: Shell.tr("active", Shell.language)

@@ -10,6 +10,7 @@ AppScreen {
         spacing: 18 * Shell.unit
         Icon { name: "construction"; size: 72; color: Shell.theme.secondary; anchors.horizontalCenter: parent.horizontalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "notBuiltText"
             width: parent.width
             text: Shell.tr("screen_not_built", Shell.language)
@@ -17,6 +18,7 @@ AppScreen {
             horizontalAlignment: Text.AlignHCenter; wrapMode: Text.WordWrap
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: screen.route
             color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale

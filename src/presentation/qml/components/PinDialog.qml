@@ -53,6 +53,7 @@ TvDialog {
             onSubmitted: dialog.submit()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "pinError"
             visible: dialog.controller.errorText !== ""
             text: dialog.controller.errorText

@@ -31,6 +31,7 @@ FocusScope {
         width: parent.width
         spacing: 6 * Shell.unit
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             Accessible.ignored: true  // the field itself is named after it
             horizontalAlignment: Text.AlignLeft  // mirrored in right-to-left layouts

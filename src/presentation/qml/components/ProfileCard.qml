@@ -37,12 +37,14 @@ FocusScope {
         spacing: 8 * Shell.unit
         Avatar { initials: card.profile.initials; tint: card.profile.color; anchors.horizontalCenter: parent.horizontalCenter }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: card.profile.name
             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true
             horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             visible: text !== ""
             text: card.profile.server

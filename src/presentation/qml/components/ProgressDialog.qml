@@ -13,8 +13,8 @@ TvDialog {
         BusyIndicator { running: dialog.visible; width: 48 * Shell.unit; height: width }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            Text { text: Shell.tr(dialog.titleKey, Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true }
-            Text { text: Shell.tr(dialog.textKey, Shell.language); color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+            Text { textFormat: Text.PlainText; text: Shell.tr(dialog.titleKey, Shell.language); color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true }
+            Text { textFormat: Text.PlainText; text: Shell.tr(dialog.textKey, Shell.language); color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
         }
     }
 }

@@ -39,6 +39,7 @@ Row {
                     Icon { name: tab.modelData.icon; size: 20; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         id: label
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: Shell.tr(tab.modelData.key, Shell.language)
                         color: "white"

@@ -65,6 +65,7 @@ FocusScope {
             Layout.fillWidth: true
             spacing: 2 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.title
                 color: row.marked ? Shell.theme.secondary : "#e8eaed"
@@ -75,6 +76,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignLeft
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: row.hint !== ""
                 text: row.hint
@@ -86,6 +88,7 @@ FocusScope {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: row.value !== ""
             text: row.value
             color: "#e8eaed"

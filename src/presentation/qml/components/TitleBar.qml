@@ -15,6 +15,7 @@ Rectangle {
 
     HoverHandler { onHoveredChanged: bar.state.pointerInTitleBar(hovered) }
     Text {
+        textFormat: Text.PlainText
         text: "Quorvel"
         color: "white"
         font.family: Shell.theme.fontFamily

@@ -43,6 +43,7 @@ Item {
             anchors.margins: 16 * Shell.unit
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 objectName: "toastTitle"
                 width: parent.width
                 text: toast.toaster.title
@@ -50,6 +51,7 @@ Item {
                 wrapMode: Text.WordWrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "toastMessage"
                 width: parent.width
                 visible: text !== ""

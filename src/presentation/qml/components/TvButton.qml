@@ -55,6 +55,7 @@ FocusScope {
         BusyIndicator { visible: button.busy; running: visible; width: 28 * Shell.unit; height: width }
         Icon { visible: button.icon !== "" && !button.busy; name: button.icon; size: 22; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             text: button.text
             visible: text !== ""
             color: "white"

@@ -19,8 +19,8 @@ Rectangle {
             spacing: 14 * Shell.unit
             Avatar { initials: card.account.initials; width: 56 * Shell.unit }
             Column {
-                Text { text: card.account.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 19 * Shell.scale; font.bold: true }
-                Text { text: Shell.tr("active_subscription", Shell.language); color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
+                Text { textFormat: Text.PlainText; text: card.account.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 19 * Shell.scale; font.bold: true }
+                Text { textFormat: Text.PlainText; text: Shell.tr("active_subscription", Shell.language); color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
             }
         }
         Repeater {
@@ -29,8 +29,8 @@ Rectangle {
                 id: cardRow
                 required property var modelData
                 Layout.fillWidth: true
-                Text { Layout.fillWidth: true; text: cardRow.modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
-                Text { text: cardRow.modelData.value; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+                Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: cardRow.modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+                Text { textFormat: Text.PlainText; text: cardRow.modelData.value; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
             }
         }
     }

@@ -47,6 +47,7 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6 * Shell.unit
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "downloadTitle"
                         Layout.fillWidth: true
                         text: item.title
@@ -56,6 +57,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignLeft
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: item.kind
                         color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
                         font.letterSpacing: 1
@@ -78,12 +80,14 @@ Rectangle {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "downloadPercent"
                             text: item.percent
                             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "downloadStatus"
                         Layout.fillWidth: true
                         text: item.statusText

@@ -13,6 +13,7 @@ Item {
     signal activated(int index)
 
     Text {
+        textFormat: Text.PlainText
         objectName: "noFavorites_" + page.objectName
         anchors.centerIn: parent
         visible: page.items.length === 0

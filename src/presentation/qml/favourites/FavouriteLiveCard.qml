@@ -23,6 +23,7 @@ Pressable {
             spacing: 10 * Shell.unit
             Icon { name: "live_tv"; size: 28; color: "#9aa3b5" }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.item.name || ""
                 color: "white"

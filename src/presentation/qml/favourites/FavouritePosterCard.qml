@@ -30,6 +30,7 @@ Pressable {
     }
     Text {
         id: title
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -33,6 +33,7 @@ Pressable {
             spacing: 4 * Shell.unit
             Icon { name: entry.icon; size: 40; color: "white"; anchors.left: parent.left }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: entry.title
                 color: "white"
@@ -43,6 +44,7 @@ Pressable {
                 horizontalAlignment: Text.AlignLeft
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: entry.subtitle
                 color: "#e0e6f0"

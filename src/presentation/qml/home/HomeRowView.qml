@@ -31,6 +31,7 @@ ColumnLayout {
         spacing: 8 * Shell.unit
         Icon { name: rowView.row.icon || ""; size: 22; color: Shell.theme.secondary }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: Shell.tr(rowView.row.key || "", Shell.language)
             color: "white"

@@ -36,12 +36,14 @@ Pressable {
                 Layout.fillWidth: true
                 spacing: 2 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: Shell.tr("continue_watching", Shell.language)
                     color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
                     horizontalAlignment: Text.AlignLeft
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: lastCard.channel.name || ""
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true

@@ -24,6 +24,7 @@ Pressable {
             spacing: 10 * Shell.unit
             Icon { name: tile.icon; size: 26; color: Shell.theme.secondary }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: tile.title
                 color: "white"

@@ -39,6 +39,7 @@ Pressable {
         }
         Text {
             id: titleText
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -75,7 +76,7 @@ Pressable {
                 anchors.centerIn: parent
                 spacing: 2 * Shell.unit
                 Icon { name: "star"; size: 14; color: "#ffc107" }
-                Text { text: card.item.rating || ""; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale }
+                Text { textFormat: Text.PlainText; text: card.item.rating || ""; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale }
             }
         }
         Icon {

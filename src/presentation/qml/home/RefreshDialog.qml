@@ -25,6 +25,7 @@ TvDialog {
         title: Shell.tr("refresh_catalogue", Shell.language)
         Keys.onEscapePressed: dialog.close()
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: Shell.tr("refresh_library_hint", Shell.language)
             color: "#b8bfcc"

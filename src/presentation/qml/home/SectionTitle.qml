@@ -4,6 +4,7 @@ import Quorvel
 
 // A section's title on the home screen ("browse", "library").
 Text {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     color: "white"
     font.family: Shell.theme.fontFamily

@@ -67,11 +67,13 @@ AppScreen {
                     Layout.fillWidth: true
                     spacing: 0
                     Text {
+                        textFormat: Text.PlainText
                         text: Shell.tr("welcome_back", Shell.language).toUpperCase()
                         color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
                         font.letterSpacing: 1.5
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "homeServerName"
                         Layout.fillWidth: true
                         text: screen.home.serverName
@@ -84,11 +86,13 @@ AppScreen {
                     visible: screen.wide
                     Text {
                         id: clock
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true
                     }
                     Text {
                         id: date
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
                     }

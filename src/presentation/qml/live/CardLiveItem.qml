@@ -57,6 +57,7 @@ Pressable {
         }
         Text {
             id: title
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: accent.top

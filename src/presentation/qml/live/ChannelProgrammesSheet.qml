@@ -41,6 +41,7 @@ BottomSheet {
                     Layout.fillWidth: true
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: sheet.channelName
                         color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true
@@ -48,6 +49,7 @@ BottomSheet {
                         horizontalAlignment: Text.AlignLeft
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: Shell.tr("program_guide", Shell.language)
                         color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
                     }
@@ -71,6 +73,7 @@ BottomSheet {
                     spacing: 8 * Shell.unit
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "event_busy"; size: 48; color: "#5a6275" }
                     Text {
+                        textFormat: Text.PlainText
                         text: Shell.tr("no_epg_available", Shell.language)
                         color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale; font.italic: true
                     }

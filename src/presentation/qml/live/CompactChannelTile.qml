@@ -31,6 +31,7 @@ Pressable {
                 source: tile.image
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: tile.name
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale

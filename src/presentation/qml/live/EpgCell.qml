@@ -25,6 +25,7 @@ Pressable {
             anchors.margins: 6 * Shell.unit
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: cell.programme.title || "—"
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
@@ -35,6 +36,7 @@ Pressable {
                 spacing: 4
                 Icon { visible: cell.programme.archive === true; name: "history"; size: 14; color: "#9aa3b5" }
                 Text {
+                    textFormat: Text.PlainText
                     text: cell.programme.time || ""
                     color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale
                 }

@@ -96,6 +96,7 @@ AppScreen {
                             width: 1; height: 6 * Shell.unit; color: "#33ffffff"
                         }
                         Text {
+                            textFormat: Text.PlainText
                             x: 4 * Shell.unit
                             y: 6 * Shell.unit
                             text: modelData.label
@@ -153,6 +154,7 @@ AppScreen {
                                     source: row.image
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     Layout.fillWidth: true
                                     text: row.name
                                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
@@ -179,6 +181,7 @@ AppScreen {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "noEpg_" + row.index
                             visible: row.epgState === "none"
                             anchors.verticalCenter: parent.verticalCenter

@@ -139,6 +139,7 @@ AppScreen {
                 onRetry: screen.list.retry()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noChannels"
                 anchors.centerIn: parent
                 visible: screen.list.status === "ready" && screen.list.count === 0
@@ -273,11 +274,13 @@ AppScreen {
                         id: numberColumn
                         anchors.centerIn: parent
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Shell.tr("channel", Shell.language)
                             color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "typedNumber"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: screen.list.digits

@@ -47,6 +47,7 @@ Pressable {
             spacing: 8 * Shell.unit
             Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "tv_off"; size: 48; color: "#9aa3b5" }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Shell.tr("channel_not_playing", Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
@@ -62,6 +63,7 @@ Pressable {
                 GradientStop { position: 1; color: "#cc000000" }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12 * Shell.unit
                 width: parent.width - 24 * Shell.unit

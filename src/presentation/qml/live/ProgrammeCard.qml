@@ -39,12 +39,14 @@ Pressable {
                     implicitHeight: nowLabel.implicitHeight + 4 * Shell.unit
                     Text {
                         id: nowLabel
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: Shell.tr("now", Shell.language)
                         color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale; font.bold: true
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.programme.time || ""
                     color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
                 }
@@ -54,12 +56,14 @@ Pressable {
                     spacing: 4 * Shell.unit
                     Icon { name: "history"; size: 18; color: Shell.theme.primary }
                     Text {
+                        textFormat: Text.PlainText
                         text: Shell.tr("play_from_archive", Shell.language)
                         color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
                     }
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: card.programme.title || "—"
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale; font.bold: true
@@ -67,6 +71,7 @@ Pressable {
                 horizontalAlignment: Text.AlignLeft
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: card.programme.description || ""

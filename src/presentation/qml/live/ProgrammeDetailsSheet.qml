@@ -23,17 +23,20 @@ BottomSheet {
                 implicitHeight: nowText.implicitHeight + 4 * Shell.unit
                 Text {
                     id: nowText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: Shell.tr("now", Shell.language)
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale; font.bold: true
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 text: sheet.programme.time || ""
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "programmeTitle"
             Layout.fillWidth: true
             text: sheet.programme.title || "—"
@@ -42,12 +45,14 @@ BottomSheet {
             horizontalAlignment: Text.AlignLeft
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: sheet.programme.channel || ""
             color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             horizontalAlignment: Text.AlignLeft
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             visible: text !== ""
             text: sheet.programme.description || ""

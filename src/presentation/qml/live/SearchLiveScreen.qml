@@ -40,12 +40,14 @@ AppScreen {
                 spacing: 12 * Shell.unit
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "search"; size: 72; color: "#5a6275" }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "typeToSearch"
                     text: Shell.tr("type_to_search_channels", Shell.language)
                     color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noLiveResults"
                 anchors.centerIn: parent
                 visible: screen.search.status === "none"

@@ -26,6 +26,7 @@ Pressable {
                 source: tile.item.image || ""
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: tile.item.name || ""
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: tile.activeFocus

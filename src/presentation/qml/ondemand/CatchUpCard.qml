@@ -35,6 +35,7 @@ Pressable {
             opacity: card.activeFocus ? 1 : 0.7
         }
         Text {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: bar.top

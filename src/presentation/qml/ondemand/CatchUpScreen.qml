@@ -41,6 +41,7 @@ AppScreen {
                     anchors.fill: parent
                     visible: screen.tab === page.index
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "noCatchUp_" + page.index
                         anchors.centerIn: parent
                         visible: page.cards.length === 0

@@ -46,6 +46,7 @@ AppScreen {
                 onRetry: screen.grid.reload()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noCategories"
                 anchors.centerIn: parent
                 visible: screen.grid.status === "ready" && screen.grid.cards.length === 0

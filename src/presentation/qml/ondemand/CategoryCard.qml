@@ -29,6 +29,7 @@ Pressable {
                 color: card.item.shortcut ? "white" : Shell.theme.secondary
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: card.item.name || ""
                 color: "white"

@@ -43,6 +43,7 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "detailsTitle"
             visible: bar.title !== ""
             Layout.fillWidth: true

@@ -55,6 +55,7 @@ Flickable {
                 spacing: 8 * Shell.unit
                 StarRating { objectName: "starRating"; value: body.stars; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    textFormat: Text.PlainText
                     visible: body.ratingText !== ""
                     text: body.ratingText
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true

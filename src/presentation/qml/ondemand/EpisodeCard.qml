@@ -64,6 +64,7 @@ Pressable {
             Layout.alignment: Qt.AlignTop
             spacing: 4 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 objectName: "episodeTitle"
                 Layout.fillWidth: true
                 text: card.item.title || ""
@@ -72,6 +73,7 @@ Pressable {
                 horizontalAlignment: Text.AlignLeft
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: (card.item.plot || "") !== ""
                 text: card.item.plot || ""
@@ -83,6 +85,7 @@ Pressable {
                 spacing: 8 * Shell.unit
                 Icon { name: "schedule"; size: 16; color: "#9aa3b5" }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.item.duration || "—"
                     color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
                 }

@@ -29,8 +29,9 @@ ColumnLayout {
                     spacing: 8 * Shell.unit
                     Icon { name: fact.modelData.icon; size: 18; color: Shell.theme.secondary; anchors.verticalCenter: parent.verticalCenter }
                     Column {
-                        Text { text: fact.modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale }
+                        Text { textFormat: Text.PlainText; text: fact.modelData.label; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "factValue"
                             text: fact.modelData.value
                             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.bold: true
@@ -41,10 +42,12 @@ ColumnLayout {
         }
     }
     Text {
+        textFormat: Text.PlainText
         text: Shell.tr("cast", Shell.language)
         color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "castText"
         Layout.fillWidth: true
         text: panel.cast
@@ -53,10 +56,12 @@ ColumnLayout {
         horizontalAlignment: Text.AlignLeft
     }
     Text {
+        textFormat: Text.PlainText
         text: Shell.tr("plot", Shell.language)
         color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: true
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "plotText"
         Layout.fillWidth: true
         text: panel.plot

@@ -51,7 +51,7 @@ Pressable {
                 anchors.centerIn: parent
                 spacing: 2 * Shell.unit
                 Icon { name: "star"; size: 14; color: "#ffc107" }
-                Text { text: card.rating; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale }
+                Text { textFormat: Text.PlainText; text: card.rating; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale }
             }
         }
     }
@@ -64,6 +64,7 @@ Pressable {
     }
     Text {
         id: title
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -22,6 +22,7 @@ AppScreen {
     }
     LoadingWidget { anchors.centerIn: parent; visible: screen.movie.status === "loading" }
     Text {
+        textFormat: Text.PlainText
         objectName: "detailsFailed"
         anchors.centerIn: parent
         visible: screen.movie.status === "failed"

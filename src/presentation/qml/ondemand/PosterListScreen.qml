@@ -64,6 +64,7 @@ AppScreen {
                 onRetry: screen.list.retry()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noPosters"
                 anchors.centerIn: parent
                 visible: screen.list.status === "ready" && screen.list.count === 0

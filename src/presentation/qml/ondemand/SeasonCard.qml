@@ -23,6 +23,7 @@ Pressable {
         border.color: Shell.theme.secondary
         Text {
             id: text
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 16 * Shell.unit)
             text: card.label

@@ -24,6 +24,7 @@ AppScreen {
         RowLayout {
             spacing: 10 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 text: Shell.tr("episodes", Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true
             }
@@ -35,6 +36,7 @@ AppScreen {
                 implicitHeight: chipText.implicitHeight + 6 * Shell.unit
                 Text {
                     id: chipText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: screen.seasons.seasons[screen.seasons.selected] || ""
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
@@ -42,6 +44,7 @@ AppScreen {
             }
             Item { Layout.fillWidth: true }
             Text {
+                textFormat: Text.PlainText
                 objectName: "episodeCount"
                 visible: screen.seasons.seasons.length > 0
                 text: screen.seasons.episodes.length + " " + Shell.tr("episodes", Shell.language)
@@ -90,6 +93,7 @@ AppScreen {
                 anchors.margins: 12 * Shell.unit
                 spacing: 10 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     text: Shell.tr("seasons", Shell.language)
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 18 * Shell.scale; font.bold: true
                 }

@@ -22,6 +22,7 @@ AppScreen {
     }
     LoadingWidget { anchors.centerIn: parent; visible: screen.serie.status === "loading" }
     Text {
+        textFormat: Text.PlainText
         objectName: "detailsFailed"
         anchors.centerIn: parent
         visible: screen.serie.status === "failed"

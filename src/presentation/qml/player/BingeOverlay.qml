@@ -29,12 +29,14 @@ Rectangle {
                 implicitHeight: badge.implicitHeight + 6 * Shell.unit
                 Text {
                     id: badge
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: Shell.tr("up_next", Shell.language)
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "upNextCountdown"
                 visible: overlay.player.upNextRemaining > 0
                 text: Shell.tr("playing_in", Shell.language) + " " + overlay.player.upNextRemaining + "s"
@@ -50,6 +52,7 @@ Rectangle {
                 source: overlay.player.upNextImage
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "upNextTitle"
                 Layout.fillWidth: true
                 text: overlay.player.upNextTitle !== "" ? overlay.player.upNextTitle : Shell.tr("next_episode", Shell.language)

@@ -49,12 +49,14 @@ TvDialog {
             spacing: 12 * Shell.unit
             BusyIndicator { running: parent.visible; Layout.preferredWidth: 32 * Shell.unit; Layout.preferredHeight: 32 * Shell.unit }
             Text {
+                textFormat: Text.PlainText
                 objectName: "castSearching"
                 text: Shell.tr("dlna_searching", Shell.language)
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "castNoDevices"
             visible: !dialog.cast.searching && dialog.cast.renderers.length === 0
             text: Shell.tr("dlna_no_devices", Shell.language)

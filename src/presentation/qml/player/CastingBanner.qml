@@ -20,6 +20,7 @@ Rectangle {
         spacing: 10 * Shell.unit
         Icon { name: "cast_connected"; size: 22; color: Shell.theme.secondary }
         Text {
+            textFormat: Text.PlainText
             objectName: "castingText"
             text: banner.cast.bannerText
             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale

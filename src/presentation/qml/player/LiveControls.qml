@@ -34,10 +34,12 @@ Item {
                 visible: controls.info.nowTitle !== ""
                 spacing: 8 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     text: Shell.tr("now", Shell.language)
                     color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "nowTitle"
                     Layout.fillWidth: true
                     text: controls.info.nowTitle + "  ·  " + controls.info.nowTime
@@ -63,10 +65,12 @@ Item {
                 visible: controls.info.nextTitle !== ""
                 spacing: 8 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     text: Shell.tr("next_programme", Shell.language)
                     color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "nextTitle"
                     Layout.fillWidth: true
                     text: controls.info.nextTitle + "  ·  " + controls.info.nextTime

@@ -36,6 +36,7 @@ Item {
         spacing: 4 * Shell.unit
         Item { Layout.fillHeight: true }
         Text {
+            textFormat: Text.PlainText
             objectName: "seekHint"
             Layout.alignment: Qt.AlignHCenter
             visible: bar.activeFocus && !controls.seekMode
@@ -46,6 +47,7 @@ Item {
             Layout.fillWidth: true
             spacing: 12 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 objectName: "positionText"
                 text: controls.player.clockText(controls.video.position)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
@@ -106,6 +108,7 @@ Item {
                 onMoved: controls.player.draggedTo(bar.value)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "durationText"
                 text: controls.video.duration > 0 ? controls.player.clockText(controls.video.duration) : "--:--"
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale

@@ -332,6 +332,7 @@ AppScreen {
             spacing: 10
             BusyIndicator { width: 22; height: 22; running: parent.visible }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: Shell.tr("reconnecting", Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.weight: Font.DemiBold

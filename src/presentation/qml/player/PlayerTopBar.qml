@@ -52,6 +52,7 @@ Item {
             HoverHandler { id: dotHover }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "playerTitle"
             Layout.maximumWidth: bar.width * 0.5
             text: bar.player.title
@@ -73,6 +74,7 @@ Item {
                 spacing: 4 * Shell.unit
                 Icon { name: "timer"; size: 16; color: "white" }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "sleepTimerChipText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: bar.controls.sleepText(bar.controls.sleepRemaining)
@@ -118,6 +120,7 @@ Item {
                 color: Shell.theme.primary
                 Text {
                     id: badgeText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: bar.controls.speed + "x"
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 10 * Shell.scale; font.bold: true

@@ -19,6 +19,7 @@ Rectangle {
             size: 36
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "seekBubbleText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: (bubble.video.seekAccumulator > 0 ? "+" : "") + bubble.video.seekAccumulator + " s"

@@ -27,6 +27,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 spacing: 4 * Shell.unit
                 Text {
+                    textFormat: Text.PlainText
                     text: Shell.tr(section.modelData.title, Shell.language)
                     color: Shell.theme.secondary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.bold: true
                 }
@@ -41,12 +42,14 @@ BottomSheet {
                         readonly property string value: infoRow.modelData.value
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: Shell.tr(infoRow.modelData.key, Shell.language)
                             color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                             horizontalAlignment: Text.AlignLeft
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: infoRow.value
                             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                         }

@@ -25,6 +25,7 @@ TvDialog {
         title: Shell.tr(picker.subtitles ? "subtitles" : "audio", Shell.language)
         implicitWidth: 300 * Shell.unit
         Text {
+            textFormat: Text.PlainText
             objectName: picker.subtitles ? "noSubtitleChoice" : "noTrackChoice"
             visible: !picker.controls.canChooseTracks
             Layout.fillWidth: true

@@ -44,6 +44,7 @@ FocusScope {
             spacing: 8 * Shell.unit
             Icon { name: "history"; size: 20; color: "#b8bfcc" }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: Shell.tr("recent_channels", Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.bold: true
@@ -99,6 +100,7 @@ FocusScope {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: tile.modelData.name
                             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale

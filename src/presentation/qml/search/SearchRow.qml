@@ -31,6 +31,7 @@ Pressable {
                 placeholderSize: 26
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.item.name ? row.item.name : (row.isMovie ? "—" : "")
                 color: "white"

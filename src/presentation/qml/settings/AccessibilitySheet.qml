@@ -14,6 +14,7 @@ BottomSheet {
     contentItem: DialogColumn {
         title: Shell.tr("accessibility", Shell.language)
         Text {
+            textFormat: Text.PlainText
             text: Shell.tr("text_size", Shell.language)
             color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
         }
@@ -49,6 +50,7 @@ BottomSheet {
                     }
                     Text {
                         id: chipText
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: chip.modelData.label
                         color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.unit * chip.modelData.factor

@@ -27,6 +27,7 @@ AppScreen {
                 spacing: 8 * Shell.unit
                 EmptyHint { icon: "notifications_none"; textKey: "no_notifications" }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Shell.tr("no_notifications_hint", Shell.language)
                     color: "#7b8394"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
@@ -72,6 +73,7 @@ AppScreen {
                             Layout.fillWidth: true
                             spacing: 4 * Shell.unit
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "notificationTitle"
                                 Layout.fillWidth: true
                                 visible: card.modelData.title !== ""
@@ -80,6 +82,7 @@ AppScreen {
                                 wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignLeft
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 visible: card.modelData.message !== ""
                                 text: card.modelData.message
@@ -87,6 +90,7 @@ AppScreen {
                                 wrapMode: Text.WordWrap; horizontalAlignment: Text.AlignLeft
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "notificationTime"
                                 visible: card.modelData.time !== ""
                                 text: card.modelData.time

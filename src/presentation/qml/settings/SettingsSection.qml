@@ -10,6 +10,7 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 6 * Shell.unit
     Text {
+        textFormat: Text.PlainText
         text: Shell.tr(section.titleKey, Shell.language).toUpperCase()
         color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
         font.letterSpacing: 1

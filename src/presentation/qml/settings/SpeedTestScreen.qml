@@ -53,6 +53,7 @@ AppScreen {
                         value: Math.max(0, screen.test.progress)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "speedFigure"
                         Layout.alignment: Qt.AlignHCenter
                         visible: screen.test.state === "done"
@@ -60,6 +61,7 @@ AppScreen {
                         color: screen.resultColour; font.family: Shell.theme.fontFamily; font.pixelSize: 40 * Shell.scale; font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "speedMessage"
                         Layout.alignment: Qt.AlignHCenter
                         text: Shell.tr(screen.test.state === "idle" ? "speed_test_intro" : screen.running ? "measuring"
@@ -90,12 +92,14 @@ AppScreen {
                             required property var modelData
                             Layout.fillWidth: true
                             Text {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: Shell.tr(modelData.key, Shell.language)
                                 color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                                 horizontalAlignment: Text.AlignLeft
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: modelData.name
                                 text: modelData.value
                                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale; font.bold: true
@@ -115,6 +119,7 @@ AppScreen {
                 onActivated: screen.test.start()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "speedError"
                 Layout.fillWidth: true
                 visible: screen.test.errorText !== ""

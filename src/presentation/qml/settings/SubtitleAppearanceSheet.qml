@@ -34,6 +34,7 @@ BottomSheet {
         }
         Text {
             id: chipText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: chip.label !== "" && chip.swatch === Qt.color("transparent")
             text: chip.label
@@ -56,6 +57,7 @@ BottomSheet {
                 color: Qt.rgba(0, 0, 0, opacity.value)
                 Text {
                     id: sample
+                    textFormat: Text.PlainText
                     objectName: "subtitleSample"
                     anchors.centerIn: parent
                     text: Shell.tr("subtitle_sample", Shell.language)
@@ -102,6 +104,7 @@ BottomSheet {
             Layout.fillWidth: true
             spacing: 8 * Shell.unit
             Text {
+                textFormat: Text.PlainText
                 text: Shell.tr("background_opacity", Shell.language)
                 color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             }
@@ -136,6 +139,7 @@ BottomSheet {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "subtitleBackgroundText"
                 Layout.preferredWidth: 48 * Shell.unit
                 horizontalAlignment: Text.AlignRight

@@ -35,8 +35,8 @@ AppScreen {
                 Layout.bottomMargin: 12 * Shell.unit
                 Avatar { initials: account.initials }
                 Column {
-                    Text { objectName: "accountName"; text: account.username; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true }
-                    Text { visible: text !== ""; text: account.serverLabel; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
+                    Text { textFormat: Text.PlainText; objectName: "accountName"; text: account.username; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true }
+                    Text { textFormat: Text.PlainText; visible: text !== ""; text: account.serverLabel; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale }
                 }
             }
             Repeater {
@@ -53,8 +53,9 @@ AppScreen {
                         anchors.fill: parent
                         anchors.leftMargin: 16 * Shell.unit
                         anchors.rightMargin: 16 * Shell.unit
-                        Text { Layout.fillWidth: true; text: infoRow.modelData.label; color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; Layout.fillWidth: true; text: infoRow.modelData.label; color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; elide: Text.ElideRight }
                         Text {
+                            textFormat: Text.PlainText
                             text: infoRow.modelData.value
                             color: infoRow.modelData.alert ? Shell.theme.error : infoRow.modelData.good ? "#69f0ae" : "white"
                             font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: true

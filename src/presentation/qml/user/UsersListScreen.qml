@@ -22,6 +22,7 @@ AppScreen {
             Icon { anchors.centerIn: parent; name: "live_tv"; size: 26 }
         }
         Text {
+            textFormat: Text.PlainText
             Layout.fillWidth: true
             text: Shell.tr("choose_user", Shell.language)
             color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 26 * Shell.scale; font.bold: true
