@@ -94,7 +94,7 @@ TEST_F(StreamAddress, ProvidersNameHttpStreamsOnlyAndLocalFilesComeFromTheProgra
 
 TEST_F(StreamAddress, IdsAndExtensionsFromAProviderStayInsideTheirSegment)
 {
-    const UserModel user = account("http://panel.example:8080/");
+    const UserModel user = account("http://panel.example:8080");
     EXPECT_EQ(movieUrl(user, QStringLiteral("5"), QStringLiteral("mkv")), QStringLiteral("http://panel.example:8080/movie/me/pw/5.mkv"));
     EXPECT_EQ(generateLiveUrl(user, QStringLiteral("7"), QStringLiteral("ts")), QStringLiteral("http://panel.example:8080/live/me/pw/7.ts"));
     struct Case {

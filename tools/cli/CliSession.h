@@ -8,6 +8,8 @@ namespace quorvel::cli {
 // that the commands below run against the same data.
 void openStorage();
 bool startCache();
+// Takes "NAME VALUE" out of `arguments` and returns VALUE; `fallback` when it is not there.
+QString takeOption(QStringList& arguments, const QString& name, const QString& fallback);
 
 int runCacheName(const QStringList& arguments);
 int runLookup(const QStringList& arguments);

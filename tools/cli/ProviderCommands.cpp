@@ -31,6 +31,16 @@ void openStorage()
 
 bool startCache() { return QCoro::waitFor(CacheManager::instance().init()); }
 
+QString takeOption(QStringList& arguments, const QString& name, const QString& fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0 || at + 1 >= arguments.size())
+        return fallback;
+    const QString value = arguments.at(at + 1);
+    arguments.remove(at, 2);
+    return value;
+}
+
 int runCacheName(const QStringList& arguments)
 {
     if (arguments.size() != 1) {
@@ -102,12 +112,7 @@ std::optional<QString> readPassword()
 int runSignIn(const QStringList& arguments)
 {
     QStringList rest = arguments;
-    QString host = QStringLiteral("auto");
-    const qsizetype hostAt = rest.indexOf(QStringLiteral("--host"));
-    if (hostAt >= 0 && hostAt + 1 < rest.size()) {
-        host = rest.at(hostAt + 1);
-        rest.remove(hostAt, 2);
-    }
+    const QString host = takeOption(rest, QStringLiteral("--host"), QStringLiteral("auto"));
     if (rest.size() == 2) {
         // Not on the command line, where other users' process lists would show it.
         const std::optional<QString> password = readPassword();

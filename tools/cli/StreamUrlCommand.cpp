@@ -13,12 +13,7 @@ namespace quorvel::cli {
 int runStreamUrl(const QStringList& arguments)
 {
     QStringList rest = arguments;
-    QString extension = QStringLiteral("mp4");
-    const qsizetype extAt = rest.indexOf(QStringLiteral("--ext"));
-    if (extAt >= 0 && extAt + 1 < rest.size()) {
-        extension = rest.at(extAt + 1);
-        rest.remove(extAt, 2);
-    }
+    const QString extension = takeOption(rest, QStringLiteral("--ext"), QStringLiteral("mp4"));
     const QStringList kinds{QStringLiteral("live"), QStringLiteral("movie"), QStringLiteral("episode")};
     if (rest.size() != 2 || !kinds.contains(rest[0])) {
         std::cerr << "usage: quorvel-cli stream-url live|movie|episode ID [--ext EXT]\n";

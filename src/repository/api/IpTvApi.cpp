@@ -327,12 +327,14 @@ QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
 
 namespace {
 // The panel's address and the account's credentials as the first segments of a stream address.
-QString streamBase(const UserModel& user)
+// Live and archive addresses drop one trailing slash of the panel's address; on-demand ones keep
+// it as the panel gave it.
+QString streamBase(const UserModel& user, bool dropSlash)
 {
     if (!user.userInfo || !user.serverInfo || !user.serverInfo->serverUrl())
         return {};
     QString base = QString::fromStdString(*user.serverInfo->serverUrl());
-    while (base.endsWith(QLatin1Char('/')))
+    if (dropSlash && base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base;
 }
@@ -342,7 +344,7 @@ QString credentials(const UserModel& user) { return credentialSegment(user.userI
 
 QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
 {
-    const QString base = streamBase(user);
+    const QString base = streamBase(user, true);
     const QString id = idSegment(streamId);
     if (base.isEmpty() || id.isEmpty())
         return {};
@@ -353,7 +355,7 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId, const QS
 
 QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start)
 {
-    const QString base = streamBase(user);
+    const QString base = streamBase(user, true);
     const QString id = idSegment(streamId);
     // "yyyy-MM-dd:HH-mm" keeps its colon, as panels expect it.
     const QString when = QString::fromLatin1(QUrl::toPercentEncoding(start, ":"));
@@ -371,7 +373,7 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId)
 namespace {
 QString onDemandUrl(const UserModel& user, const char* kind, const QString& streamId, const QString& extension)
 {
-    const QString base = streamBase(user);
+    const QString base = streamBase(user, false);
     const QString id = idSegment(streamId);
     if (base.isEmpty() || id.isEmpty() || !isSafeExtension(extension))
         return {};

@@ -144,6 +144,7 @@ void HeaderRelay::serve(QTcpSocket* socket)
     }
     // A peer that sends no complete request head in time, or too long a one, is let go.
     auto head = std::make_shared<QByteArray>();
+    socket->setReadBufferSize(kMaxRequestHead + 1);  // what the peer sends beyond waits in the kernel
     QTimer::singleShot(kRequestHeadMs, socket, [socket] {
         if (!socket->property("started").toBool())
             socket->abort();
