@@ -21,5 +21,6 @@ int runBackends(const QStringList& arguments);
 int runPlay(const QStringList& arguments);
 int runCast(const QStringList& arguments);
 int runStreamUrl(const QStringList& arguments);
+int runPlaylist(const QStringList& arguments);
 
 }  // namespace quorvel::cli

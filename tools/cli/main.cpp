@@ -32,6 +32,9 @@ void usage()
                  "  cast discover [--seconds N]                      list the DLNA renderers found, one JSON line each\n"
                  "  cast play URL --renderer NAME|UDN [--seconds N]  cast a stream, print its state and position, then stop it\n"
                  "  stream-url live|movie|episode ID [--ext EXT]     the address the program would play, or why not\n"
+                 "  playlist URL|FILE [--entries] [--archive START MINUTES]\n"
+                 "                                                   read an M3U playlist: counts per kind and group, problems;\n"
+                 "                                                   one JSON line per entry, with its archive address\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runCast(arguments);
         if (command == QLatin1String("stream-url"))
             return quorvel::cli::runStreamUrl(arguments);
+        if (command == QLatin1String("playlist"))
+            return quorvel::cli::runPlaylist(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;
