@@ -216,8 +216,10 @@ Fault Fault::parse(const QString& spec, bool* ok)
             fault.action = value;
         else if (name == QLatin1String("after"))
             fault.after = value.toInt(&good);
-        else if (name == QLatin1String("needua"))
+        else if (name == QLatin1String("needua")) {
             fault.needUserAgent = true;
+            fault.userAgent = value.isEmpty() ? QByteArray(kProviderUserAgent) : value.toUtf8();
+        }
         else
             good = false;
         *ok = *ok && good;
@@ -346,7 +348,7 @@ void HttpServer::serve(QTcpSocket* socket, QByteArray head)
     Response response;
     if (fault.status > 0)
         response = Response::text(fault.status, QByteArray("injected status ") + QByteArray::number(fault.status) + "\n");
-    else if (fault.needUserAgent && request.headers.value("user-agent") != kProviderUserAgent)
+    else if (fault.needUserAgent && request.headers.value("user-agent") != fault.userAgent)
         response = Response::text(403, "this provider serves its own players only\n");
     else if (fault.moved && request.path.endsWith(QLatin1String(".m3u8")))
         response = Response::redirect("/moved" + target);

@@ -69,8 +69,10 @@ struct Fault {
     int times = -1;  // -1: every request
     int after = 0;   // the fault starts with the request after this many good ones
     QString action;  // only requests whose "action" query item is this (empty: every request)
-    // "needua": refuses (403) a request without the provider's stream User-Agent, as providers do.
+    // "needua": refuses (403) a request without the provider's stream User-Agent, as providers do;
+    // "needua=NAME": without that User-Agent (a playlist entry that names its own).
     bool needUserAgent = false;
+    QByteArray userAgent;
     // Playlists answer 302 to the same address under "/moved" (as panels send live playlists on
     // to another host); anything else under the old address answers 500.
     bool moved = false;

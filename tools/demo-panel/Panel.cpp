@@ -1,6 +1,10 @@
 #include "Panel.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QTimeZone>
 #include <QFile>
 
@@ -72,6 +76,8 @@ Response Panel::handle(const Request& request)
         return directory(segments[2].chopped(5));
     if (segments.size() == 1 && segments[0] == QLatin1String("player_api.php"))
         return playerApi(request);
+    if (segments.size() == 1 && segments[0] == QLatin1String("get.php"))
+        return m3u(request);
     if (!segments.isEmpty() && segments[0] == QLatin1String("media") && segments.size() == 2)
         return media(segments[1]);
     if (!segments.isEmpty() && segments[0] == QLatin1String("blob") && segments.size() == 2)
@@ -249,6 +255,82 @@ Response Panel::playerApi(const Request& request) const
         return Response::json(catalogue_.shortEpg(request.query.queryItemValue(QStringLiteral("stream_id"), QUrl::FullyDecoded),
                                                   QDateTime::currentSecsSinceEpoch()));
     return Response::json("[]");
+}
+
+// The catalogue as panels hand it out for other players: live channels with their guide ids,
+// logos, numbers, groups and catch-up, then films, then every series' episodes. Every tenth
+// channel plays only for the User-Agent its entry names (half of them by #EXTVLCOPT, half after
+// "|"), as some providers' playlists do.
+Response Panel::m3u(const Request& request) const
+{
+    const QString user = request.query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded);
+    const QString password = request.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    if (!authorised(user, password))
+        return Response::text(401, "unknown user or wrong password\n");
+    const QByteArray credentials = QUrl::toPercentEncoding(user) + '/' + QUrl::toPercentEncoding(password);
+    const QByteArray root = base().toUtf8();
+    auto attribute = [](const QString& value) { return QString(value).replace(QLatin1Char('"'), QLatin1Char('\'')).toUtf8(); };
+    auto names = [](const QByteArray& categories) {
+        QHash<QString, QString> byId;
+        for (const QJsonValue& c : QJsonDocument::fromJson(categories).array())
+            byId.insert(c[QStringLiteral("category_id")].toVariant().toString(), c[QStringLiteral("category_name")].toString());
+        return byId;
+    };
+    QByteArray out = "#EXTM3U x-tvg-url=\"" + root + "/xmltv.php?username=" + QUrl::toPercentEncoding(user) + "&password=" +
+                     QUrl::toPercentEncoding(password) + "\"\n";
+    const auto liveGroups = names(catalogue_.liveCategories());
+    for (const QJsonValue& c : QJsonDocument::fromJson(catalogue_.liveStreams()).array()) {
+        const QString id = c[QStringLiteral("stream_id")].toVariant().toString();
+        const int number = c[QStringLiteral("num")].toVariant().toInt();
+        out += "#EXTINF:-1 tvg-id=\"" + attribute(c[QStringLiteral("epg_channel_id")].toString()) + "\" tvg-name=\"" +
+               attribute(c[QStringLiteral("name")].toString()) + "\" tvg-logo=\"" + attribute(c[QStringLiteral("stream_icon")].toString()) +
+               "\" tvg-chno=\"" + QByteArray::number(number) + "\" group-title=\"" +
+               attribute(liveGroups.value(c[QStringLiteral("category_id")].toVariant().toString())) + "\"";
+        if (c[QStringLiteral("tv_archive")].toVariant().toString() == QLatin1String("1"))
+            out += " catchup=\"xc\" catchup-days=\"" + c[QStringLiteral("tv_archive_duration")].toVariant().toString().toUtf8() + "\"";
+        out += "," + c[QStringLiteral("name")].toString().toUtf8() + "\n";
+        const QByteArray address = "/live/" + credentials + "/" + id.toUtf8() + ".ts";
+        if (number % 20 == 10)
+            out += "#EXTVLCOPT:http-user-agent=DemoBox\n" + root + "/fault/needua=DemoBox" + address + "\n";
+        else if (number % 20 == 0)
+            out += root + "/fault/needua=DemoBox" + address + "|User-Agent=DemoBox\n";
+        else
+            out += root + address + "\n";
+    }
+    const auto movieGroups = names(catalogue_.vodCategories());
+    for (const QJsonValue& c : QJsonDocument::fromJson(catalogue_.vodStreams()).array()) {
+        const QString id = c[QStringLiteral("stream_id")].toVariant().toString();
+        out += "#EXTINF:-1 tvg-name=\"" + attribute(c[QStringLiteral("name")].toString()) + "\" tvg-logo=\"" +
+               attribute(c[QStringLiteral("stream_icon")].toString()) + "\" group-title=\"" +
+               attribute(movieGroups.value(c[QStringLiteral("category_id")].toVariant().toString())) + "\"," +
+               c[QStringLiteral("name")].toString().toUtf8() + "\n" + root + "/movie/" + credentials + "/" + id.toUtf8() + "." +
+               c[QStringLiteral("container_extension")].toString().toUtf8() + "\n";
+    }
+    const auto seriesGroups = names(catalogue_.seriesCategories());
+    for (const QJsonValue& s : QJsonDocument::fromJson(catalogue_.series()).array()) {
+        const QString seriesId = s[QStringLiteral("series_id")].toVariant().toString();
+        const QString name = s[QStringLiteral("name")].toString();
+        // Seasons come as an object by number or, from some panels, as a list.
+        const QJsonValue episodes = QJsonDocument::fromJson(catalogue_.seriesInfo(seriesId)).object()[QStringLiteral("episodes")];
+        QJsonArray seasons;
+        if (episodes.isObject())
+            for (const QJsonValue& season : episodes.toObject())
+                seasons.append(season);
+        else
+            seasons = episodes.toArray();
+        for (const QJsonValue& season : std::as_const(seasons))
+            for (const QJsonValue& e : season.toArray()) {
+                const QString title = QStringLiteral("%1 S%2 E%3").arg(name).arg(e[QStringLiteral("season")].toVariant().toInt(), 2, 10, QLatin1Char('0'))
+                                          .arg(e[QStringLiteral("episode_num")].toVariant().toInt(), 2, 10, QLatin1Char('0'));
+                out += "#EXTINF:-1 tvg-name=\"" + attribute(title) + "\" tvg-logo=\"" + attribute(s[QStringLiteral("cover")].toString()) +
+                       "\" group-title=\"" + attribute(seriesGroups.value(s[QStringLiteral("category_id")].toVariant().toString())) + "\"," +
+                       title.toUtf8() + "\n" + root + "/series/" + credentials + "/" + e[QStringLiteral("id")].toVariant().toString().toUtf8() + "." +
+                       e[QStringLiteral("container_extension")].toString().toUtf8() + "\n";
+            }
+    }
+    Response r = Response::text(200, out);
+    r.contentType = "audio/x-mpegurl";
+    return r;
 }
 
 Response Panel::media(const QString& name) const

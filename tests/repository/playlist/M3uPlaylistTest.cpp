@@ -2,8 +2,15 @@
 // catch-up attributes.
 #include "repository/playlist/CatchupAddress.h"
 #include "repository/playlist/M3uPlaylist.h"
+#include "support/DemoPanel.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace quorvel::playlist;
 
@@ -181,4 +188,43 @@ TEST(CatchupAddress, EachModeBuildsTheArchiveAddress)
     // Outside the archive's days, or not yet begun: none.
     EXPECT_FALSE(archiveAddress(entry("http://a.example/1.ts", "shift", "", 1), start, 30, start + 2 * 86400));
     EXPECT_FALSE(archiveAddress(entry("http://a.example/1.ts", "shift"), now + 60, 30, now));
+}
+
+// The demo panel hands its catalogue out as an M3U playlist, as real panels do; the command line
+// reads it as the program does.
+TEST(M3uPlaylist, TheDemoPanelsPlaylistReadsAsItsCatalogue)
+{
+    quorvel::test::DemoPanel panel;
+    auto cli = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), arguments);
+        process.waitForFinished(60000);
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    };
+    const QString address = panel.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus");
+    const auto [code, out] = cli({QStringLiteral("playlist"), address, QStringLiteral("--entries"), QStringLiteral("--archive"),
+                                  QString::number(QDateTime::currentSecsSinceEpoch() - 3600), QStringLiteral("30")});
+    ASSERT_EQ(code, 0) << str(out);
+    EXPECT_TRUE(out.startsWith(QStringLiteral("entries: "))) << str(out.left(200));
+    EXPECT_TRUE(out.contains(QStringLiteral("(live 400, movies 300, episodes "))) << str(out.left(200));
+    EXPECT_TRUE(out.contains(QStringLiteral(" in 40 series)"))) << str(out.left(200));
+    EXPECT_TRUE(out.contains(QStringLiteral("guide: ") + panel.base() + QStringLiteral("/xmltv.php?username=demo&password=demo")));
+    int withHeaders = 0, archived = 0;
+    for (const QString& line : out.split(QLatin1Char('\n'))) {
+        const QJsonObject entry = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (entry.isEmpty())
+            continue;
+        if (entry[QStringLiteral("headers")].toObject()[QStringLiteral("User-Agent")].toString() == QLatin1String("DemoBox")) {
+            ++withHeaders;
+            // The stream itself refuses a request without the entry's header.
+            EXPECT_TRUE(quorvel::test::httpGet(entry[QStringLiteral("address")].toString()).startsWith("this provider serves its own players only"));
+        }
+        archived += entry[QStringLiteral("archive")].isString();
+    }
+    EXPECT_EQ(withHeaders, 40) << "every tenth channel";
+    EXPECT_GT(archived, 0);
+
+    const auto refused = cli({QStringLiteral("playlist"), panel.base() + QStringLiteral("/get.php?username=demo&password=wrong")});
+    EXPECT_EQ(refused.first, 1);
+    EXPECT_TRUE(refused.second.startsWith(QStringLiteral("error: the playlist could not be fetched"))) << str(refused.second);
 }
