@@ -25,7 +25,9 @@ JsonContainer& open(const QString& name)
     if (auto it = containers.find(name); it != containers.end())
         return *it->second;
     const QString directory = DataDirectory::path();
-    if (!DataDirectory::makePrivate() || !QFileInfo(directory).isWritable())
+    // The folder is made private once, when the first container opens.
+    const bool ready = containers.empty() ? DataDirectory::makePrivate() : QDir().mkpath(directory);
+    if (!ready || !QFileInfo(directory).isWritable())
         throw StorageError("the data folder " + directory.toStdString() + " cannot be written");
     auto container = std::make_unique<JsonContainer>(directory, name);
     for (const QString& note : container->loadNotes())
