@@ -69,4 +69,12 @@ void DemoMode::stop()
     }
 }
 
+QString DemoMode::playlistAddress() const
+{
+    if (base_.isEmpty())
+        return {};
+    return base_ + QStringLiteral("/get.php?username=") + QLatin1String(kUser) + QStringLiteral("&password=") + QLatin1String(kPassword) +
+           QStringLiteral("&type=m3u_plus&output=ts");
+}
+
 }  // namespace quorvel

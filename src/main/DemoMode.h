@@ -25,6 +25,8 @@ public:
     void stop();
     bool isRunning() const { return panel_.state() == QProcess::Running; }
     QString base() const { return base_; }
+    // The panel's catalogue as an M3U playlist, the way panels hand it out.
+    QString playlistAddress() const;
 
 private:
     DemoMode() = default;

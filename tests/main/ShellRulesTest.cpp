@@ -206,7 +206,7 @@ TEST(Navigator, RouteTableAndStackOperations)
     EXPECT_TRUE(Navigator::screenFor(QStringLiteral("/downloads")).toString().endsWith(QLatin1String("downloads/DownloadsScreen.qml")));
     EXPECT_TRUE(Navigator::screenFor(QStringLiteral("no-such-screen")).toString().endsWith(QLatin1String("NotBuiltScreen.qml")))
         << "a name without a screen still shows something";
-    EXPECT_EQ(Navigator::routes().size(), 19);
+    EXPECT_EQ(Navigator::routes().size(), 21);
 
     nav.push(QStringLiteral("/"));
     EXPECT_FALSE(nav.pop()) << "the last route stays";

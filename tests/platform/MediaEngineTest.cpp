@@ -4,10 +4,13 @@
 #include "logic/player/PlayerSource.h"
 #include "logic/player/StreamAddressPolicy.h"
 #include "repository/api/ServerSession.h"
+#include "repository/playlist/PlaylistCatalogue.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
+#include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTimer>
@@ -252,3 +255,30 @@ TEST_P(MediaEngineTest, ADroppedMovieReopensAtItsLastPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MediaEngineTest, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });
+
+// A playlist entry that names its own User-Agent plays only with it: the engines get the entry's
+// headers, and a stream the playlist does not describe gets the provider's User-Agent.
+TEST_P(MediaEngineTest, APlaylistEntryCarriesItsHeadersToTheEngine)
+{
+    const QString guarded = url(QStringLiteral("/fault/needua=DemoBox/movie/demo/demo/1001.mp4"));
+    QFile file(data_.path() + QStringLiteral("/own.m3u"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n#EXTINF:-1 group-title=\"Films\",Guarded film\n#EXTVLCOPT:http-user-agent=DemoBox\n" + guarded.toUtf8() + "\n");
+    file.close();
+    PlaylistSource source{QStringLiteral("@p000000000000"), file.fileName()};
+    const PlaylistLoad load = QCoro::waitFor(PlaylistCatalogue::instance().load(source, true));
+    ASSERT_TRUE(load.ok()) << load.detail.toStdString();
+
+    auto e = engine();
+    EXPECT_FALSE(openSource(*e, guarded, false).has_value());
+    ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull() && e->position() >= 1.0; }, 20000))
+        << "the entry's User-Agent opened the stream: " << e->errorDescription().toStdString();
+    EXPECT_TRUE(userAgentsFor(QStringLiteral("needua=DemoBox")).contains(QStringLiteral("DemoBox")));
+
+    PlaylistCatalogue::instance().clear();
+    auto refused = engine();
+    openSource(*refused, guarded, false);
+    EXPECT_TRUE(test::waitUntil([&] { return !refused->errorDescription().isEmpty(); }, 20000))
+        << "without the playlist's header the stream refuses the provider's User-Agent";
+    EXPECT_TRUE(refused->lastFrame().isNull());
+}

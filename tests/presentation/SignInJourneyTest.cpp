@@ -455,3 +455,72 @@ TEST_F(SignInJourney, SwitchingSignsInAgainOnlyWhenTheHostsMoved)
     EXPECT_FALSE(fetchedDirectory);
     EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("expired"));
 }
+
+TEST_F(SignInJourney, ByThePanelAddressOnTheDesktopWithTheKeyboard)
+{
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    ASSERT_TRUE(moveTo("wayAddress", Qt::Key_Down, 12));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-address"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("addressField"); })) << "the address is focused at once";
+    EXPECT_TRUE(scene.shown("wayNumber")) << "a directory is set: the number is offered";
+    EXPECT_FALSE(scene.shown("wayAddress"));
+    scene.shoot(QStringLiteral("register-address-desktop-en"));
+
+    scene.type(QStringLiteral("ftp://nowhere"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(scene.focused("usernameField")) << "Enter moves on to the next empty field";
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    scene.type(QStringLiteral("demo"));
+    int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_address"));
+    scene.shoot(QStringLiteral("register-address-error-en"));
+    EXPECT_TRUE(routeIs("/register-address"));
+
+    ASSERT_TRUE(moveTo("addressField", Qt::Key_Up));
+    erase(20);
+    scene.type(panel_.base().mid(7));  // no scheme: http:// is assumed
+    scene.key(Qt::Key_Return);  // the form is full: it is sent
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); })) << route().toStdString();
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_TRUE(LocaleApi::getUser()->serverId->starts_with("@a"));
+    ASSERT_TRUE(homeReady());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_live_channels"); }, 15000)) << "the panel's catalogue fills home";
+    scene.shoot(QStringLiteral("home-by-address-en"));
+}
+
+TEST_F(SignInJourney, WithoutADirectoryTheNumberIsNotOfferedAndAPlaylistSignsInByRemote)
+{
+    BaseApi::setDirectoryBase(QString());
+    PlatformState::setTV(true);
+    auto& scene = startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-address"); })) << route().toStdString();
+    EXPECT_FALSE(scene.shown("wayNumber")) << "no directory: no server number";
+    ASSERT_TRUE(moveTo("wayPlaylist", Qt::Key_Down, 12));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-playlist"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("playlistField"); }));
+    scene.shoot(QStringLiteral("register-playlist-tv-en"));
+
+    scene.type(panel_.base() + QStringLiteral("/no-such-list.m3u"));
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
+    int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "sign_in_error", "sign_in_error_unreachable"));
+
+    ASSERT_TRUE(moveTo("playlistField", Qt::Key_Up));
+    erase(60);
+    scene.type(panel_.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus"));
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000)) << route().toStdString();
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_TRUE(LocaleApi::getUser()->serverId->starts_with("@p"));
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("demo"));
+    ASSERT_TRUE(homeReady());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_live_channels"); }, 15000)) << "the playlist fills home";
+    scene.shoot(QStringLiteral("home-by-playlist-tv-en"));
+}

@@ -91,3 +91,27 @@ TEST(ProviderCli, SignInReadsThePasswordFromStandardInput)
     ASSERT_TRUE(empty.waitForFinished(60000));
     EXPECT_EQ(empty.exitCode(), 2);
 }
+
+// A panel named by its address, no directory: the provider's record is made from the answer, and
+// the catalogue command reads that panel.
+TEST(ProviderCli, SignInByAddressNeedsNoDirectory)
+{
+    quorvel::test::DemoPanel panel;
+    QTemporaryDir data;
+    const QStringList global{QStringLiteral("--data-dir"), data.path()};
+    const CliRun refused = cli(global + QStringList{QStringLiteral("sign-in"), QStringLiteral("--address"), panel.base(), QStringLiteral("--user"),
+                                                    QStringLiteral("demo"), QStringLiteral("--password"), QStringLiteral("nope")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, QStringLiteral("AuthFailed (wrong-credentials)\n"));
+    const CliRun bad = cli(global + QStringList{QStringLiteral("sign-in"), QStringLiteral("--address"), QStringLiteral("ftp://x"), QStringLiteral("--user"),
+                                                QStringLiteral("demo"), QStringLiteral("--password"), QStringLiteral("demo")});
+    EXPECT_EQ(bad.out, QStringLiteral("AuthFailed (bad-address)\n"));
+    const CliRun signedIn = cli(global + QStringList{QStringLiteral("sign-in"), QStringLiteral("--address"), panel.base().mid(7), QStringLiteral("--user"),
+                                                     QStringLiteral("demo"), QStringLiteral("--password"), QStringLiteral("demo")});
+    EXPECT_EQ(signedIn.code, 0) << signedIn.out.toStdString();
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"server_id\":\"@a"))) << signedIn.out.toStdString();
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"password\":\"***\"")));
+    const CliRun catalogue = cli(global + QStringList{QStringLiteral("catalogue")});
+    EXPECT_EQ(catalogue.code, 0);
+    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("movies: 300 (network,"))) << catalogue.out.toStdString();
+}

@@ -77,6 +77,10 @@ const char* failureName(SignInFailure failure)
     case SignInFailure::Unreadable: return "unreadable";
     case SignInFailure::WrongCredentials: return "wrong-credentials";
     case SignInFailure::AccountInactive: return "account-inactive";
+    case SignInFailure::BadAddress: return "bad-address";
+    case SignInFailure::FileUnreadable: return "file-unreadable";
+    case SignInFailure::NotPlaylist: return "not-a-playlist";
+    case SignInFailure::EmptyPlaylist: return "empty-playlist";
     case SignInFailure::None: break;
     }
     return "unknown";
@@ -109,9 +113,56 @@ std::optional<QString> readPassword()
 }
 }  // namespace
 
+namespace {
+// Waits for the sign-in to end and prints its outcome, the stored profile without its password.
+int reportSignIn(AuthBloc& auth)
+{
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        while (auth.state().status == AuthStatus::Initial || auth.state().status == AuthStatus::Loading)
+            co_await qCoro(&auth, &AuthBloc::stateChanged);
+    }());
+    Storage::flushAll();
+    if (auth.state().status != AuthStatus::Success) {
+        std::cout << "AuthFailed (" << failureName(auth.state().failure) << ")\n";
+        return 1;
+    }
+    ordered_json stored = auth.state().user->toJson();
+    if (stored["user_info"].is_object())
+        stored["user_info"]["password"] = "***";
+    std::cout << "AuthSuccess\n" << json::dump(stored) << '\n';
+    return 0;
+}
+
+// sign-in --address URL --user U [--password P]: a panel named by its address.
+int signInByAddress(QStringList rest)
+{
+    const QString address = takeOption(rest, QStringLiteral("--address"), {});
+    const QString user = takeOption(rest, QStringLiteral("--user"), {});
+    std::optional<QString> password;
+    if (rest.contains(QStringLiteral("--password")))
+        password = takeOption(rest, QStringLiteral("--password"), {});
+    if (address.isEmpty() || user.isEmpty() || !rest.isEmpty()) {
+        std::cerr << "usage: quorvel-cli sign-in --address URL --user USER [--password PASSWORD]\n";
+        return 2;
+    }
+    if (!password)
+        password = readPassword();
+    if (!password) {
+        std::cerr << "error: no password on standard input\n";
+        return 2;
+    }
+    openStorage();
+    AuthBloc auth;
+    auth.authRegisterAddress(address, user, *password);
+    return reportSignIn(auth);
+}
+}  // namespace
+
 int runSignIn(const QStringList& arguments)
 {
     QStringList rest = arguments;
+    if (rest.contains(QStringLiteral("--address")))
+        return signInByAddress(rest);
     const QString host = takeOption(rest, QStringLiteral("--host"), QStringLiteral("auto"));
     if (rest.size() == 2) {
         // Not on the command line, where other users' process lists would show it.
@@ -139,20 +190,7 @@ int runSignIn(const QStringList& arguments)
 
     AuthBloc auth;
     auth.authRegister(rest[1], rest[2], number, host);
-    QCoro::waitFor([&]() -> QCoro::Task<void> {
-        while (auth.state().status == AuthStatus::Initial || auth.state().status == AuthStatus::Loading)
-            co_await qCoro(&auth, &AuthBloc::stateChanged);
-    }());
-    Storage::flushAll();
-    if (auth.state().status != AuthStatus::Success) {
-        std::cout << "AuthFailed (" << failureName(auth.state().failure) << ")\n";
-        return 1;
-    }
-    ordered_json stored = auth.state().user->toJson();
-    if (stored["user_info"].is_object())
-        stored["user_info"]["password"] = "***";
-    std::cout << "AuthSuccess\n" << json::dump(stored) << '\n';
-    return 0;
+    return reportSignIn(auth);
 }
 
 namespace {

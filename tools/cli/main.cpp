@@ -26,6 +26,7 @@ void usage()
                  "  lookup NUMBER                                    the server-directory record of a number\n"
                  "  sign-in NUMBER USER [PASSWORD] [--host KEY]      sign in as the sign-in screens do (the password\n"
                  "                                                   from standard input when not given)\n"
+                 "  sign-in --address URL --user USER [--password P] sign in to a panel by its address\n"
                  "  catalogue [--refresh]                            load the catalogue of the stored profile\n"
                  "  decode KIND FILE [--repeat N]                    decode a saved answer, print the median time\n"
                  "  download URL OUT                                 download a file (resumes a partial OUT)\n"

@@ -4,6 +4,7 @@
 #include "helpers/Timers.h"
 #include "repository/api/AuthApi.h"
 #include "repository/api/ServerSession.h"
+#include "logic/controllers/OwnSignIn.h"
 #include "repository/locale/LocaleApi.h"
 
 namespace quorvel {
@@ -16,6 +17,10 @@ QString signInFailureHintKey(SignInFailure failure)
     case SignInFailure::Unreachable: return QStringLiteral("sign_in_error_unreachable");
     case SignInFailure::Certificate: return QStringLiteral("sign_in_error_certificate");
     case SignInFailure::Unreadable: return QStringLiteral("sign_in_error_unreadable");
+    case SignInFailure::BadAddress: return QStringLiteral("sign_in_error_address");
+    case SignInFailure::FileUnreadable: return QStringLiteral("sign_in_error_file");
+    case SignInFailure::NotPlaylist: return QStringLiteral("sign_in_error_not_playlist");
+    case SignInFailure::EmptyPlaylist: return QStringLiteral("sign_in_error_empty_playlist");
     case SignInFailure::None: break;
     }
     return QStringLiteral("sign_in_error_hint");
@@ -32,6 +37,16 @@ void AuthBloc::emitState(AuthState state)
 void AuthBloc::authRegister(QString username, QString password, QString serverId, QString host)
 {
     events_.post([=, this] { return onRegister(username, password, serverId, host); });
+}
+
+void AuthBloc::authRegisterAddress(QString address, QString username, QString password)
+{
+    events_.post([=, this] { return onRegisterAddress(address, username, password); });
+}
+
+void AuthBloc::authRegisterPlaylist(QString source, QString guide)
+{
+    events_.post([=, this] { return onRegisterPlaylist(source, guide); });
 }
 
 void AuthBloc::authGetUser()
@@ -84,9 +99,36 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
         emitState({AuthStatus::Failed, std::nullopt, failure});
         co_return;
     }
+    co_await finishSignIn(std::move(*user));
+}
+
+QCoro::Task<void> AuthBloc::finishSignIn(UserModel user)
+{
     co_await delay(300);
-    co_await LocaleApi::addUserToList(*user);
-    emitState({AuthStatus::Success, user});
+    co_await LocaleApi::addUserToList(user);
+    emitState({AuthStatus::Success, std::move(user)});
+}
+
+QCoro::Task<void> AuthBloc::onRegisterAddress(QString address, QString username, QString password)
+{
+    emitState({AuthStatus::Loading, std::nullopt});
+    SignInResult result = co_await signInWithAddress(address, username, password);
+    if (!result.user) {
+        emitState({AuthStatus::Failed, std::nullopt, result.failure});
+        co_return;
+    }
+    co_await finishSignIn(std::move(*result.user));
+}
+
+QCoro::Task<void> AuthBloc::onRegisterPlaylist(QString source, QString guide)
+{
+    emitState({AuthStatus::Loading, std::nullopt});
+    SignInResult result = co_await signInWithPlaylist(source, guide);
+    if (!result.user) {
+        emitState({AuthStatus::Failed, std::nullopt, result.failure});
+        co_return;
+    }
+    co_await finishSignIn(std::move(*result.user));
 }
 
 QCoro::Task<void> AuthBloc::onGetUser()

@@ -33,6 +33,11 @@ public:
 
     // AuthRegister: host is a key of the record's "Hosts", or "auto".
     void authRegister(QString username, QString password, QString serverId, QString host = QStringLiteral("auto"));
+    // AuthRegister for a panel the user names by its address: the provider's record is made from
+    // the panel's answer and kept by the program.
+    void authRegisterAddress(QString address, QString username, QString password);
+    // AuthRegister with an M3U playlist (an http(s) address or a file) and an optional guide address.
+    void authRegisterPlaylist(QString source, QString guide);
     void authGetUser();
     void authLogOut();
 
@@ -45,6 +50,9 @@ signals:
 private:
     void emitState(AuthState state);
     QCoro::Task<void> onRegister(QString username, QString password, QString serverId, QString host);
+    QCoro::Task<void> onRegisterAddress(QString address, QString username, QString password);
+    QCoro::Task<void> onRegisterPlaylist(QString source, QString guide);
+    QCoro::Task<void> finishSignIn(UserModel user);
     QCoro::Task<void> onGetUser();
     QCoro::Task<void> onLogOut();
 

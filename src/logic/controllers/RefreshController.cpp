@@ -5,6 +5,7 @@
 #include "repository/api/CacheManager.h"
 #include "repository/api/ServerSession.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/playlist/PlaylistCatalogue.h"
 
 namespace quorvel {
 
@@ -31,6 +32,7 @@ void RefreshController::open()
 {
     open_ = true;
     CacheManager::setBypass(true);
+    PlaylistCatalogue::instance().requestReload();
     runDetached(start());
 }
 
@@ -126,6 +128,7 @@ void RefreshController::retry(Kind kind)
         return;  // still loading in this run
     run = Run();
     run.retrying = true;
+    PlaylistCatalogue::instance().requestReload();
     closeTimer_.cancel();
     emit changed();
     if (kind == Kind::Live)

@@ -1,5 +1,9 @@
 #include "logic/player/PlayerSource.h"
 
+#include "repository/playlist/PlaylistCatalogue.h"
+
+#include <algorithm>
+
 #include "helpers/DebugLog.h"
 #include "helpers/PlayerBackendIds.h"
 #include "logic/player/StreamAddressPolicy.h"
@@ -49,7 +53,18 @@ MediaSource mediaSourceFor(const QString& url)
         return {{}, false, {}, verdict.reason};
     if (verdict.local)
         return {verdict.location, true, {}, {}};
-    return {verdict.location, false, {{"User-Agent", ServerSession::instance().streamUserAgent()}}, {}};
+    return {verdict.location, false, streamHeadersFor(verdict.location), {}};
+}
+
+HttpHeaders streamHeadersFor(const QString& address)
+{
+    HttpHeaders headers{{"User-Agent", ServerSession::instance().streamUserAgent()}};
+    // A playlist entry may ask for its own User-Agent and Referer.
+    if (const auto asked = PlaylistCatalogue::instance().headersFor(address))
+        for (auto it = asked->constBegin(); it != asked->constEnd(); ++it)
+            if (!it.value().isEmpty() && std::none_of(it.value().begin(), it.value().end(), [](char c) { return uchar(c) < 0x20 || c == 0x7f; }))
+                headers.insert(it.key(), it.value());  // a value with a line break would add headers of its own
+    return headers;
 }
 
 std::optional<QString> openSource(MediaEngine& engine, const QString& url, bool live)

@@ -31,6 +31,10 @@ struct MediaSource {
 // refuse come back with their refusal and nothing to open.
 MediaSource mediaSourceFor(const QString& url);
 
+// The request headers of a network stream: the stream User-Agent, or what the playlist entry at
+// that address asks for (its User-Agent, its Referer).
+HttpHeaders streamHeadersFor(const QString& address);
+
 // Opens the source on the engine (it starts playing). A refused address never reaches the
 // engine: the refusal is returned instead.
 std::optional<QString> openSource(MediaEngine& engine, const QString& url, bool live);

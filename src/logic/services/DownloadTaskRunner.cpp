@@ -1,5 +1,8 @@
 #include "logic/services/DownloadTaskRunner.h"
 
+#include "logic/player/PlayerSource.h"
+#include "repository/playlist/PlaylistCatalogue.h"
+
 #include "helpers/DebugLog.h"
 #include "core/ErrorZone.h"
 #include "repository/api/StoredStreamAddress.h"
@@ -167,6 +170,12 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
     TransferOptions options;
     options.url = QUrl(it->second.url);
     options.filePath = it->second.filePath;
+    // A playlist entry's own User-Agent and Referer go with its download too.
+    if (const auto asked = PlaylistCatalogue::instance().headersFor(it->second.url)) {
+        const HttpHeaders headers = streamHeadersFor(it->second.url);
+        options.userAgent = headers.value("User-Agent");
+        options.referer = headers.value("Referer");
+    }
     Transfer transfer(network_, options, token);
     connect(&transfer, &Transfer::progress, this, [this, id](double fraction, qint64 downloaded, qint64 total) {
         emit progressChanged(id, fraction);

@@ -78,6 +78,8 @@ QNetworkRequest Transfer::request(const QUrl& url) const
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!options_.userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, options_.userAgent);
+    if (!options_.referer.isEmpty())
+        request.setRawHeader("Referer", options_.referer);
     // No receive time limit for the body: a long download may pause; connecting is bounded.
     request.setTransferTimeout(0);
     return request;

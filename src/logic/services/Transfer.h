@@ -55,6 +55,7 @@ struct TransferOptions {
     QUrl url;
     QString filePath;
     QByteArray userAgent;  // empty: the client's own
+    QByteArray referer;    // empty: none
     int connectTimeoutMs = 15000;
 };
 

@@ -78,11 +78,9 @@ void SplashController::onAuthState()
         runDetached(navigate(QStringLiteral("/welcome")));
     } else if (state.status == AuthStatus::Failed) {
         waitingForUser_ = false;
-        QString route = QStringLiteral("/intro");
+        QString route = SignInWays::firstRoute();
         if (!LocaleApi::getAllUsers().empty())
             route = QStringLiteral("/users-list");
-        else if (PlatformState::isTV())
-            route = QStringLiteral("/register-tv");
         runDetached(navigate(route));
     }
 }
@@ -240,6 +238,22 @@ void RegisterController::onAuthState()
     }
 }
 
+void RegisterController::submitAddress(const QString& address, const QString& username, const QString& password)
+{
+    if (loading() || !allFilled({address.trimmed(), username, password}))
+        return;
+    awaitingResult_ = true;
+    auth().authRegisterAddress(address, username, password);
+}
+
+void RegisterController::submitPlaylist(const QString& source, const QString& guide)
+{
+    if (loading() || !allFilled({source.trimmed()}))
+        return;
+    awaitingResult_ = true;
+    auth().authRegisterPlaylist(source, guide);
+}
+
 void RegisterController::back()
 {
     ServerSession::instance().clear();
@@ -248,6 +262,34 @@ void RegisterController::back()
         nav.pop();
     else
         nav.replace(QStringLiteral("/intro"));
+}
+
+// ---- ways ----
+
+SignInWays::SignInWays(QObject* parent) : QObject(parent) {}
+
+bool SignInWays::numberOffered() { return !BaseApi::directoryBase().isEmpty(); }
+
+QString SignInWays::firstRoute()
+{
+    if (!numberOffered())
+        return QStringLiteral("/register-address");
+    return PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro");
+}
+
+void SignInWays::open(const QString& way)
+{
+    QString route;
+    if (way == QLatin1String("number") && numberOffered())
+        route = PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro");
+    else if (way == QLatin1String("address"))
+        route = QStringLiteral("/register-address");
+    else if (way == QLatin1String("playlist"))
+        route = QStringLiteral("/register-playlist");
+    if (route.isEmpty() || Navigator::instance().currentRoute() == route)
+        return;
+    ServerSession::instance().clear();
+    Navigator::instance().replace(route);
 }
 
 }  // namespace quorvel

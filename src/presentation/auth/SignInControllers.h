@@ -61,6 +61,10 @@ public:
     Q_INVOKABLE void submit(const QString& username, const QString& password);
     // "/register-tv": server number, user name and password in one step.
     Q_INVOKABLE void submitTv(const QString& serverNumber, const QString& username, const QString& password);
+    // "/register-address": a panel named by its address, with user name and password.
+    Q_INVOKABLE void submitAddress(const QString& address, const QString& username, const QString& password);
+    // "/register-playlist": an M3U playlist (address or file) and an optional guide address.
+    Q_INVOKABLE void submitPlaylist(const QString& source, const QString& guide);
     // The back button of "/register": forget the server and return to the server-number step.
     Q_INVOKABLE void back();
 
@@ -93,6 +97,21 @@ signals:
 private:
     QCoro::Task<void> lookUp(QString number);
     bool busy_ = false;
+};
+
+// The ways to sign in: a server number (only where a server directory is set), a panel address,
+// or a playlist; the buttons under each sign-in form switch between them.
+class SignInWays : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool numberOffered READ numberOffered CONSTANT)
+public:
+    explicit SignInWays(QObject* parent = nullptr);
+    static bool numberOffered();
+    // The screen where a user without a saved profile signs in.
+    static QString firstRoute();
+    // "number", "address" or "playlist": that way's screen takes the place of the current one.
+    Q_INVOKABLE void open(const QString& way);
 };
 
 // Looks a server number up, makes its record the current one, stores both and applies the

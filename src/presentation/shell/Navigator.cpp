@@ -17,6 +17,8 @@ const QHash<QString, QString>& builtScreens()
         {QStringLiteral("/intro"), QStringLiteral("auth/IntroScreen.qml")},
         {QStringLiteral("/register"), QStringLiteral("auth/RegisterScreen.qml")},
         {QStringLiteral("/register-tv"), QStringLiteral("auth/RegisterUserTv.qml")},
+        {QStringLiteral("/register-address"), QStringLiteral("auth/AddressSignInScreen.qml")},
+        {QStringLiteral("/register-playlist"), QStringLiteral("auth/PlaylistSignInScreen.qml")},
         {QStringLiteral("/users-list"), QStringLiteral("user/UsersListScreen.qml")},
         {QStringLiteral("/account-info"), QStringLiteral("user/AccountInfoScreen.qml")},
         {QStringLiteral("/welcome"), QStringLiteral("home/WelcomeScreen.qml")},
@@ -72,7 +74,7 @@ const QStringList& Navigator::routes()
         QStringLiteral("/favourite"),  QStringLiteral("/catchup"),          QStringLiteral("/downloads"),
         QStringLiteral("/users-list"), QStringLiteral("/account-info"),     QStringLiteral("/search-live"),
         QStringLiteral("/global-search"), QStringLiteral("/epg-grid"),      QStringLiteral("/speed-test"),
-        QStringLiteral("/notifications"),
+        QStringLiteral("/notifications"), QStringLiteral("/register-address"), QStringLiteral("/register-playlist"),
     };
     return all;
 }

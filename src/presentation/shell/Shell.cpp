@@ -63,6 +63,8 @@ QVariantMap Shell::demo() const
     const bool active = DemoMode::instance().isRunning();
     return {{QStringLiteral("active"), active},
             {QStringLiteral("serverNumber"), QString::fromLatin1(DemoMode::kServerNumber)},
+            {QStringLiteral("panelAddress"), DemoMode::instance().base()},
+            {QStringLiteral("playlistAddress"), DemoMode::instance().playlistAddress()},
             {QStringLiteral("username"), QString::fromLatin1(DemoMode::kUser)},
             {QStringLiteral("password"), QString::fromLatin1(DemoMode::kPassword)}};
 }

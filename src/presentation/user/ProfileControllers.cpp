@@ -13,6 +13,7 @@
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
+#include "presentation/auth/SignInControllers.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Theme.h"
 #include "presentation/shell/Toaster.h"
@@ -143,7 +144,7 @@ void ProfilesController::addUser()
         emit switched();
         return;
     }
-    Navigator::instance().push(PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro"));
+    Navigator::instance().push(SignInWays::firstRoute());
 }
 
 void ProfilesController::switchTo(int index)

@@ -14,6 +14,10 @@ namespace quorvel {
 // that could not be reached).
 enum class SignInFailure {
     None,
+    BadAddress,        // what was typed is not an http(s) address with a host (or a playlist file)
+    FileUnreadable,    // the playlist file cannot be read
+    NotPlaylist,       // the playlist address gave something else (an HTML page, a binary file)
+    EmptyPlaylist,     // a playlist without one usable entry
     Unreachable,       // no connection, a time-out, a server error status, or no host to try
     Certificate,       // the secure connection was refused: an untrusted or wrong certificate
     Unreadable,        // an answer that is not the panel's JSON (an HTML page, broken or cut-off JSON)

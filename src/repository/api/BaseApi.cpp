@@ -3,6 +3,7 @@
 #include "helpers/DebugLog.h"
 #include "repository/api/HttpClient.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/own/OwnProviders.h"
 
 #include "repository/models/json/BoundedJson.h"
 #include "repository/models/json/JsonText.h"
@@ -59,6 +60,16 @@ void BaseApi::configureFromArguments(const QStringList& arguments)
 
 QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString serverNumber, bool forceRefresh)
 {
+    if (own::isOwnProviderId(serverNumber)) {
+        // A provider this program recorded itself: no directory is asked.
+        auto provider = own::find(serverNumber);
+        if (!provider) {
+            debugLine(lcApi(), QStringLiteral("Server record lookup failed: no stored provider ") + serverNumber);
+            co_return std::nullopt;
+        }
+        co_await LocaleApi::saveServer(provider->record);
+        co_return provider->record;
+    }
     const QString base = directoryBase();
     if (base.isEmpty()) {
         debugLine(lcApi(), QStringLiteral("Server directory lookup failed: no directory address is set (use --directory URL or QUORVEL_DIRECTORY)"));

@@ -1,5 +1,12 @@
 #include "repository/api/IpTvApi.h"
 
+#include "repository/own/OwnProviders.h"
+#include "repository/playlist/CatchupAddress.h"
+#include "repository/playlist/PlaylistCatalogue.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
 #include "helpers/DebugLog.h"
 #include "helpers/WorkerDecode.h"
 #include "repository/api/BodyForLog.h"
@@ -179,6 +186,32 @@ QCoro::Task<std::optional<List>> fetchList(HttpRequest request, QString rejected
     co_return std::optional<List>(std::move(list));
 }
 
+bool isPlaylistProfile(const UserModel& user)
+{
+    return user.serverId && own::isPlaylistProviderId(QString::fromStdString(*user.serverId));
+}
+bool isPlaylistProfile(const std::optional<UserModel>& user) { return user && isPlaylistProfile(*user); }
+
+// A playlist profile's answer to an action, from its playlist; none when it cannot be had.
+QCoro::Task<std::optional<QByteArray>> playlistAnswer(QString action, QString parameter)
+{
+    QCoro::Task<std::optional<QByteArray>> answer = PlaylistCatalogue::instance().answer(std::move(action), std::move(parameter));
+    co_return co_await std::move(answer);
+}
+
+template <class List, class Decode>
+QCoro::Task<std::optional<List>> playlistList(QString action, Decode decode, bool* fromCache)
+{
+    *fromCache = false;
+    const QString noParameter;
+    QCoro::Task<std::optional<QByteArray>> answer = playlistAnswer(action, noParameter);
+    const auto body = co_await std::move(answer);
+    if (!body)
+        co_return std::nullopt;
+    QFuture<Decoded<List>> decoded = decodeOnWorker<List>(*body, decode);
+    co_return std::optional<List>(valueOrThrow(co_await decoded));
+}
+
 // The older contract of the list operations: a failed load is an empty list.
 template <class List>
 QCoro::Task<List> orEmpty(QCoro::Task<std::optional<List>> load)
@@ -203,6 +236,10 @@ QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
     if (!prepared.user)
         co_return std::nullopt;
     try {
+        if (isPlaylistProfile(prepared.user)) {
+            QCoro::Task<std::optional<CategoryList>> list = playlistList<CategoryList>(action, &decodeCategories, &lastFromCache_);
+            co_return co_await std::move(list);
+        }
         // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the
         // request, its trace and the task are named first.
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
@@ -227,6 +264,10 @@ QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPref
     if (!prepared.user)
         co_return std::nullopt;
     try {
+        if (isPlaylistProfile(prepared.user)) {
+            QCoro::Task<std::optional<List>> list = playlistList<List>(action, decode, fromCache);
+            co_return co_await std::move(list);
+        }
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
         QCoro::Task<std::optional<List>> list =
             fetchList<List>(std::move(request), QStringLiteral("REJECTED: Server returned HTML for action ") + action, decode, fromCache);
@@ -245,8 +286,14 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
     if (!prepared.user)
         co_return std::nullopt;
     try {
-        const auto body = co_await fetchAnswer(panelRequest(prepared.url, true, detailLimits()),
-                                               QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id, nullptr);
+        std::optional<QByteArray> body;
+        if (isPlaylistProfile(prepared.user)) {
+            QCoro::Task<std::optional<QByteArray>> answer = playlistAnswer(action, id);
+            body = co_await std::move(answer);
+        } else {
+            body = co_await fetchAnswer(panelRequest(prepared.url, true, detailLimits()),
+                                    QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id, nullptr);
+        }
         if (!body)
             co_return std::nullopt;
         QFuture<Decoded<Result>> decoded = decodeOnWorker<Result>(body->isNull() ? absentBody : *body, decode);
@@ -309,8 +356,8 @@ QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(QString series
 QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
 {
     const Prepared prepared = prepare(QStringLiteral("get_short_epg"), QStringLiteral("stream_id"), streamId, false);
-    if (!prepared.user)
-        co_return EpgList();
+    if (!prepared.user || isPlaylistProfile(prepared.user))
+        co_return EpgList();  // a playlist's guide is its XMLTV file, not the panel's short guide
     try {
         const auto body = co_await fetchAnswer(panelRequest(prepared.url, true, TransferLimits::smallAnswer()),
                                                QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId, nullptr);
@@ -340,10 +387,21 @@ QString streamBase(const UserModel& user, bool dropSlash)
 }
 
 QString credentials(const UserModel& user) { return credentialSegment(user.userInfo->username()) + QLatin1Char('/') + credentialSegment(user.userInfo->password()); }
+
+// A playlist profile plays each entry at the address the playlist gives it.
+std::optional<QString> playlistAddress(const UserModel& user, const QString& streamId)
+{
+    if (!isPlaylistProfile(user))
+        return std::nullopt;
+    const auto entry = PlaylistCatalogue::instance().entry(streamId);
+    return entry ? entry->address : QString();
+}
 }  // namespace
 
 QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
 {
+    if (const auto own = playlistAddress(user, streamId))
+        return *own;
     const QString base = streamBase(user, true);
     const QString id = idSegment(streamId);
     if (base.isEmpty() || id.isEmpty())
@@ -355,6 +413,15 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId, const QS
 
 QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start)
 {
+    if (isPlaylistProfile(user)) {
+        // A playlist's times are UTC (its profile names no other zone).
+        const auto entry = PlaylistCatalogue::instance().entry(streamId);
+        QDateTime when = QDateTime::fromString(start, QStringLiteral("yyyy-MM-dd:HH-mm"));
+        if (!entry || !when.isValid())
+            return {};
+        when.setTimeZone(QTimeZone::utc());
+        return playlist::archiveAddress(*entry, when.toSecsSinceEpoch(), minutes, QDateTime::currentSecsSinceEpoch()).value_or(QString());
+    }
     const QString base = streamBase(user, true);
     const QString id = idSegment(streamId);
     // "yyyy-MM-dd:HH-mm" keeps its colon, as panels expect it.
@@ -373,6 +440,8 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId)
 namespace {
 QString onDemandUrl(const UserModel& user, const char* kind, const QString& streamId, const QString& extension)
 {
+    if (const auto own = playlistAddress(user, streamId))
+        return *own;
     const QString base = streamBase(user, false);
     const QString id = idSegment(streamId);
     if (base.isEmpty() || id.isEmpty() || !isSafeExtension(extension))

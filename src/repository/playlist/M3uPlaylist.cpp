@@ -176,11 +176,13 @@ Playlist parse(const QByteArray& bytes, const QUrl& base)
     const QByteArrayView start = all.first(std::min<qsizetype>(all.size(), 4096));
     if (start.contains('\0')) {
         result.error = QStringLiteral("this is not a text playlist");
+        result.notPlaylist = true;
         return result;
     }
     const QByteArray opening = start.trimmed().first(std::min<qsizetype>(start.trimmed().size(), 15)).toByteArray().toLower();
     if (opening.startsWith("<!doctype") || opening.startsWith("<html")) {
         result.error = QStringLiteral("an HTML page came instead of the playlist");
+        result.notPlaylist = true;
         return result;
     }
 

@@ -49,7 +49,8 @@ struct Playlist {
     QStringList guideAddresses;  // "x-tvg-url" / "url-tvg" of the header line (comma-separated lists split)
     Catchup defaultCatchup;      // catch-up attributes of the header line
     QStringList problems;        // what was skipped or guessed, a line each (at most kMaxProblems)
-    QString error;               // set when the text is no playlist at all
+    QString error;               // set when the text is no playlist at all, or holds no usable entry
+    bool notPlaylist = false;    // the bytes are no playlist at all (a binary file, an HTML page)
 
     static constexpr int kMaxProblems = 50;
     bool usable() const { return error.isEmpty() && !entries.empty(); }

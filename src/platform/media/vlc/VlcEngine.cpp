@@ -316,6 +316,8 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
     const QByteArray agent = headers.value("User-Agent");
     if (!agent.isEmpty())
         libvlc_media_add_option(c->media, (":http-user-agent=" + agent).constData());
+    if (const QByteArray referrer = headers.value("Referer"); !referrer.isEmpty())
+        libvlc_media_add_option(c->media, (":http-referrer=" + referrer).constData());
     if (const auto at = std::exchange(restartAt_, std::nullopt); at && !live && *at > 0)
         libvlc_media_add_option(c->media, (":start-time=" + QByteArray::number(*at, 'f', 3)).constData());
     c->player = libvlc_media_player_new_from_media(c->media);

@@ -4,8 +4,10 @@ import Quorvel
 // In demo mode: what to type to sign in on the bundled demo panel.
 Rectangle {
     id: box
-    // The demo facts: { active, serverNumber, username, password }.
+    // The demo facts: { active, serverNumber, panelAddress, playlistAddress, username, password }.
     readonly property var demo: Shell.demo
+    // The way of the sign-in form it helps with: "number", "address" or "playlist".
+    property string way: "number"
     objectName: "demoHint"
     visible: box.demo.active
     radius: 10
@@ -22,8 +24,10 @@ Rectangle {
         color: "white"
         font.family: Shell.theme.fontFamily
         font.pixelSize: 15 * Shell.scale
-        text: Shell.tr("demo_hint", Shell.language)
+        text: Shell.tr(box.way === "number" ? "demo_hint" : "demo_hint_" + box.way, Shell.language)
               .replace("{server}", box.demo.serverNumber)
+              .replace("{address}", box.demo.panelAddress)
+              .replace("{playlist}", box.demo.playlistAddress)
               .replace("{user}", box.demo.username)
               .replace("{password}", box.demo.password)
     }

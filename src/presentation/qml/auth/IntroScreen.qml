@@ -54,6 +54,7 @@ AppScreen {
                 onActivated: screen.submit()
             }
             DemoHint { Layout.fillWidth: true }
+            SignInWayButtons { Layout.fillWidth: true; Layout.topMargin: 8 * Shell.unit; current: "number" }
         }
     }
 }

@@ -1,0 +1,100 @@
+#pragma once
+
+// The catalogue of a playlist profile. The playlist is fetched (or read from its file), parsed off
+// the interface thread and turned into the answers a panel gives to the catalogue actions
+// (categories, live streams, films, series, a film's or a series' details), so every screen,
+// search, favourites and the home rows read it as they read a panel's. A reload that fails keeps
+// the catalogue already read. Stream addresses come from the entries themselves, with the request
+// headers the entries ask for.
+
+#include "repository/playlist/M3uPlaylist.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+struct PlaylistSource {
+    QString providerId;
+    QString address;  // http(s) address or local file path
+};
+
+// Why a playlist could not be read.
+enum class PlaylistFailure { None, Unreachable, Certificate, FileUnreadable, NotPlaylist, Empty };
+
+struct PlaylistLoad {
+    PlaylistFailure failure = PlaylistFailure::None;
+    QString detail;  // for the debug console; never holds the address (it may carry the account)
+    int entries = 0;
+    QStringList guideAddresses;
+    bool ok() const { return failure == PlaylistFailure::None; }
+};
+
+// The panel answers made from one parsed playlist.
+struct PlaylistAnswers {
+    playlist::Playlist playlist;
+    QHash<QString, qsizetype> entryAt;  // entry id -> index
+    QHash<QString, std::vector<qsizetype>> seriesEpisodes;  // series id -> entry indexes
+    QHash<QString, QByteArray> lists;  // action -> JSON answer
+    QHash<QString, HttpHeaders> headersByAddress;  // only entries that ask for headers
+};
+
+class PlaylistCatalogue : public QObject {
+    Q_OBJECT
+public:
+    static PlaylistCatalogue& instance();
+
+    // A playlist source given by the user in the form it is stored and loaded: an http(s) address
+    // (http:// added when a host is typed without a scheme), or an absolute local file path
+    // ("file://" accepted). Empty when it is neither.
+    static QString normalizedSource(const QString& typed);
+    static bool isLocalSource(const QString& source) { return source.startsWith(QLatin1Char('/')); }
+
+    // Reads the source and, when it holds a usable playlist, makes it the catalogue. `fresh`
+    // skips the response cache. On failure the catalogue read before stays.
+    QCoro::Task<PlaylistLoad> load(PlaylistSource source, bool fresh);
+
+    // The answer a panel would give to `action` (with `parameter`: a vod_id or series_id) for the
+    // current playlist profile: the playlist is loaded first when it is not yet. None when it
+    // cannot be had.
+    QCoro::Task<std::optional<QByteArray>> answer(QString action, QString parameter);
+
+    // A refresh wants the playlist read anew on the next answer; answers fail while the last such
+    // reading failed and the refresh is open (so the screens keep what they show).
+    void requestReload() { reloadRequested_ = true; }
+
+    // The entry of a stream id of the loaded playlist.
+    std::optional<playlist::Entry> entry(const QString& id) const;
+    // The headers the entry playing at `address` asks for (User-Agent, Referer); none when it asks
+    // for none.
+    std::optional<HttpHeaders> headersFor(const QString& address) const;
+    const QString& loadedProvider() const { return providerId_; }
+    void clear();
+
+    // Builds the answers of a parsed playlist (on a worker: it is heavy for big playlists).
+    static std::shared_ptr<const PlaylistAnswers> build(playlist::Playlist playlist);
+
+signals:
+    void loadFinished();
+
+private:
+    PlaylistCatalogue() = default;
+    QCoro::Task<PlaylistLoad> loadNow(PlaylistSource source, bool fresh);
+    QCoro::Task<bool> ensureLoaded();
+
+    QString providerId_;
+    std::shared_ptr<const PlaylistAnswers> answers_;
+    bool reloadRequested_ = false;
+    bool lastReloadFailed_ = false;
+    qint64 loadedAtMs_ = 0;
+    bool loading_ = false;
+    PlaylistLoad lastLoad_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,277 @@
+// Signing in without a server number: a panel named by its address, and an M3U playlist that
+// becomes the catalogue, against the demo panel and real files.
+#include "helpers/Clock.h"
+#include "logic/blocs/AuthBloc.h"
+#include "logic/controllers/OwnSignIn.h"
+#include "logic/player/PlayerSource.h"
+#include "repository/api/BaseApi.h"
+#include "repository/api/CacheManager.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/api/TransferLimits.h"
+#include "repository/api/ServerSession.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/ProfileKey.h"
+#include "repository/own/OwnProviders.h"
+#include "repository/playlist/PlaylistCatalogue.h"
+#include "support/DemoPanel.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <set>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+class OwnSignInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        CacheManager::instance().shutdown();
+        BaseApi::setDirectoryBase(QString());  // as the build ships: no directory
+        ServerSession::instance().clear();
+        PlaylistCatalogue::instance().clear();
+    }
+    void TearDown() override
+    {
+        ServerSession::instance().clear();
+        PlaylistCatalogue::instance().clear();
+        CacheManager::setBypass(false);
+    }
+    SignInResult address(const QString& typed, const QString& user, const QString& password)
+    {
+        return QCoro::waitFor(signInWithAddress(typed, user, password));
+    }
+    SignInResult playlist(const QString& source, const QString& guide = {})
+    {
+        return QCoro::waitFor(signInWithPlaylist(source, guide));
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(data_.path() + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    QString playlistLink() const { return panel_.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus&output=ts"); }
+
+    test::TempDataDir data_;
+    test::DemoPanel panel_;
+};
+
+QString serverIdOf(const SignInResult& result) { return QString::fromStdString(result.user->serverId.value_or("")); }
+
+}  // namespace
+
+TEST_F(OwnSignInTest, AnAddressSignsInWithoutADirectoryAndKeepsItsOwnRecord)
+{
+    const SignInResult result = address(panel_.base().mid(7) + QStringLiteral("/"), QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(result.user.has_value()) << result.detail.toStdString();
+    const QString id = serverIdOf(result);
+    EXPECT_TRUE(own::isOwnProviderId(id));
+    EXPECT_FALSE(own::isPlaylistProviderId(id));
+    EXPECT_EQ(ServerSession::instance().serverNumber(), id);
+    ASSERT_TRUE(ServerSession::instance().server().has_value());
+    EXPECT_EQ(ServerSession::instance().server()->name, "127.0.0.1") << "the demo panel's answer names no provider: the host does";
+    EXPECT_EQ(ServerSession::instance().server()->hostList().front().second, panel_.base().toStdString());
+    EXPECT_FALSE(ServerSession::instance().server()->offers.has_value());
+    EXPECT_EQ(result.user->displayServerId, "127.0.0.1");
+    EXPECT_EQ(LocaleApi::getServerID(), id);
+
+    // The same panel typed otherwise is the same provider; another address is another.
+    for (const QString& typed : {panel_.base(), panel_.base() + QStringLiteral("/player_api.php"), QStringLiteral("  ") + panel_.base().toUpper().replace(QStringLiteral("HTTP://"), QStringLiteral("http://")) + QStringLiteral("//")})
+        EXPECT_EQ(own::providerId(OwnProviderKind::Address, own::normalizedPanelAddress(typed)), id) << typed.toStdString();
+    const QString other = QStringLiteral("http://localhost:%1").arg(panel_.port());
+    const SignInResult second = address(other, QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(second.user.has_value());
+    EXPECT_NE(serverIdOf(second), id);
+
+    // Its profile keys collide neither with a server-number profile of the same user nor with the
+    // other address's.
+    UserModel numbered = *result.user;
+    numbered.serverId = "1";
+    const std::set<std::string> keys{profileKey(numbered, "fav"), profileKey(result.user, "fav"), profileKey(second.user, "fav")};
+    EXPECT_EQ(keys.size(), 3u);
+
+    // A later start asks no directory: the record is the program's own.
+    ServerSession::instance().clear();
+    const auto record = QCoro::waitFor(BaseApi::getServerDetails(id, true));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->hostList().front().second, panel_.base().toStdString());
+    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("@a0123456789ab"), true)).has_value());
+}
+
+TEST_F(OwnSignInTest, AnAddressSignInSaysWhyItFailedAndStoresNothing)
+{
+    test::DemoPanel gone;
+    const QString goneBase = gone.base();
+    gone.stop();
+    setDefaultTimeoutMs(3000);  // the TLS retry against a plain-HTTP page goes nowhere
+    struct Case {
+        QString address, user, password;
+        SignInFailure failure;
+    };
+    const Case cases[] = {
+        {panel_.base(), QStringLiteral("demo"), QStringLiteral("wrong"), SignInFailure::WrongCredentials},
+        {panel_.base(), QStringLiteral("expired"), QStringLiteral("expired"), SignInFailure::AccountInactive},
+        {panel_.base() + QStringLiteral("/fault/html"), QStringLiteral("demo"), QStringLiteral("demo"), SignInFailure::Unreadable},
+        {goneBase, QStringLiteral("demo"), QStringLiteral("demo"), SignInFailure::Unreachable},
+        {QStringLiteral("ftp://panel.example"), QStringLiteral("demo"), QStringLiteral("demo"), SignInFailure::BadAddress},
+        {QStringLiteral("http://"), QStringLiteral("demo"), QStringLiteral("demo"), SignInFailure::BadAddress},
+        {QStringLiteral("   "), QStringLiteral("demo"), QStringLiteral("demo"), SignInFailure::BadAddress},
+    };
+    for (const Case& c : cases) {
+        const SignInResult result = address(c.address, c.user, c.password);
+        EXPECT_FALSE(result.user.has_value()) << c.address.toStdString();
+        EXPECT_EQ(int(result.failure), int(c.failure)) << c.address.toStdString() << " " << result.detail.toStdString();
+        EXPECT_FALSE(LocaleApi::getUser().has_value()) << c.address.toStdString();
+        EXPECT_FALSE(LocaleApi::getServerID().has_value()) << c.address.toStdString();
+    }
+    setDefaultTimeoutMs(30000);
+}
+
+TEST_F(OwnSignInTest, TheBlocSignsInByAddressAndListsTheProfile)
+{
+    AuthBloc bloc;
+    bloc.authRegisterAddress(panel_.base(), QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(test::waitUntil([&] { return bloc.state().status == AuthStatus::Success || bloc.state().status == AuthStatus::Failed; }, 20000));
+    ASSERT_EQ(bloc.state().status, AuthStatus::Success);
+    const auto all = LocaleApi::getAllUsers();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(own::isOwnProviderId(QString::fromStdString(*all.front().serverId)));
+    EXPECT_EQ(all.front().userInfo->password(), "demo") << "the stored password reads back";
+
+    bloc.authRegisterAddress(QStringLiteral("not an address at all"), QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(test::waitUntil([&] { return bloc.state().status == AuthStatus::Failed; }, 20000));
+    EXPECT_EQ(signInFailureHintKey(bloc.state().failure), QStringLiteral("sign_in_error_address"));
+}
+
+TEST_F(OwnSignInTest, APlaylistLinkBecomesTheCatalogueOfEveryKind)
+{
+    const SignInResult result = playlist(panel_.base().mid(7) + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus"));
+    ASSERT_TRUE(result.user.has_value()) << result.detail.toStdString();
+    const QString id = serverIdOf(result);
+    EXPECT_TRUE(own::isPlaylistProviderId(id));
+    EXPECT_EQ(result.user->username(), "demo") << "named after the account in the link";
+    const auto provider = own::find(id);
+    ASSERT_TRUE(provider.has_value());
+    EXPECT_TRUE(provider->playlistAddress.startsWith(QStringLiteral("http://127.0.0.1")));
+    EXPECT_TRUE(provider->guideAddress.contains(QStringLiteral("xmltv"))) << "the guide the playlist names is kept";
+
+    auto& api = IpTvApi::instance();
+    const auto liveCategories = QCoro::waitFor(api.getCategories(QStringLiteral("get_live_categories")));
+    const auto live = QCoro::waitFor(api.getAllLiveChannels());
+    const auto movies = QCoro::waitFor(api.getAllMovieChannels());
+    const auto series = QCoro::waitFor(api.getAllSeriesChannels());
+    ASSERT_GT(liveCategories.size(), 0u);
+    ASSERT_GT(live.size(), 0u);
+    ASSERT_GT(movies.size(), 0u);
+    ASSERT_GT(series.size(), 0u);
+    EXPECT_EQ(live.records().front().num(), "1");
+
+    // A film and an episode play at the playlist's own addresses.
+    const auto& film = movies.records().front();
+    const QString filmAddress = movieUrl(*result.user, json::toQString(film.streamId()), json::toQString(film.containerExtension()));
+    EXPECT_TRUE(filmAddress.startsWith(panel_.base())) << filmAddress.toStdString();
+    EXPECT_TRUE(filmAddress.contains(QStringLiteral("/movie/")));
+    const auto details = QCoro::waitFor(api.getSerieDetails(json::toQString(series.records().front().seriesId())));
+    ASSERT_TRUE(details.has_value());
+    EXPECT_FALSE(details->episodes.empty());
+    const auto liveAddress = generateLiveUrl(*result.user, json::toQString(live.records().front().streamId()));
+    EXPECT_TRUE(liveAddress.startsWith(panel_.base())) << liveAddress.toStdString();
+
+    // Ids stay the same when the playlist is read again.
+    std::vector<std::string> before;
+    for (const auto& c : live)
+        before.emplace_back(c.streamId());
+    ASSERT_TRUE(QCoro::waitFor(PlaylistCatalogue::instance().load(PlaylistSource{id, provider->playlistAddress}, true)).ok());
+    const auto again = QCoro::waitFor(api.getAllLiveChannels());
+    std::vector<std::string> after;
+    for (const auto& c : again)
+        after.emplace_back(c.streamId());
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(OwnSignInTest, APlaylistThatCannotBeUsedSaysWhy)
+{
+    QByteArray binary(4096, '\0');
+    binary[0] = 'M';
+    struct Case {
+        const char* name;
+        QString source;
+        SignInFailure failure;
+    };
+    const Case cases[] = {
+        {"a 404", panel_.base() + QStringLiteral("/no-such-playlist.m3u"), SignInFailure::Unreachable},
+        {"an HTML page", panel_.base() + QStringLiteral("/fault/html/get.php?username=demo&password=demo"), SignInFailure::NotPlaylist},
+        {"a missing file", data_.path() + QStringLiteral("/missing.m3u"), SignInFailure::FileUnreadable},
+        {"a binary file", writeFile(QStringLiteral("binary.m3u"), binary), SignInFailure::NotPlaylist},
+        {"no usable entry", writeFile(QStringLiteral("empty.m3u"), "#EXTM3U\n#EXTINF:-1,Local\nrtsp://camera/1\n\n"), SignInFailure::EmptyPlaylist},
+        {"not an address", QStringLiteral("ftp://files.example/list.m3u"), SignInFailure::BadAddress},
+    };
+    for (const Case& c : cases) {
+        const SignInResult result = playlist(c.source);
+        EXPECT_FALSE(result.user.has_value()) << c.name;
+        EXPECT_EQ(int(result.failure), int(c.failure)) << c.name << ": " << result.detail.toStdString();
+        EXPECT_FALSE(LocaleApi::getUser().has_value()) << c.name;
+    }
+}
+
+TEST_F(OwnSignInTest, ARefreshWhoseDownloadBreaksKeepsTheCatalogueItHad)
+{
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    const QByteArray good = "#EXTM3U\n#EXTINF:-1 tvg-id=\"one\" group-title=\"News\",One\nhttp://127.0.0.1:9/live/u/p/1.ts\n"
+                            "#EXTINF:-1 group-title=\"Films\",A Film\nhttp://127.0.0.1:9/movie/u/p/7.mkv\n";
+    const QString file = writeFile(QStringLiteral("own.m3u"), good);
+    const SignInResult result = playlist(QStringLiteral("file://") + file);
+    ASSERT_TRUE(result.user.has_value()) << result.detail.toStdString();
+    auto& api = IpTvApi::instance();
+    const auto first = QCoro::waitFor(api.loadAllLiveChannels());
+    ASSERT_TRUE(first.has_value());
+    ASSERT_EQ(first->size(), 1u);
+
+    // The file breaks; the refresh asks for it again a while later.
+    writeFile(QStringLiteral("own.m3u"), "<html><body>gone</body></html>");
+    clock.advance(std::chrono::minutes(5));
+    CacheManager::setBypass(true);
+    PlaylistCatalogue::instance().requestReload();
+    EXPECT_FALSE(QCoro::waitFor(api.loadAllLiveChannels()).has_value()) << "the refresh reports the failure";
+    EXPECT_FALSE(QCoro::waitFor(api.loadAllMovieChannels()).has_value());
+    CacheManager::setBypass(false);
+    const auto kept = QCoro::waitFor(api.loadAllLiveChannels());
+    ASSERT_TRUE(kept.has_value()) << "after the refresh the catalogue read before is still there";
+    EXPECT_EQ(kept->records().front().streamId(), first->records().front().streamId());
+
+    // Mended, it is read again: and a refresh right after a reading does not download twice.
+    writeFile(QStringLiteral("own.m3u"), good + "#EXTINF:-1 group-title=\"News\",Two\nhttp://127.0.0.1:9/live/u/p/2.ts\n");
+    CacheManager::setBypass(true);
+    PlaylistCatalogue::instance().requestReload();
+    ASSERT_EQ(QCoro::waitFor(api.loadAllLiveChannels())->size(), 2u);
+    writeFile(QStringLiteral("own.m3u"), good);
+    PlaylistCatalogue::instance().requestReload();
+    EXPECT_EQ(QCoro::waitFor(api.loadAllLiveChannels())->size(), 2u) << "read less than a minute ago";
+    CacheManager::setBypass(false);
+    Clock::setInstance(nullptr);
+}
+
+TEST_F(OwnSignInTest, EntryHeadersAreCleanAndOnlyForTheirEntry)
+{
+    const QString file = writeFile(QStringLiteral("headers.m3u"),
+                                   "#EXTM3U\n#EXTINF:-1,Agent\n#EXTVLCOPT:http-user-agent=Box/1.0\n#EXTVLCOPT:http-referrer=http://ref.example/\n"
+                                   "http://127.0.0.1:9/a.ts\n#EXTINF:-1,Injected\nhttp://127.0.0.1:9/b.ts|User-Agent=ok%0D%0AX-Evil: 1\n"
+                                   "#EXTINF:-1,Plain\nhttp://127.0.0.1:9/c.ts\n");
+    ASSERT_TRUE(playlist(file).user.has_value());
+    const HttpHeaders agent = streamHeadersFor(QStringLiteral("http://127.0.0.1:9/a.ts"));
+    EXPECT_EQ(agent.value("User-Agent"), "Box/1.0");
+    EXPECT_EQ(agent.value("Referer"), "http://ref.example/");
+    const HttpHeaders injected = streamHeadersFor(QStringLiteral("http://127.0.0.1:9/b.ts"));
+    EXPECT_EQ(injected.value("User-Agent"), ServerSession::instance().streamUserAgent()) << "a value with a line break is dropped";
+    const HttpHeaders plain = streamHeadersFor(QStringLiteral("http://127.0.0.1:9/c.ts"));
+    EXPECT_EQ(plain.value("User-Agent"), ServerSession::instance().streamUserAgent());
+    EXPECT_FALSE(plain.contains("Referer"));
+}
