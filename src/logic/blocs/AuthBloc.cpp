@@ -113,17 +113,18 @@ QCoro::Task<void> AuthBloc::onRegisterAddress(QString address, QString username,
 {
     emitState({AuthStatus::Loading, std::nullopt});
     SignInResult result = co_await signInWithAddress(address, username, password);
-    if (!result.user) {
-        emitState({AuthStatus::Failed, std::nullopt, result.failure});
-        co_return;
-    }
-    co_await finishSignIn(std::move(*result.user));
+    co_await settle(std::move(result));
 }
 
 QCoro::Task<void> AuthBloc::onRegisterPlaylist(QString source, QString guide)
 {
     emitState({AuthStatus::Loading, std::nullopt});
     SignInResult result = co_await signInWithPlaylist(source, guide);
+    co_await settle(std::move(result));
+}
+
+QCoro::Task<void> AuthBloc::settle(SignInResult result)
+{
     if (!result.user) {
         emitState({AuthStatus::Failed, std::nullopt, result.failure});
         co_return;

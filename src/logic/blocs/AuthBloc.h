@@ -52,6 +52,8 @@ private:
     QCoro::Task<void> onRegister(QString username, QString password, QString serverId, QString host);
     QCoro::Task<void> onRegisterAddress(QString address, QString username, QString password);
     QCoro::Task<void> onRegisterPlaylist(QString source, QString guide);
+    // The end of a sign-in: the failure told, or the profile listed and announced.
+    QCoro::Task<void> settle(SignInResult result);
     QCoro::Task<void> finishSignIn(UserModel user);
     QCoro::Task<void> onGetUser();
     QCoro::Task<void> onLogOut();

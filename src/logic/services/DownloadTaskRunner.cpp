@@ -171,7 +171,7 @@ QCoro::Task<void> DownloadTaskRunner::run(QString id)
     options.url = QUrl(it->second.url);
     options.filePath = it->second.filePath;
     // A playlist entry's own User-Agent and Referer go with its download too.
-    if (const auto asked = PlaylistCatalogue::instance().headersFor(it->second.url)) {
+    if (PlaylistCatalogue::instance().headersFor(it->second.url)) {
         const HttpHeaders headers = streamHeadersFor(it->second.url);
         options.userAgent = headers.value("User-Agent");
         options.referer = headers.value("Referer");

@@ -270,18 +270,17 @@ SignInWays::SignInWays(QObject* parent) : QObject(parent) {}
 
 bool SignInWays::numberOffered() { return !BaseApi::directoryBase().isEmpty(); }
 
-QString SignInWays::firstRoute()
-{
-    if (!numberOffered())
-        return QStringLiteral("/register-address");
-    return PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro");
-}
+namespace {
+QString numberRoute() { return PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro"); }
+}  // namespace
+
+QString SignInWays::firstRoute() { return numberOffered() ? numberRoute() : QStringLiteral("/register-address"); }
 
 void SignInWays::open(const QString& way)
 {
     QString route;
     if (way == QLatin1String("number") && numberOffered())
-        route = PlatformState::isTV() ? QStringLiteral("/register-tv") : QStringLiteral("/intro");
+        route = numberRoute();
     else if (way == QLatin1String("address"))
         route = QStringLiteral("/register-address");
     else if (way == QLatin1String("playlist"))

@@ -192,19 +192,14 @@ bool isPlaylistProfile(const UserModel& user)
 }
 bool isPlaylistProfile(const std::optional<UserModel>& user) { return user && isPlaylistProfile(*user); }
 
-// A playlist profile's answer to an action, from its playlist; none when it cannot be had.
-QCoro::Task<std::optional<QByteArray>> playlistAnswer(QString action, QString parameter)
-{
-    QCoro::Task<std::optional<QByteArray>> answer = PlaylistCatalogue::instance().answer(std::move(action), std::move(parameter));
-    co_return co_await std::move(answer);
-}
-
+// A playlist profile's list for an action, from its playlist; none when it cannot be had.
 template <class List, class Decode>
-QCoro::Task<std::optional<List>> playlistList(QString action, Decode decode, bool* fromCache)
+QCoro::Task<std::optional<List>> playlistList(const UserModel& user, QString action, Decode decode, bool* fromCache)
 {
     *fromCache = false;
+    const QString providerId = QString::fromStdString(*user.serverId);
     const QString noParameter;
-    QCoro::Task<std::optional<QByteArray>> answer = playlistAnswer(action, noParameter);
+    QCoro::Task<std::optional<QByteArray>> answer = PlaylistCatalogue::instance().answer(providerId, action, noParameter);
     const auto body = co_await std::move(answer);
     if (!body)
         co_return std::nullopt;
@@ -237,7 +232,7 @@ QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
         co_return std::nullopt;
     try {
         if (isPlaylistProfile(prepared.user)) {
-            QCoro::Task<std::optional<CategoryList>> list = playlistList<CategoryList>(action, &decodeCategories, &lastFromCache_);
+            QCoro::Task<std::optional<CategoryList>> list = playlistList<CategoryList>(*prepared.user, action, &decodeCategories, &lastFromCache_);
             co_return co_await std::move(list);
         }
         // Temporaries stay out of the co_await expression (GCC 12 destroys them twice): the
@@ -265,7 +260,7 @@ QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPref
         co_return std::nullopt;
     try {
         if (isPlaylistProfile(prepared.user)) {
-            QCoro::Task<std::optional<List>> list = playlistList<List>(action, decode, fromCache);
+            QCoro::Task<std::optional<List>> list = playlistList<List>(*prepared.user, action, decode, fromCache);
             co_return co_await std::move(list);
         }
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
@@ -288,7 +283,8 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
     try {
         std::optional<QByteArray> body;
         if (isPlaylistProfile(prepared.user)) {
-            QCoro::Task<std::optional<QByteArray>> answer = playlistAnswer(action, id);
+            const QString providerId = QString::fromStdString(*prepared.user->serverId);
+            QCoro::Task<std::optional<QByteArray>> answer = PlaylistCatalogue::instance().answer(providerId, action, id);
             body = co_await std::move(answer);
         } else {
             body = co_await fetchAnswer(panelRequest(prepared.url, true, detailLimits()),

@@ -80,19 +80,16 @@ bool isPlaylistProviderId(const QString& id) { return isOwnProviderId(id) && id.
 ServerModel recordForPanel(const UserModel& answer, const QString& address)
 {
     ServerModel record;
+    const ordered_json stored = answer.toJson();
+    const ordered_json serverInfo = stored.value("server_info", ordered_json::object());
+    const ordered_json userInfo = stored.value("user_info", ordered_json::object());
     std::optional<std::string> name;
-    if (answer.serverInfo) {
-        const ordered_json info = answer.toJson().value("server_info", ordered_json::object());
-        for (const char* field : {"server_name", "name", "brand"})
-            if (!name)
-                name = nameField(info, field);
-    }
-    if (!name && answer.userInfo) {
-        const ordered_json info = answer.toJson().value("user_info", ordered_json::object());
-        for (const char* field : {"server_name", "provider", "brand"})
-            if (!name)
-                name = nameField(info, field);
-    }
+    for (const char* field : {"server_name", "name", "brand"})
+        if (!name)
+            name = nameField(serverInfo, field);
+    for (const char* field : {"server_name", "provider", "brand"})
+        if (!name)
+            name = nameField(userInfo, field);
     if (!name)
         name = QUrl(address).host().toStdString();
     record.name = name;

@@ -6,7 +6,6 @@
 #include "helpers/WorkerDecode.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/HttpClient.h"
-#include "repository/locale/LocaleApi.h"
 #include "repository/own/OwnProviders.h"
 
 #include <QCoro/QCoroFuture>
@@ -110,16 +109,21 @@ QString adultFlag(const playlist::Entry& entry)
     return ParentalLock::looksAdult(entry.group) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString shownGroup(const QString& group) { return group.isEmpty() ? QStringLiteral("Other") : group; }
+
+// The same group of the same kind has the same category id in every reading of the playlist.
+QString categoryId(const char* kind, const QString& group) { return hashId(kind, shownGroup(group)); }
+
 // The categories of one kind, in the order their groups first appear.
 class Categories {
 public:
     QString idOf(const char* kind, const QString& group)
     {
-        const QString shown = group.isEmpty() ? QStringLiteral("Other") : group;
+        const QString shown = shownGroup(group);
         auto found = ids_.constFind(shown);
         if (found != ids_.constEnd())
             return *found;
-        const QString id = hashId(kind, shown);
+        const QString id = categoryId(kind, group);
         ids_.insert(shown, id);
         order_.push_back({id, shown});
         return id;
@@ -242,8 +246,7 @@ std::shared_ptr<const PlaylistAnswers> PlaylistCatalogue::build(playlist::Playli
     answers->entryAt.reserve(qsizetype(entries.size()));
     Categories live, movies, series;
     QByteArray liveList = "[", movieList = "[", seriesList = "[";
-    QHash<QString, qsizetype> seriesFirst;  // series id -> its first episode
-    std::vector<QString> seriesOrder;
+    std::vector<QString> seriesOrder;  // in the order their first episodes appear
     qint64 movieNumber = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const playlist::Entry& entry = entries[i];
@@ -295,10 +298,8 @@ std::shared_ptr<const PlaylistAnswers> PlaylistCatalogue::build(playlist::Playli
             const QString seriesName = entry.series.isEmpty() ? entry.name : entry.series;
             const QString seriesId = QStringLiteral("s") + hashId("series", seriesName + QLatin1Char('|') + entry.group);
             auto& episodes = answers->seriesEpisodes[seriesId];
-            if (episodes.empty()) {
-                seriesFirst.insert(seriesId, qsizetype(i));
+            if (episodes.empty())
                 seriesOrder.push_back(seriesId);
-            }
             episodes.push_back(qsizetype(i));
             break;
         }
@@ -306,7 +307,7 @@ std::shared_ptr<const PlaylistAnswers> PlaylistCatalogue::build(playlist::Playli
     }
     qint64 seriesNumber = 0;
     for (const QString& id : seriesOrder) {
-        const playlist::Entry& first = entries[size_t(seriesFirst.value(id))];
+        const playlist::Entry& first = entries[size_t(answers->seriesEpisodes.value(id).front())];
         if (seriesList.size() > 1)
             seriesList += ',';
         JsonObject(seriesList)
@@ -433,10 +434,8 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
     co_return result;
 }
 
-QCoro::Task<bool> PlaylistCatalogue::ensureLoaded()
+QCoro::Task<bool> PlaylistCatalogue::ensureLoaded(QString id)
 {
-    const auto user = LocaleApi::getUser();
-    const QString id = user && user->serverId ? QString::fromStdString(*user->serverId) : QString();
     if (!own::isPlaylistProviderId(id))
         co_return false;
     const bool refreshing = CacheManager::bypass();
@@ -461,9 +460,9 @@ QCoro::Task<bool> PlaylistCatalogue::ensureLoaded()
     co_return outcome.ok() || (providerId_ == id && answers_ && !refreshing);
 }
 
-QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString action, QString parameter)
+QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString providerId, QString action, QString parameter)
 {
-    QCoro::Task<bool> ready = ensureLoaded();
+    QCoro::Task<bool> ready = ensureLoaded(std::move(providerId));
     if (!co_await std::move(ready) || !answers_)
         co_return std::nullopt;
     const auto answers = answers_;
@@ -472,8 +471,7 @@ QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString action,
         if (at == answers->entryAt.constEnd())
             co_return QByteArray("[]");
         const playlist::Entry& entry = answers->playlist.entries[size_t(*at)];
-        Categories names;
-        co_return vodInfo(entry, names.idOf("movie", entry.group));
+        co_return vodInfo(entry, categoryId("movie", entry.group));
     }
     if (action == QLatin1String("get_series_info"))
         co_return seriesInfo(*answers, parameter);

@@ -61,9 +61,9 @@ public:
     QCoro::Task<PlaylistLoad> load(PlaylistSource source, bool fresh);
 
     // The answer a panel would give to `action` (with `parameter`: a vod_id or series_id) for the
-    // current playlist profile: the playlist is loaded first when it is not yet. None when it
-    // cannot be had.
-    QCoro::Task<std::optional<QByteArray>> answer(QString action, QString parameter);
+    // playlist profile of `providerId`: its playlist is loaded first when it is not yet. None when
+    // it cannot be had.
+    QCoro::Task<std::optional<QByteArray>> answer(QString providerId, QString action, QString parameter);
 
     // A refresh wants the playlist read anew on the next answer; answers fail while the last such
     // reading failed and the refresh is open (so the screens keep what they show).
@@ -86,7 +86,7 @@ signals:
 private:
     PlaylistCatalogue() = default;
     QCoro::Task<PlaylistLoad> loadNow(PlaylistSource source, bool fresh);
-    QCoro::Task<bool> ensureLoaded();
+    QCoro::Task<bool> ensureLoaded(QString providerId);
 
     QString providerId_;
     std::shared_ptr<const PlaylistAnswers> answers_;

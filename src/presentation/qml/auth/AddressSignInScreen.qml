@@ -4,10 +4,10 @@ import Quorvel
 
 // "/register-address": the provider's panel address with user name and password, on the desktop
 // and by remote alike.
-AppScreen {
+SignInFormScreen {
     id: screen
-    handlesBack: true
-    RegisterController { id: register }
+    title: Shell.tr("sign_in_address_title", Shell.language)
+    busy: register.loading
 
     function submit() {
         Shell.hideKeyboard()
@@ -26,75 +26,40 @@ AppScreen {
         else
             screen.submit()
     }
-    onBackRequested: {
-        if (Shell.keyboardVisible())
-            Shell.hideKeyboard()
-        else if (Shell.navigator.canPop)
-            Shell.navigator.pop()
-        else
-            Shell.titleBar.close()
-    }
 
-    LanguageWidget {
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 24 * Shell.unit
+    RegisterController { id: register }
+    PremiumTvTextField {
+        id: address
+        objectName: "addressField"
+        Layout.fillWidth: true
+        label: Shell.tr("provider_address", Shell.language)
+        initialFocus: true
+        onSubmitted: screen.next()
     }
-    LoadingWidget { anchors.centerIn: parent; visible: register.loading && Shell.isTV }
-    Item {
-        anchors.fill: parent
-        anchors.topMargin: 56 * Shell.unit
-        visible: !(register.loading && Shell.isTV)
-        GridLayout {
-            id: layout
-            anchors.centerIn: parent
-            columns: Shell.phone ? 1 : 2
-            columnSpacing: 80 * Shell.unit
-            rowSpacing: 24 * Shell.unit
-            BrandBlock { Layout.alignment: Qt.AlignCenter; visible: !Shell.phone }
-            ColumnLayout {
-                Layout.preferredWidth: 440 * Shell.unit
-                spacing: 16 * Shell.unit
-                Text {
-                    textFormat: Text.PlainText
-                    text: Shell.tr("sign_in_address_title", Shell.language)
-                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 26 * Shell.scale; font.bold: true
-                }
-                PremiumTvTextField {
-                    id: address
-                    objectName: "addressField"
-                    Layout.fillWidth: true
-                    label: Shell.tr("provider_address", Shell.language)
-                    initialFocus: true
-                    onSubmitted: screen.next()
-                }
-                PremiumTvTextField {
-                    id: username
-                    objectName: "usernameField"
-                    Layout.fillWidth: true
-                    label: Shell.tr("username", Shell.language)
-                    onSubmitted: screen.next()
-                }
-                PremiumTvTextField {
-                    id: password
-                    objectName: "passwordField"
-                    Layout.fillWidth: true
-                    label: Shell.tr("password", Shell.language)
-                    password: true
-                    onSubmitted: screen.submit()
-                }
-                TvButton {
-                    objectName: "addUserButton"
-                    Layout.fillWidth: true
-                    text: Shell.tr("login", Shell.language)
-                    primary: true
-                    enabled: !register.loading
-                    busy: register.loading
-                    onActivated: screen.submit()
-                }
-                DemoHint { Layout.fillWidth: true; way: "address" }
-                SignInWayButtons { Layout.fillWidth: true; Layout.topMargin: 8 * Shell.unit; current: "address" }
-            }
-        }
+    PremiumTvTextField {
+        id: username
+        objectName: "usernameField"
+        Layout.fillWidth: true
+        label: Shell.tr("username", Shell.language)
+        onSubmitted: screen.next()
     }
+    PremiumTvTextField {
+        id: password
+        objectName: "passwordField"
+        Layout.fillWidth: true
+        label: Shell.tr("password", Shell.language)
+        password: true
+        onSubmitted: screen.submit()
+    }
+    TvButton {
+        objectName: "addUserButton"
+        Layout.fillWidth: true
+        text: Shell.tr("login", Shell.language)
+        primary: true
+        enabled: !register.loading
+        busy: register.loading
+        onActivated: screen.submit()
+    }
+    DemoHint { Layout.fillWidth: true; way: "address" }
+    SignInWayButtons { Layout.fillWidth: true; Layout.topMargin: 8 * Shell.unit; current: "address" }
 }
