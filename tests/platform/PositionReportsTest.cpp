@@ -55,3 +55,29 @@ TEST(PositionReports, AFewTimesASecondAtOnceAfterAJumpAndExactWhenPlaybackStops)
     EXPECT_DOUBLE_EQ(spy.last().at(0).toDouble(), 0.0);
     Clock::setInstance(nullptr);
 }
+
+// The first picture is announced once a source: the engine opening the same live stream again
+// to recover is no new start, while a new source (live or not) is.
+TEST(PositionReports, TheFirstPictureIsAnnouncedOncePerSourceNotAfterTheEnginesOwnReopen)
+{
+    ScriptedEngine engine;
+    QSignalSpy first(&engine, &MediaEngine::firstFrame);
+    engine.open(QStringLiteral("live"), {}, true);
+    engine.reportShownFrame();
+    engine.reportShownFrame();
+    EXPECT_EQ(first.count(), 1);
+
+    engine.reopenLive(12.0);
+    engine.reportShownFrame();
+    EXPECT_EQ(first.count(), 1) << "the recovery goes on showing the same stream";
+
+    engine.open(QStringLiteral("other"), {}, true);
+    engine.reportShownFrame();
+    EXPECT_EQ(first.count(), 2);
+
+    // A recovery before anything was shown still announces the first picture when it comes.
+    engine.open(QStringLiteral("slow"), {}, true);
+    engine.reopenLive(0.0);
+    engine.reportShownFrame();
+    EXPECT_EQ(first.count(), 3);
+}

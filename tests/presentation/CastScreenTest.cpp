@@ -80,7 +80,9 @@ TEST_F(CastScreen, ThePickerFindsTheRendererAndTheBannerFollowsTheCast)
 
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castingBanner"); }, 8000));
     EXPECT_TRUE(MyApp::instance().videoCubit().isCasting());
-    ASSERT_TRUE(test::waitUntil([&] { return bannerText().contains(QLatin1String("playing")); }, 15000)) << bannerText().toStdString();
+    // The renderer starts its GStreamer pipeline first: on a busy two-core machine that alone
+    // has taken over 15 s.
+    ASSERT_TRUE(test::waitUntil([&] { return bannerText().contains(QLatin1String("playing")); }, 45000)) << bannerText().toStdString();
     EXPECT_TRUE(bannerText().startsWith(QStringLiteral("Casting to ") + qEnvironmentVariable("QUORVEL_RENDERER_NAME")));
     scene.shoot(QStringLiteral("casting"));
     EXPECT_TRUE(scene.item("videoSurface")->property("hasFrame").toBool()) << "the picture here plays on";

@@ -17,6 +17,8 @@ public:
         opened.push_back(source);
         resetForOpen(live);
     }
+    // The engine's own recovery: the same live stream opened again where it was.
+    void reopenLive(double at) { resetForOpen(true, at); }
     void play() override
     {
         setPlaying(true);
@@ -31,6 +33,7 @@ public:
     void setSubtitleTrack(const QString&) override {}
     void stop() override {}
     using MediaEngine::reportEnd;
+    using MediaEngine::reportShownFrame;
     using MediaEngine::setDuration;
     using MediaEngine::setPlaying;
     using MediaEngine::setPosition;

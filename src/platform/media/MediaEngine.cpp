@@ -145,7 +145,10 @@ void MediaEngine::setVideoSize(QSize size)
 void MediaEngine::resetForOpen(bool live, std::optional<double> liveCarry)
 {
     live_ = live;
-    sawFrame_ = false;
+    // A live stream opened again where it was (the engine's own recovery) goes on: its first
+    // picture was shown already and is not announced a second time.
+    const bool goesOn = live && liveCarry && sawFrame_;
+    sawFrame_ = goesOn;
     error_.clear();
     liveClock_ = live && liveCarry ? *liveCarry : 0;
     lastLivePosition_ = 0;
