@@ -1,7 +1,9 @@
 // playlist-bench: reading an M3U playlist of 500,000 entries (about 150 MB, as large providers
 // send), against the floor measured in the same run (reading the file and splitting its lines,
-// nothing else), and the resident memory at its peak against the file's size.
+// nothing else), and the resident memory at its peak against the file's size. Then the catalogue
+// made of it: its categories and series, and each list answer the screens ask for.
 #include "repository/playlist/M3uPlaylist.h"
+#include "repository/playlist/PlaylistCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,15 +83,30 @@ int main()
     const qint64 floorMs = clock.elapsed();
 
     clock.restart();
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const playlist::Playlist list = playlist::parse(file.readAll());
-    const qint64 parseMs = clock.elapsed();
-    const long peak = peakRssKb();
-    std::printf("file %.1f MB, %lld lines, %zu entries\n", double(size) / 1e6, static_cast<long long>(lines), list.entries.size());
-    std::printf("floor (read + split lines) %lld ms; parse %lld ms; ratio %.2f (goal <= 3)\n", static_cast<long long>(floorMs),
-                static_cast<long long>(parseMs), floorMs > 0 ? double(parseMs) / double(floorMs) : 0.0);
-    std::printf("peak resident memory %.1f MB (before reading: %.1f MB); ratio to the file %.2f (goal <= 2)\n", double(peak) / 1024,
-                double(before) / 1024, double(peak) * 1024 / double(size));
+    std::shared_ptr<const PlaylistAnswers> answers;
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        playlist::Playlist list = playlist::parse(file.readAll());
+        const qint64 parseMs = clock.elapsed();
+        const long peak = peakRssKb();
+        std::printf("file %.1f MB, %lld lines, %zu entries\n", double(size) / 1e6, static_cast<long long>(lines), list.size());
+        std::printf("floor (read + split lines) %lld ms; parse %lld ms; ratio %.2f (goal <= 3)\n", static_cast<long long>(floorMs),
+                    static_cast<long long>(parseMs), floorMs > 0 ? double(parseMs) / double(floorMs) : 0.0);
+        std::printf("peak resident memory after parsing %.1f MB (before reading: %.1f MB); ratio to the file %.2f (goal <= 2)\n",
+                    double(peak) / 1024, double(before) / 1024, double(peak) * 1024 / double(size));
+        clock.restart();
+        answers = PlaylistCatalogue::build(std::move(list));
+        std::printf("catalogue (categories, series) %lld ms: %zu live, %zu film, %zu series categories; %lld series\n",
+                    static_cast<long long>(clock.elapsed()), answers->liveCategories.size(), answers->movieCategories.size(),
+                    answers->seriesCategories.size(), static_cast<long long>(answers->seriesOrder.size()));
+    }
+    for (const char* action : {"get_live_categories", "get_live_streams", "get_vod_streams", "get_series"}) {
+        clock.restart();
+        const QByteArray list = answers->list(QString::fromLatin1(action));
+        std::printf("%s: %.1f MB in %lld ms\n", action, double(list.size()) / 1e6, static_cast<long long>(clock.elapsed()));
+    }
+    std::printf("peak resident memory with the catalogue and a list answer %.1f MB; ratio to the file %.2f\n", double(peakRssKb()) / 1024,
+                double(peakRssKb()) * 1024 / double(size));
     return 0;
 }

@@ -84,14 +84,15 @@ int runPlaylist(const QStringList& arguments)
     QMap<QString, QMap<QString, int>> groups;  // group → kind → count
     QMap<QString, int> kinds;
     QMap<QString, int> series;
-    for (const playlist::Entry& entry : list.entries) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const playlist::Entry entry = list.entry(i);
         const QString kind = QString::fromLatin1(playlist::kindName(entry.kind));
         ++kinds[kind];
         ++groups[entry.group][kind];
         if (entry.kind == playlist::EntryKind::Episode)
             ++series[entry.series];
     }
-    std::cout << "entries: " << list.entries.size() << " (live " << kinds.value(QStringLiteral("live")) << ", movies "
+    std::cout << "entries: " << list.size() << " (live " << kinds.value(QStringLiteral("live")) << ", movies "
               << kinds.value(QStringLiteral("movie")) << ", episodes " << kinds.value(QStringLiteral("episode")) << " in " << series.size()
               << " series)\n";
     for (auto group = groups.cbegin(); group != groups.cend(); ++group)
@@ -103,7 +104,8 @@ int runPlaylist(const QStringList& arguments)
         std::cout << "problem: " << problem.toStdString() << '\n';
     if (entries || archive) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
-        for (const playlist::Entry& entry : list.entries) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const playlist::Entry entry = list.entry(i);
             QJsonObject headers;
             for (auto it = entry.headers.cbegin(); it != entry.headers.cend(); ++it)
                 headers.insert(QString::fromLatin1(it.key()), QString::fromUtf8(it.value()));

@@ -27,27 +27,30 @@ namespace {
 // repeated within this time.
 constexpr qint64 kFreshForMs = 60'000;
 
-void appendEscaped(QByteArray& out, const QString& text)
+void appendEscaped(QByteArray& out, QByteArrayView utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
     out += '"';
-    for (const char c : utf8) {
+    qsizetype plain = 0;  // the start of the run that needs no escaping
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        out.append(utf8.sliced(plain, i - plain));
+        plain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-                out += buffer;
-            } else {
-                out += c;
-            }
+        default: {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+            out += buffer;
+        }
         }
     }
+    out.append(utf8.sliced(plain));
     out += '"';
 }
 
@@ -56,10 +59,11 @@ class JsonObject {
 public:
     explicit JsonObject(QByteArray& out) : out_(out) { out_ += '{'; }
     ~JsonObject() { out_ += '}'; }
-    JsonObject& text(const char* key, const QString& value)
+    JsonObject& text(const char* key, const QString& value) { return bytes(key, value.toUtf8()); }
+    JsonObject& bytes(const char* key, QByteArrayView utf8)
     {
         name(key);
-        appendEscaped(out_, value);
+        appendEscaped(out_, utf8);
         return *this;
     }
     JsonObject& number(const char* key, qint64 value)
@@ -89,78 +93,97 @@ private:
     bool first_ = true;
 };
 
-QString hashId(const char* kind, const QString& text)
+QString hashId(const char* kind, QByteArrayView utf8)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(QByteArray(kind) + '|' + text.toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(kind));
+    hash.addData(QByteArrayView("|"));
+    hash.addData(utf8);
+    return QString::fromLatin1(hash.result().toHex().left(10));
 }
 
-QString extensionOf(const QString& address)
+// The file extension of an address' path ("mp4" when it names none).
+QByteArrayView extensionOf(QByteArrayView address)
 {
-    const QString path = QUrl(address).path();
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/')))
-        return QStringLiteral("mp4");
-    const QString extension = path.mid(dot + 1).toLower();
-    return extension.size() <= 10 ? extension : QStringLiteral("mp4");
+    const qsizetype scheme = address.indexOf("://");
+    const qsizetype pathStart = address.indexOf('/', scheme < 0 ? 0 : scheme + 3);
+    if (pathStart < 0)
+        return "mp4";
+    qsizetype pathEnd = address.size();
+    for (const char stop : {'?', '#'})
+        if (const qsizetype at = address.indexOf(stop, pathStart); at >= 0)
+            pathEnd = std::min(pathEnd, at);
+    const QByteArrayView path = address.sliced(pathStart, pathEnd - pathStart);
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || dot < path.lastIndexOf('/') || path.size() - dot - 1 > 10 || dot + 1 == path.size())
+        return "mp4";
+    return path.sliced(dot + 1);
 }
 
-QString adultFlag(const playlist::Entry& entry)
-{
-    return ParentalLock::looksAdult(entry.group) ? QStringLiteral("1") : QStringLiteral("0");
-}
+QByteArray lowerExtensionOf(QByteArrayView address) { return extensionOf(address).toByteArray().toLower(); }
 
-QString shownGroup(const QString& group) { return group.isEmpty() ? QStringLiteral("Other") : group; }
+QByteArrayView shownGroup(QByteArrayView group) { return group.isEmpty() ? QByteArrayView("Other") : group; }
 
 // The same group of the same kind has the same category id in every reading of the playlist.
-QString categoryId(const char* kind, const QString& group) { return hashId(kind, shownGroup(group)); }
+QString categoryId(const char* kind, QByteArrayView group) { return hashId(kind, shownGroup(group)); }
 
 // The categories of one kind, in the order their groups first appear.
 class Categories {
 public:
-    QString idOf(const char* kind, const QString& group)
+    Categories(const char* kind, std::vector<PlaylistCategory>* list) : kind_(kind), list_(list) {}
+    quint32 indexOf(QByteArrayView group)
     {
-        const QString shown = shownGroup(group);
-        auto found = ids_.constFind(shown);
-        if (found != ids_.constEnd())
+        const QByteArray key = QByteArray::fromRawData(group.data(), group.size());
+        const auto found = index_.constFind(key);
+        if (found != index_.constEnd())
             return *found;
-        const QString id = categoryId(kind, group);
-        ids_.insert(shown, id);
-        order_.push_back({id, shown});
-        return id;
-    }
-    QByteArray json() const
-    {
-        QByteArray out = "[";
-        for (size_t i = 0; i < order_.size(); ++i) {
-            if (i)
-                out += ',';
-            JsonObject(out).text("category_id", order_[i].first).text("category_name", order_[i].second).number("parent_id", 0);
-        }
-        out += ']';
-        return out;
+        const QString name = QString::fromUtf8(shownGroup(group));
+        list_->push_back({categoryId(kind_, group), name, ParentalLock::looksAdult(name)});
+        const quint32 index = quint32(list_->size() - 1);
+        index_.insert(group.toByteArray(), index);
+        return index;
     }
 
 private:
-    QHash<QString, QString> ids_;
-    std::vector<std::pair<QString, QString>> order_;
+    const char* kind_;
+    std::vector<PlaylistCategory>* list_;
+    QHash<QByteArray, quint32> index_;
 };
 
-QByteArray vodInfo(const playlist::Entry& entry, const QString& categoryId)
+QByteArray categoriesJson(const std::vector<PlaylistCategory>& categories)
 {
+    QByteArray out = "[";
+    for (size_t i = 0; i < categories.size(); ++i) {
+        if (i)
+            out += ',';
+        JsonObject(out).text("category_id", categories[i].id).text("category_name", categories[i].name).number("parent_id", 0);
+    }
+    out += ']';
+    return out;
+}
+
+QByteArray vodInfo(const playlist::Playlist& list, size_t index, const QString& categoryId)
+{
+    const playlist::StoredEntry& entry = list.stored(index);
     QByteArray out;
     {
         JsonObject answer(out);
-        JsonObject(answer.raw("info")).text("name", entry.name).text("movie_image", entry.logo).text("plot", QString());
+        JsonObject(answer.raw("info")).bytes("name", list.text(entry.name)).bytes("movie_image", list.text(entry.logo)).text("plot", QString());
         JsonObject(answer.raw("movie_data"))
-        .text("stream_id", entry.id)
-        .text("name", entry.name)
+        .text("stream_id", list.id(index))
+        .bytes("name", list.text(entry.name))
         .text("added", QString())
         .text("category_id", categoryId)
-        .text("container_extension", extensionOf(entry.address))
+        .bytes("container_extension", lowerExtensionOf(list.text(entry.address)))
         .text("custom_sid", QString())
         .text("direct_source", QString());
     }
     return out;
+}
+
+QByteArrayView seriesName(const playlist::Playlist& list, const playlist::StoredEntry& entry)
+{
+    return entry.series.size ? list.text(entry.series) : list.text(entry.name);
 }
 
 QByteArray seriesInfo(const PlaylistAnswers& answers, const QString& seriesId)
@@ -168,29 +191,34 @@ QByteArray seriesInfo(const PlaylistAnswers& answers, const QString& seriesId)
     const auto found = answers.seriesEpisodes.constFind(seriesId);
     if (found == answers.seriesEpisodes.constEnd() || found->empty())
         return "{\"seasons\":[],\"info\":[],\"episodes\":[]}";
-    std::map<int, std::vector<const playlist::Entry*>> seasons;
-    for (const qsizetype index : *found)
-        seasons[answers.playlist.entries[size_t(index)].season].push_back(&answers.playlist.entries[size_t(index)]);
-    const playlist::Entry& first = answers.playlist.entries[size_t(found->front())];
+    const playlist::Playlist& list = answers.playlist;
+    std::map<int, std::vector<quint32>> seasons;
+    for (const quint32 index : *found)
+        seasons[list.stored(index).season].push_back(index);
+    const playlist::StoredEntry& first = list.stored(found->front());
     QByteArray out;
     {
         JsonObject answer(out);
-        QByteArray& list = answer.raw("seasons");
-        list += '[';
+        QByteArray& seasonList = answer.raw("seasons");
+        seasonList += '[';
         bool firstSeason = true;
         for (const auto& [season, episodes] : seasons) {
             if (!firstSeason)
-                list += ',';
+                seasonList += ',';
             firstSeason = false;
-            JsonObject(list).number("season_number", season).text("name", QStringLiteral("Season %1").arg(season)).number("episode_count", qint64(episodes.size())).text("cover", first.logo);
+            JsonObject(seasonList)
+                .number("season_number", season)
+                .text("name", QStringLiteral("Season %1").arg(season))
+                .number("episode_count", qint64(episodes.size()))
+                .bytes("cover", list.text(first.logo));
         }
-        list += ']';
-        JsonObject(answer.raw("info")).text("name", first.series).text("cover", first.logo).text("plot", QString());
+        seasonList += ']';
+        JsonObject(answer.raw("info")).bytes("name", seriesName(list, first)).bytes("cover", list.text(first.logo)).text("plot", QString());
         QByteArray& byseason = answer.raw("episodes");
         byseason += '{';
         firstSeason = true;
         for (auto& [season, episodes] : seasons) {
-            std::stable_sort(episodes.begin(), episodes.end(), [](const auto* a, const auto* b) { return a->episode < b->episode; });
+            std::stable_sort(episodes.begin(), episodes.end(), [&list](quint32 a, quint32 b) { return list.stored(a).episode < list.stored(b).episode; });
             if (!firstSeason)
                 byseason += ',';
             firstSeason = false;
@@ -198,17 +226,107 @@ QByteArray seriesInfo(const PlaylistAnswers& answers, const QString& seriesId)
             for (size_t i = 0; i < episodes.size(); ++i) {
                 if (i)
                     byseason += ',';
-                const playlist::Entry& episode = *episodes[i];
+                const playlist::StoredEntry& episode = list.stored(episodes[i]);
                 JsonObject item(byseason);
-                item.text("id", episode.id).number("episode_num", episode.episode).text("title", episode.name)
-                    .text("container_extension", extensionOf(episode.address));
-                JsonObject(item.raw("info")).text("movie_image", episode.logo).text("name", episode.name);
+                item.text("id", list.id(episodes[i]))
+                    .number("episode_num", episode.episode)
+                    .bytes("title", list.text(episode.name))
+                    .bytes("container_extension", lowerExtensionOf(list.text(episode.address)));
+                JsonObject(item.raw("info")).bytes("movie_image", list.text(episode.logo)).bytes("name", list.text(episode.name));
                 item.number("season", season).text("custom_sid", QString()).text("added", QString()).text("direct_source", QString());
             }
             byseason += ']';
         }
         byseason += '}';
     }
+    return out;
+}
+
+QByteArray liveStreams(const PlaylistAnswers& answers)
+{
+    const playlist::Playlist& list = answers.playlist;
+    QByteArray out = "[";
+    out.reserve(qsizetype(list.size()) * 200);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const playlist::StoredEntry& entry = list.stored(i);
+        if (entry.kind != playlist::EntryKind::Live)
+            continue;
+        if (out.size() > 1)
+            out += ',';
+        const PlaylistCategory& category = answers.liveCategories[answers.categoryOf[i]];
+        const bool archive = entry.catchupMode != 0;
+        JsonObject(out)
+            .number("num", entry.number)
+            .bytes("name", list.text(entry.name))
+            .bytes("stream_type", "live")
+            .text("stream_id", list.id(i))
+            .bytes("stream_icon", list.text(entry.logo))
+            .bytes("epg_channel_id", list.text(entry.guideId.size ? entry.guideId : entry.guideName))
+            .bytes("added", {})
+            .bytes("is_adult", category.adult ? "1" : "0")
+            .text("category_id", category.id)
+            .bytes("custom_sid", {})
+            .number("tv_archive", archive ? 1 : 0)
+            .bytes("direct_source", {})
+            .number("tv_archive_duration", archive ? std::max<int>(entry.catchupDays, 1) : 0);
+    }
+    out += ']';
+    out.squeeze();
+    return out;
+}
+
+QByteArray movies(const PlaylistAnswers& answers)
+{
+    const playlist::Playlist& list = answers.playlist;
+    QByteArray out = "[";
+    qint64 number = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const playlist::StoredEntry& entry = list.stored(i);
+        if (entry.kind != playlist::EntryKind::Movie)
+            continue;
+        if (out.size() > 1)
+            out += ',';
+        const PlaylistCategory& category = answers.movieCategories[answers.categoryOf[i]];
+        JsonObject(out)
+            .number("num", ++number)
+            .bytes("name", list.text(entry.name))
+            .bytes("stream_type", "movie")
+            .text("stream_id", list.id(i))
+            .bytes("stream_icon", list.text(entry.logo))
+            .bytes("rating", {})
+            .bytes("rating_5based", {})
+            .bytes("added", {})
+            .bytes("is_adult", category.adult ? "1" : "0")
+            .text("category_id", category.id)
+            .bytes("container_extension", lowerExtensionOf(list.text(entry.address)))
+            .bytes("custom_sid", {})
+            .bytes("direct_source", {});
+    }
+    out += ']';
+    return out;
+}
+
+QByteArray seriesList(const PlaylistAnswers& answers)
+{
+    const playlist::Playlist& list = answers.playlist;
+    QByteArray out = "[";
+    qint64 number = 0;
+    for (const QString& id : answers.seriesOrder) {
+        const quint32 index = answers.seriesEpisodes.value(id).front();
+        const playlist::StoredEntry& first = list.stored(index);
+        if (out.size() > 1)
+            out += ',';
+        JsonObject(out)
+            .number("num", ++number)
+            .bytes("name", seriesName(list, first))
+            .text("series_id", id)
+            .bytes("cover", list.text(first.logo))
+            .bytes("plot", {})
+            .bytes("rating", {})
+            .bytes("rating_5based", {})
+            .text("category_id", answers.seriesCategories[answers.categoryOf[index]].id);
+    }
+    out += ']';
     return out;
 }
 
@@ -238,97 +356,57 @@ QString PlaylistCatalogue::normalizedSource(const QString& typed)
     return url.toString(QUrl::FullyEncoded);
 }
 
+QByteArray PlaylistAnswers::list(const QString& action) const
+{
+    if (action == QLatin1String("get_live_streams"))
+        return liveStreams(*this);
+    if (action == QLatin1String("get_vod_streams"))
+        return movies(*this);
+    if (action == QLatin1String("get_series"))
+        return seriesList(*this);
+    if (action == QLatin1String("get_live_categories"))
+        return categoriesJson(liveCategories);
+    if (action == QLatin1String("get_vod_categories"))
+        return categoriesJson(movieCategories);
+    if (action == QLatin1String("get_series_categories"))
+        return categoriesJson(seriesCategories);
+    return {};
+}
+
 std::shared_ptr<const PlaylistAnswers> PlaylistCatalogue::build(playlist::Playlist parsed)
 {
     auto answers = std::make_shared<PlaylistAnswers>();
     answers->playlist = std::move(parsed);
-    const auto& entries = answers->playlist.entries;
-    answers->entryAt.reserve(qsizetype(entries.size()));
-    Categories live, movies, series;
-    QByteArray liveList = "[", movieList = "[", seriesList = "[";
-    std::vector<QString> seriesOrder;  // in the order their first episodes appear
-    qint64 movieNumber = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const playlist::Entry& entry = entries[i];
-        answers->entryAt.insert(entry.id, qsizetype(i));
-        if (!entry.headers.isEmpty())
-            answers->headersByAddress.insert(entry.address, entry.headers);
+    const playlist::Playlist& list = answers->playlist;
+    answers->categoryOf.resize(list.size());
+    Categories live("live", &answers->liveCategories), movies("movie", &answers->movieCategories),
+        series("series", &answers->seriesCategories);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const playlist::StoredEntry& entry = list.stored(i);
+        const QByteArrayView group = list.text(entry.group);
+        if (const HttpHeaders* headers = list.headers(i))
+            answers->headersByAddress.insert(list.string(entry.address), *headers);
         switch (entry.kind) {
-        case playlist::EntryKind::Live: {
-            if (liveList.size() > 1)
-                liveList += ',';
-            const bool archive = !entry.catchup.mode.isEmpty();
-            JsonObject(liveList)
-                .number("num", entry.number)
-                .text("name", entry.name)
-                .text("stream_type", QStringLiteral("live"))
-                .text("stream_id", entry.id)
-                .text("stream_icon", entry.logo)
-                .text("epg_channel_id", entry.guideId.isEmpty() ? entry.guideName : entry.guideId)
-                .text("added", QString())
-                .text("is_adult", adultFlag(entry))
-                .text("category_id", live.idOf("live", entry.group))
-                .text("custom_sid", QString())
-                .number("tv_archive", archive ? 1 : 0)
-                .text("direct_source", QString())
-                .number("tv_archive_duration", archive ? std::max(entry.catchup.days, 1) : 0);
+        case playlist::EntryKind::Live:
+            answers->categoryOf[i] = live.indexOf(group);
             break;
-        }
-        case playlist::EntryKind::Movie: {
-            if (movieList.size() > 1)
-                movieList += ',';
-            JsonObject(movieList)
-                .number("num", ++movieNumber)
-                .text("name", entry.name)
-                .text("stream_type", QStringLiteral("movie"))
-                .text("stream_id", entry.id)
-                .text("stream_icon", entry.logo)
-                .text("rating", QString())
-                .text("rating_5based", QString())
-                .text("added", QString())
-                .text("is_adult", adultFlag(entry))
-                .text("category_id", movies.idOf("movie", entry.group))
-                .text("container_extension", extensionOf(entry.address))
-                .text("custom_sid", QString())
-                .text("direct_source", QString());
+        case playlist::EntryKind::Movie:
+            answers->categoryOf[i] = movies.indexOf(group);
             break;
-        }
         case playlist::EntryKind::Episode: {
             // An episode whose name names no series stands for a series of its own.
-            const QString seriesName = entry.series.isEmpty() ? entry.name : entry.series;
-            const QString seriesId = QStringLiteral("s") + hashId("series", seriesName + QLatin1Char('|') + entry.group);
+            const QByteArray key = seriesName(list, entry).toByteArray() + '|' + group.toByteArray();
+            const QString seriesId = QStringLiteral("s") + hashId("series", key);
             auto& episodes = answers->seriesEpisodes[seriesId];
-            if (episodes.empty())
-                seriesOrder.push_back(seriesId);
-            episodes.push_back(qsizetype(i));
+            if (episodes.empty()) {
+                answers->seriesOrder.push_back(seriesId);
+                answers->categoryOf[i] = series.indexOf(group);
+            }
+            episodes.push_back(quint32(i));
             break;
         }
         }
     }
-    qint64 seriesNumber = 0;
-    for (const QString& id : seriesOrder) {
-        const playlist::Entry& first = entries[size_t(answers->seriesEpisodes.value(id).front())];
-        if (seriesList.size() > 1)
-            seriesList += ',';
-        JsonObject(seriesList)
-            .number("num", ++seriesNumber)
-            .text("name", first.series.isEmpty() ? first.name : first.series)
-            .text("series_id", id)
-            .text("cover", first.logo)
-            .text("plot", QString())
-            .text("rating", QString())
-            .text("rating_5based", QString())
-            .text("category_id", series.idOf("series", first.group));
-    }
-    liveList += ']';
-    movieList += ']';
-    seriesList += ']';
-    answers->lists.insert(QStringLiteral("get_live_streams"), liveList);
-    answers->lists.insert(QStringLiteral("get_vod_streams"), movieList);
-    answers->lists.insert(QStringLiteral("get_series"), seriesList);
-    answers->lists.insert(QStringLiteral("get_live_categories"), live.json());
-    answers->lists.insert(QStringLiteral("get_vod_categories"), movies.json());
-    answers->lists.insert(QStringLiteral("get_series_categories"), series.json());
     return answers;
 }
 
@@ -425,7 +503,7 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
     }
     if (!isLocalSource(source.address))
         HttpClient::keep(QUrl(source.address), bytes);
-    result.entries = int(parsed.answers->playlist.entries.size());
+    result.entries = int(parsed.answers->playlist.size());
     result.guideAddresses = parsed.answers->playlist.guideAddresses;
     providerId_ = source.providerId;
     answers_ = std::move(parsed.answers);
@@ -467,30 +545,33 @@ QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString provide
         co_return std::nullopt;
     const auto answers = answers_;
     if (action == QLatin1String("get_vod_info")) {
-        const auto at = answers->entryAt.constFind(parameter);
-        if (at == answers->entryAt.constEnd())
+        const auto at = answers->playlist.indexOf(parameter);
+        if (!at)
             co_return QByteArray("[]");
-        const playlist::Entry& entry = answers->playlist.entries[size_t(*at)];
-        co_return vodInfo(entry, categoryId("movie", entry.group));
+        co_return vodInfo(answers->playlist, *at, categoryId("movie", answers->playlist.text(answers->playlist.stored(*at).group)));
     }
     if (action == QLatin1String("get_series_info"))
         co_return seriesInfo(*answers, parameter);
     if (action == QLatin1String("get_short_epg"))
         co_return QByteArray("{\"epg_listings\":[]}");
-    const auto list = answers->lists.constFind(action);
-    if (list == answers->lists.constEnd())
+    // The long lists are written on a worker: half a million entries take a while.
+    QFuture<Decoded<QByteArray>> writing = decodeOnWorker<QByteArray>(answers, [action](const std::shared_ptr<const PlaylistAnswers>& from) {
+        return from->list(action);
+    });
+    QByteArray list = valueOrThrow(co_await writing);
+    if (list.isNull())
         co_return std::nullopt;
-    co_return *list;
+    co_return list;
 }
 
 std::optional<playlist::Entry> PlaylistCatalogue::entry(const QString& id) const
 {
     if (!answers_)
         return std::nullopt;
-    const auto at = answers_->entryAt.constFind(id);
-    if (at == answers_->entryAt.constEnd())
+    const auto at = answers_->playlist.indexOf(id);
+    if (!at)
         return std::nullopt;
-    return answers_->playlist.entries[size_t(*at)];
+    return answers_->playlist.entry(*at);
 }
 
 std::optional<HttpHeaders> PlaylistCatalogue::headersFor(const QString& address) const

@@ -36,13 +36,26 @@ struct PlaylistLoad {
     bool ok() const { return failure == PlaylistFailure::None; }
 };
 
-// The panel answers made from one parsed playlist.
+// One kind's categories of a parsed playlist, in the order their groups first appear.
+struct PlaylistCategory {
+    QString id;
+    QString name;
+    bool adult = false;
+};
+
+// What the panel answers are made from: one parsed playlist with its categories and series. The
+// long lists are written when they are asked for (on a worker), not kept.
 struct PlaylistAnswers {
     playlist::Playlist playlist;
-    QHash<QString, qsizetype> entryAt;  // entry id -> index
-    QHash<QString, std::vector<qsizetype>> seriesEpisodes;  // series id -> entry indexes
-    QHash<QString, QByteArray> lists;  // action -> JSON answer
+    std::vector<PlaylistCategory> liveCategories, movieCategories, seriesCategories;
+    std::vector<quint32> categoryOf;  // entry index -> its category in its kind's list
+    QHash<QString, std::vector<quint32>> seriesEpisodes;  // series id -> entry indexes
+    std::vector<QString> seriesOrder;  // series ids in the order their first episodes appear
     QHash<QString, HttpHeaders> headersByAddress;  // only entries that ask for headers
+
+    // The answer to a list action ("get_live_streams", "get_vod_categories", ...); null when the
+    // action is no list.
+    QByteArray list(const QString& action) const;
 };
 
 class PlaylistCatalogue : public QObject {

@@ -46,9 +46,9 @@ TEST(M3uPlaylist, AttributesTitlesGroupsNumbersAndKinds)
     const Playlist list = parse(text, QUrl(QStringLiteral("http://provider.example/get.php?type=m3u")));
     ASSERT_TRUE(list.usable()) << str(list.error);
     EXPECT_EQ(list.guideAddresses, (QStringList{QStringLiteral("http://guide.example/a.xml.gz"), QStringLiteral("http://guide.example/b.xml")}));
-    ASSERT_EQ(list.entries.size(), 7u);
+    ASSERT_EQ(list.size(), 7u);
 
-    const Entry& news = list.entries[0];
+    const Entry news = list.entry(0);
     EXPECT_EQ(news.name, QStringLiteral("News UK, \"HD\""));  // commas and quotes in the title
     EXPECT_EQ(news.group, QStringLiteral("News, World"));
     EXPECT_EQ(news.guideId, QStringLiteral("news.uk"));
@@ -60,7 +60,7 @@ TEST(M3uPlaylist, AttributesTitlesGroupsNumbersAndKinds)
     EXPECT_EQ(news.catchup.days, 2);
     EXPECT_TRUE(news.headers.isEmpty());
 
-    const Entry& sport = list.entries[1];  // attributes without quotes, headers from #EXTVLCOPT
+    const Entry sport = list.entry(1);  // attributes without quotes, headers from #EXTVLCOPT
     EXPECT_EQ(sport.name, QStringLiteral("Sport One"));
     EXPECT_EQ(sport.group, QStringLiteral("Sport"));
     EXPECT_EQ(sport.guideId, QStringLiteral("sport.one"));
@@ -68,26 +68,26 @@ TEST(M3uPlaylist, AttributesTitlesGroupsNumbersAndKinds)
     EXPECT_EQ(sport.headers.value("User-Agent"), QByteArray("Box/1.0"));
     EXPECT_EQ(sport.headers.value("Referer"), QByteArray("http://ref.example/"));
 
-    const Entry& music = list.entries[2];  // #EXTGRP, headers after "|"
+    const Entry music = list.entry(2);  // #EXTGRP, headers after "|"
     EXPECT_EQ(music.group, QStringLiteral("Music"));
     EXPECT_EQ(music.address, QStringLiteral("http://other.example/stream/music"));
     EXPECT_EQ(music.headers.value("User-Agent"), QByteArray("Tuner/2"));
     EXPECT_EQ(music.headers.value("Referer"), QByteArray("http://r.example/"));
-    EXPECT_TRUE(list.entries[3].headers.isEmpty()) << "headers belong to their own entry";
+    EXPECT_TRUE(list.entry(3).headers.isEmpty()) << "headers belong to their own entry";
 
-    EXPECT_EQ(list.entries[3].kind, EntryKind::Movie);
-    EXPECT_EQ(list.entries[3].name, QStringLiteral("The Film (2020)"));
-    const Entry& big = list.entries[4];
+    EXPECT_EQ(list.entry(3).kind, EntryKind::Movie);
+    EXPECT_EQ(list.entry(3).name, QStringLiteral("The Film (2020)"));
+    const Entry big = list.entry(4);
     EXPECT_EQ(big.kind, EntryKind::Episode);
     EXPECT_EQ(big.series, QStringLiteral("Big Show"));
     EXPECT_EQ(big.season, 2);
     EXPECT_EQ(big.episode, 5);
-    const Entry& other = list.entries[5];  // a file extension, an "s1e12" name
+    const Entry other = list.entry(5);  // a file extension, an "s1e12" name
     EXPECT_EQ(other.kind, EntryKind::Episode);
     EXPECT_EQ(other.series, QStringLiteral("Other Show"));
     EXPECT_EQ(other.season, 1);
     EXPECT_EQ(other.episode, 12);
-    const Entry& radio = list.entries[6];  // a relative address, named by tvg-name
+    const Entry radio = list.entry(6);  // a relative address, named by tvg-name
     EXPECT_EQ(radio.address, QStringLiteral("http://provider.example/relative/radio.aac"));
     EXPECT_EQ(radio.name, QStringLiteral("Radio"));
     EXPECT_EQ(radio.number, 4);
@@ -100,12 +100,60 @@ TEST(M3uPlaylist, IdsStayStableAcrossReloadsAndDuplicatesStayApart)
     // The same playlist later: another password, other tokens, another order.
     const QByteArray later = "#EXTM3U\n#EXTINF:-1 tvg-id=x,Two\nhttp://cdn.example/a?token=2\n#EXTINF:-1,One\nhttp://p.example/live/user/new-pass/7.ts\n";
     const Playlist a = parse(first), b = parse(later);
-    ASSERT_EQ(a.entries.size(), 3u);
-    ASSERT_EQ(b.entries.size(), 2u);
-    EXPECT_EQ(a.entries[0].id, b.entries[1].id);
-    EXPECT_EQ(a.entries[1].id, b.entries[0].id);
-    EXPECT_NE(a.entries[1].id, a.entries[2].id) << "a duplicate gets an id of its own";
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(a.entry(0).id, b.entry(1).id);
+    EXPECT_EQ(a.entry(1).id, b.entry(0).id);
+    EXPECT_NE(a.entry(1).id, a.entry(2).id) << "a duplicate gets an id of its own";
     EXPECT_EQ(a.problems.size(), 1);
+}
+
+// Entries are kept as places in the playlist's bytes: addresses in the plain form stay as they
+// stand, every other form is read as a URL; ids find their entries again; broken UTF-8 is mended.
+TEST(M3uPlaylist, AddressesIdsAndTextAsTheReadingKeepsThem)
+{
+    const char* addresses[] = {
+        "http://p.example:8080/live/u/p/1.ts",
+        "https://p.example/movie/u/p/2.mkv?token=a-b_c~d&x=1",
+        "HTTP://P.Example/Live/3.ts",
+        "http://p.example/my channel.ts",
+        "http://p.example/a%20b/4.ts",
+        "http://user:pw@p.example/5.ts",
+        "http://[::1]:8000/6.ts",
+        "http://p.example/{7}.ts",
+        "http://p.example:99999/8.ts",
+    };
+    QByteArray text = "#EXTM3U\n";
+    for (const char* address : addresses)
+        text += QByteArray("#EXTINF:-1,") + address + "\n" + address + "\n";
+    text += "#EXTINF:-1 tvg-id=dup,Twice\nhttp://cdn.example/x\n#EXTINF:-1 tvg-id=dup,Twice\nhttp://cdn.example/x\n";
+    text += "#EXTINF:-1,\nhttp://p.example/Folder/Named%20After%20Me.ts\n";
+    text += "#EXTINF:-1 group-title=\"Bad \xC3\x28 bytes\",Caf\xE9\nhttp://p.example/9.ts\n";
+    const Playlist list = parse(text);
+    ASSERT_TRUE(list.usable()) << str(list.error);
+    size_t at = 0;
+    for (const char* address : addresses) {
+        const QUrl url = QUrl::fromEncoded(QByteArray(address), QUrl::TolerantMode);
+        if (!url.isValid() || url.host().isEmpty())
+            continue;  // left out, as a URL reading would
+        ASSERT_LT(at, list.size()) << address;
+        EXPECT_EQ(str(list.entry(at).address), str(url.toString(QUrl::FullyEncoded))) << address;
+        ++at;
+    }
+    const size_t twice = at;
+    ASSERT_EQ(list.size(), twice + 4);
+    EXPECT_EQ(list.entry(twice).name, list.entry(twice + 1).name);
+    EXPECT_TRUE(list.entry(twice + 1).id.endsWith(QStringLiteral("-2")));
+    EXPECT_EQ(list.entry(twice + 2).name, QStringLiteral("Named After Me.ts")) << "named after the decoded path";
+    EXPECT_EQ(list.entry(twice + 3).name, QStringLiteral("Caf\uFFFD"));
+    EXPECT_EQ(list.entry(twice + 3).group, QStringLiteral("Bad \uFFFD( bytes"));
+
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list.indexOf(list.id(i)), std::optional<size_t>(i)) << str(list.id(i));
+    const QString first = list.id(0);
+    for (const QString& unknown : {QString(), QStringLiteral("xyz"), first + QStringLiteral("-1"), first + QStringLiteral("-2"),
+                                   first + QStringLiteral("x"), first.left(11), QStringLiteral("ffffffffffff")})
+        EXPECT_EQ(list.indexOf(unknown), std::nullopt) << str(unknown);
 }
 
 TEST(M3uPlaylist, BrokenAndHostileShapesEndInEntriesOrAClearMessage)
@@ -131,7 +179,7 @@ TEST(M3uPlaylist, BrokenAndHostileShapesEndInEntriesOrAClearMessage)
     };
     for (const Case& c : cases) {
         const Playlist list = parse(c.text);
-        EXPECT_EQ(list.entries.size(), c.entries) << c.name;
+        EXPECT_EQ(list.size(), c.entries) << c.name;
         EXPECT_EQ(str(list.error), std::string(c.error)) << c.name;
         EXPECT_LE(list.problems.size(), Playlist::kMaxProblems) << c.name;
     }
@@ -141,7 +189,7 @@ TEST(M3uPlaylist, BrokenAndHostileShapesEndInEntriesOrAClearMessage)
         many += "#EXTINF:-1,x\nfile:///x\n";
     many += "#EXTINF:-1,ok\nhttp://a.example/1.ts\n";
     const Playlist bounded = parse(many);
-    EXPECT_EQ(bounded.entries.size(), 1u);
+    EXPECT_EQ(bounded.size(), 1u);
     EXPECT_EQ(bounded.problems.size(), Playlist::kMaxProblems);
 }
 

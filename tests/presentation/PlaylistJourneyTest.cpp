@@ -1,0 +1,141 @@
+// A subscriber who has only a playlist link, on a TV set with arrows, OK and Back alone: a live
+// channel, a film and an episode of the playlist play, each from the playlist's own address.
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/controllers/OwnSignIn.h"
+#include "logic/cubits/VideoCubit.h"
+#include "main/MyApp.h"
+#include "presentation/shell/Navigator.h"
+#include "repository/locale/LocaleApi.h"
+#include "support/ShellFixture.h"
+#include "support/Wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+class PlaylistJourney : public test::ShellFixture {
+protected:
+    PlaylistJourney() : ShellFixture("en", true) {}
+
+    // Signs in with the demo panel's playlist and shows home with its catalogue.
+    test::QuickScene& home()
+    {
+        const QString link = panel_.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus");
+        const QString noGuide;
+        const SignInResult result = QCoro::waitFor(signInWithPlaylist(link, noGuide));
+        EXPECT_TRUE(result.user) << result.detail.toStdString();
+        EXPECT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+        auto& scene = startShell(QSize(1920, 1080));
+        EXPECT_TRUE(test::waitUntil([&] {
+            auto& app = MyApp::instance();
+            return routeIs("/welcome") && app.movieCatyBloc().state().status == CatalogueStatus::Success &&
+                   !app.movieCatyBloc().state().channels.empty() && app.seriesCatyBloc().state().status == CatalogueStatus::Success &&
+                   !app.seriesCatyBloc().state().channels.empty();
+        }, 30000));
+        return scene;
+    }
+    // Presses an arrow until the named control has the focus.
+    bool moveTo(const char* name, Qt::Key arrow, int presses = 8)
+    {
+        for (int i = 0; i < presses && !scene_->focused(name); ++i) {
+            scene_->key(arrow);
+            QTest::qWait(50);
+        }
+        return scene_->focused(name);
+    }
+    // Back until home.
+    bool backHome()
+    {
+        for (int i = 0; i < 6 && !routeIs("/welcome"); ++i) {
+            const QString before = Navigator::instance().currentRoute();
+            scene_->key(Qt::Key_Escape);
+            test::waitUntil([&] { return Navigator::instance().currentRoute() != before; }, 3000);
+        }
+        return test::waitUntil([] { return routeIs("/welcome"); });
+    }
+    // The player is on top and its picture moves.
+    bool playing()
+    {
+        auto& video = MyApp::instance().videoCubit();
+        return test::waitUntil([&] { return routeIs("player") && video.isPlaying() && video.position() >= 1; }, 25000);
+    }
+    // Stream requests of the panel for a path part ("/live/", "/movie/", "/series/").
+    int streamRequests(const char* part) const
+    {
+        int n = 0;
+        for (const auto& request : panel_.requests()) {
+            const QString target = request.toObject().value(QStringLiteral("target")).toString();
+            n += target.contains(QLatin1String(part)) && !target.contains(QLatin1String("get.php"));
+        }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(PlaylistJourney, AChannelAFilmAndAnEpisodePlayByRemote)
+{
+    auto& scene = home();
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_TRUE(LocaleApi::getUser()->serverId->starts_with("@p"));
+
+    // A live channel: its category, the channel previewed, then full screen.
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 15000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_0"); }));
+    ASSERT_TRUE(moveTo("previewBox", Qt::Key_Right, 2));
+    const int liveBefore = streamRequests("/live/demo/demo/");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(playing()) << "the channel plays full screen";
+    EXPECT_GT(streamRequests("/live/demo/demo/"), liveBefore) << "from the playlist's address";
+    scene.shoot(QStringLiteral("playlist-live-player-tv"));
+    ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
+
+    // A film: all films, the first, its details, Play.
+    focusTop("entryMovies");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-movie") && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && scene.focused("posterCard_0"); }, 15000));
+    scene.shoot(QStringLiteral("playlist-movie-list-tv"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && scene.focused("playButton"); }, 15000))
+        << "Play takes the first focus of the details on a TV";
+    scene.shoot(QStringLiteral("playlist-movie-details-tv"));
+    const int moviesBefore = streamRequests("/movie/demo/demo/");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(playing()) << "the film plays";
+    EXPECT_GT(streamRequests("/movie/demo/demo/"), moviesBefore);
+    ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
+
+    // An episode: all series, the first, its seasons, the first episode.
+    focusTop("entrySeries");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-series") && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("series-list") && scene.focused("posterCard_0"); }, 15000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-details") && scene.focused("watchButton"); }, 15000));
+    scene.shoot(QStringLiteral("playlist-series-details-tv"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-seasons") && scene.focused("seasonCard_0"); }, 15000));
+    ASSERT_TRUE(moveTo("episodeCard_0", Qt::Key_Right, 3));
+    scene.shoot(QStringLiteral("playlist-seasons-tv"));
+    const int episodesBefore = streamRequests("/series/demo/demo/");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(playing()) << "the episode plays";
+    EXPECT_GT(streamRequests("/series/demo/demo/"), episodesBefore);
+    ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
+}
