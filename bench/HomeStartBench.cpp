@@ -4,11 +4,15 @@
 // "Home: catalogue rows painted" line, which also carries the program's longest interface-thread
 // stall since the home screen started. Warm runs have the files in the page cache; a cold run,
 // measured when the page cache can be dropped (root, or sudo without a password), reads the
-// program, its libraries and the cached catalogue from the disk.
+// program, its libraries and the cached catalogue from the disk. Then the same for a profile signed
+// in with the panel's M3U playlist of that catalogue (read again from the response cache, parsed
+// and made into the catalogue at start).
 
 #include "BenchSupport.h"
 
 #include "core/ErrorZone.h"
+#include "logic/controllers/OwnSignIn.h"
+#include "platform/secrets/SecretBox.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/IpTvApi.h"
 #include "repository/locale/DataDirectory.h"
@@ -118,6 +122,35 @@ int main(int argc, char** argv)
     }
     std::printf("start to painted home (large catalogue cached): warm %lld ms median of %zu (goal <= 1000 ms)\n",
                 static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))), warm.size());
+    QTemporaryDir playlistData;
+    {
+        DataDirectory::set(playlistData.path());
+        SecretBox::resetKeys();  // the new folder's profile is sealed with its own key
+        Storage::open(QStringLiteral("settings"));
+        QCoro::waitFor(CacheManager::instance().init());
+        const QString link = panel.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus");
+        const QString noGuide;
+        const SignInResult signedIn = QCoro::waitFor(signInWithPlaylist(link, noGuide));
+        if (!signedIn.user) {
+            std::fprintf(stderr, "the playlist sign-in failed: %s\n", qPrintable(signedIn.detail));
+            return 1;
+        }
+        QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+        CacheManager::instance().shutdown();
+        Storage::closeAll();
+    }
+    std::vector<qint64> playlistWarm;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 ms = startToPaintedHome(panel.base(), playlistData.path());
+        if (ms < 0)
+            return 1;
+        playlistWarm.push_back(ms);
+        std::printf("playlist run %d: %lld ms; %s\n", run + 1, static_cast<long long>(ms), qPrintable(stallNote));
+    }
+    std::printf("start to painted home (the same catalogue as a cached M3U playlist): warm %lld ms median of %zu (the panel's: %lld ms)\n",
+                static_cast<long long>(bench::median(std::vector<double>(playlistWarm.begin(), playlistWarm.end()))), playlistWarm.size(),
+                static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))));
+    DataDirectory::set(data.path());
     if (dropPageCache()) {
         const qint64 cold = startToPaintedHome(panel.base(), data.path());
         std::printf("start to painted home (large catalogue cached): cold page cache %lld ms (goal <= 1000 ms)\n", static_cast<long long>(cold));

@@ -228,6 +228,10 @@ QCoro::Task<void> HomeController::rebuild()
     const auto successList = [](const auto& bloc) {
         return bloc.state().status == CatalogueStatus::Success ? bloc.state().channels : std::decay_t<decltype(bloc.state().channels)>();
     };
+    // Rows made once every list is in are the catalogue's rows, whichever of them the catalogue
+    // fills (a playlist has no ratings, so no top-rated rows).
+    const auto loaded = [](const auto& bloc) { return bloc.state().status == CatalogueStatus::Success; };
+    const bool allLoaded = loaded(app.liveCatyBloc()) && loaded(app.movieCatyBloc()) && loaded(app.seriesCatyBloc());
     inputs.live = successList(app.liveCatyBloc());
     inputs.movies = successList(app.movieCatyBloc());
     inputs.series = successList(app.seriesCatyBloc());
@@ -253,10 +257,7 @@ QCoro::Task<void> HomeController::rebuild()
     }
     built_ = std::move(rows);
     rows_ = std::move(list);
-    const auto hasRow = [this](const char* key) {
-        return std::any_of(built_.begin(), built_.end(), [key](const HomeRow& row) { return row.key == QLatin1String(key); });
-    };
-    catalogueRowsShown_ = hasRow("live_channels") && hasRow("top_rated") && hasRow("top_series");
+    catalogueRowsShown_ = allLoaded && !built_.isEmpty();
     emit rowsChanged();
 }
 
