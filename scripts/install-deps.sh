@@ -11,6 +11,8 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
   qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev libqt6opengl6-dev
+  # the desktop's file chooser (the playlist file)
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   # the QtQml types described for qmllint (Timer, Connections, ListModel)
   qml6-module-qtqml qml6-module-qtqml-models
   # async, JSON, crypto, secrets

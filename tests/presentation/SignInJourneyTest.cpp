@@ -16,6 +16,9 @@
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -523,4 +526,51 @@ TEST_F(SignInJourney, WithoutADirectoryTheNumberIsNotOfferedAndAPlaylistSignsInB
     ASSERT_TRUE(homeReady());
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_live_channels"); }, 15000)) << "the playlist fills home";
     scene.shoot(QStringLiteral("home-by-playlist-tv-en"));
+}
+
+// On the desktop a playlist file is chosen in a file chooser; the field shows its path and the
+// sign-in reads the file.
+TEST_F(SignInJourney, APlaylistFileChosenOnTheDesktopSignsIn)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("my list.m3u"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1 group-title=\"News\",Demo One\n" + panel_.base().toUtf8() + "/live/demo/demo/1.ts\n"
+                   "#EXTINF:-1 group-title=\"Films\",A Film\n" + panel_.base().toUtf8() + "/movie/demo/demo/1002.mp4\n");
+    }
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    ASSERT_TRUE(moveTo("wayAddress", Qt::Key_Down, 12));
+    ASSERT_TRUE(moveTo("wayPlaylist", Qt::Key_Right, 2));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-playlist"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("playlistField"); }));
+    ASSERT_TRUE(moveTo("chooseFileButton", Qt::Key_Down, 3));
+    scene.shoot(QStringLiteral("register-playlist-desktop-en"));
+    scene.key(Qt::Key_Return);
+    auto* chooser = scene.root()->findChild<QObject*>(QStringLiteral("playlistFileDialog"));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return chooser->property("visible").toBool(); })) << "Return opens the file chooser";
+    scene.shoot(QStringLiteral("playlist-file-chooser-en"));
+    EXPECT_EQ(chooser->property("currentFolder").toUrl(), QUrl::fromLocalFile(QDir::homePath())) << "it opens at home";
+    // The user goes to the folder (the only playlist in it is listed), picks the file and opens it.
+    chooser->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+    QTest::qWait(500);
+    scene.key(Qt::Key_Down);
+    QTest::qWait(100);
+    scene.shoot(QStringLiteral("playlist-file-chooser-folder-en"));
+    scene.key(Qt::Key_Return);
+    QQuickItem* field = scene.item("playlistField");
+    ASSERT_TRUE(test::waitUntil([&] { return field->property("text").toString() == path; })) << field->property("text").toString().toStdString();
+
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down, 4));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000)) << route().toStdString();
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_TRUE(LocaleApi::getUser()->serverId->starts_with("@p"));
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("my list.m3u")) << "named after the file";
+    ASSERT_TRUE(homeReady());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_live_channels"); }, 15000));
 }

@@ -4,7 +4,9 @@
 // step (with the host choice) and the combined TV screen. QML shows the controls and calls one
 // method per user action.
 
+#include <QDir>
 #include <QObject>
+#include <QUrl>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -45,8 +47,11 @@ class RegisterController : public QObject {
     Q_PROPERTY(QVariantList hostChoices READ hostChoices NOTIFY changed)
     Q_PROPERTY(QString chosenHostLabel READ chosenHostLabel NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // Where the desktop's file chooser opens: the user's home folder.
+    Q_PROPERTY(QUrl homeFolder READ homeFolder CONSTANT)
 public:
     explicit RegisterController(QObject* parent = nullptr);
+    static QUrl homeFolder() { return QUrl::fromLocalFile(QDir::homePath()); }
 
     QString providerName() const;
     bool hostPickerVisible() const;
