@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
+  # a window manager on the test display, as on a user's desktop
+  openbox
   # a real DLNA renderer for the casting tests (on a private network of namespaces), with the
   # GStreamer plug-ins it needs to play the demo media
   gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav iproute2

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs a command on an Xvfb server of its own. The server picks a free display itself
-# (-displayfd), so tests running side by side never race for one.
+# Runs a command on an Xvfb server of its own, with the openbox window manager on it, as a user's
+# desktop has one. The server picks a free display itself (-displayfd), so tests running side by
+# side never race for one.
 set -u
 dir=$(mktemp -d)
 mkfifo "$dir/display"
@@ -8,8 +9,19 @@ Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/display" >/dev/nul
 server=$!
 read -r display < "$dir/display"
 rm -rf "$dir"
+manager=""
+if command -v openbox >/dev/null; then
+  DISPLAY=":$display" openbox --sm-disable >/dev/null 2>&1 &
+  manager=$!
+  # Until it has taken the screen.
+  for _ in $(seq 1 50); do
+    DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+  done
+fi
 DISPLAY=":$display" "$@"
 status=$?
+[ -n "$manager" ] && kill "$manager" 2>/dev/null
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 exit $status
