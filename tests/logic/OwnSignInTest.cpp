@@ -275,3 +275,33 @@ TEST_F(OwnSignInTest, EntryHeadersAreCleanAndOnlyForTheirEntry)
     EXPECT_EQ(plain.value("User-Agent"), ServerSession::instance().streamUserAgent());
     EXPECT_FALSE(plain.contains("Referer"));
 }
+
+// A provider the program made goes with its last profile, and not before: neither while another
+// stored profile nor while the current one signs in with it.
+TEST_F(OwnSignInTest, AnOwnProviderIsForgottenWithItsLastProfile)
+{
+    const auto forget = [](const QString& id) {
+        QFuture<bool> done = own::forgetIfUnused(id);
+        EXPECT_TRUE(test::waitUntil([&] { return done.isFinished(); }));
+        return done.isFinished() && done.result();
+    };
+    const SignInResult listed = playlist(playlistLink());
+    ASSERT_TRUE(listed.user) << listed.detail.toStdString();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(*listed.user)));
+    const QString playlistId = QString::fromStdString(*listed.user->serverId);
+    ASSERT_TRUE(own::find(playlistId));
+    EXPECT_FALSE(forget((playlistId))) << "its profile is stored and current";
+
+    const SignInResult other = address(panel_.base(), QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(other.user) << other.detail.toStdString();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(*other.user)));
+    const QString addressId = QString::fromStdString(*other.user->serverId);
+    EXPECT_FALSE(forget((playlistId))) << "still listed";
+
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(listed.user->username(), listed.user->serverId)));
+    EXPECT_TRUE(forget((playlistId)));
+    EXPECT_FALSE(own::find(playlistId)) << "record and sealed addresses are gone";
+    EXPECT_TRUE(own::find(addressId)) << "the other provider stays";
+    EXPECT_FALSE(forget((addressId))) << "the current profile's provider stays";
+    EXPECT_FALSE(forget((QStringLiteral("1")))) << "a directory's provider is none of these";
+}

@@ -18,7 +18,9 @@
 #include "presentation/shell/Theme.h"
 #include "presentation/shell/Toaster.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/own/OwnProviders.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
@@ -204,7 +206,12 @@ QCoro::Task<void> ProfilesController::runRemove(UserModel profile)
     const std::optional<std::string> username = profile.username().value_or(std::string());
     const std::optional<std::string> serverId = profile.serverId.value_or(std::string());
     const bool removed = co_await LocaleApi::removeUserFromList(username, serverId);
-    if (!removed || !self)
+    if (!removed)
+        co_return;
+    // A provider the program made itself (an address or a playlist) goes with its last profile.
+    QFuture<bool> forgotten = own::forgetIfUnused(QString::fromStdString(*serverId));
+    co_await forgotten;
+    if (!self)
         co_return;
     Toaster::instance().showSnackbar(QStringLiteral("success"), QStringLiteral("user_removed"));
     load();

@@ -2,9 +2,12 @@
 
 #include "helpers/DebugLog.h"
 #include "platform/secrets/SecretBox.h"
+#include "repository/locale/LocaleApi.h"
 #include "repository/locale/Storage.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QUrl>
 
 namespace quorvel::own {
@@ -147,6 +150,28 @@ QFuture<bool> save(const OwnProvider& provider)
         return settings().write(kKey, std::move(all));
     } catch (const std::exception& e) {
         debugLine(lcStorage(), QStringLiteral("Error save own provider: "), e.what());
+        return QtFuture::makeReadyFuture(false);
+    }
+}
+
+QFuture<bool> forgetIfUnused(const QString& id)
+{
+    if (!isOwnProviderId(id))
+        return QtFuture::makeReadyFuture(false);
+    const std::string key = id.toStdString();
+    const auto usesIt = [&key](const UserModel& profile) { return profile.serverId == key; };
+    const std::vector<UserModel> profiles = LocaleApi::getAllUsers();
+    const std::optional<UserModel> current = LocaleApi::getUser();
+    if (std::any_of(profiles.begin(), profiles.end(), usesIt) || (current && usesIt(*current)))
+        return QtFuture::makeReadyFuture(false);
+    try {
+        ordered_json all = settings().read(kKey).value_or(ordered_json::object());
+        if (!all.is_object() || !all.contains(key))
+            return QtFuture::makeReadyFuture(false);
+        all.erase(key);
+        return settings().write(kKey, std::move(all));
+    } catch (const std::exception& e) {
+        debugLine(lcStorage(), QStringLiteral("Error forget own provider: "), e.what());
         return QtFuture::makeReadyFuture(false);
     }
 }

@@ -49,6 +49,9 @@ std::optional<OwnProvider> find(const QString& id);
 // Stores (or replaces) a provider. Addresses holding secrets (a playlist link with the account in
 // it) are kept protected, like passwords.
 QFuture<bool> save(const OwnProvider& provider);
+// Forgets the provider of an id once no stored profile (nor the current one) signs in with it:
+// its record and its protected addresses go with its last profile. True when it was forgotten.
+QFuture<bool> forgetIfUnused(const QString& id);
 
 }  // namespace own
 
