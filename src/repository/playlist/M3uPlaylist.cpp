@@ -1,7 +1,6 @@
 #include "repository/playlist/M3uPlaylist.h"
 
 #include <QCryptographicHash>
-#include <QHash>
 
 #include <algorithm>
 #include <charconv>
@@ -280,7 +279,6 @@ private:
     quint16 headerDays_ = 0;
     QByteArrayView headerSource_;
     int liveNumber_ = 0;
-    QHash<quint64, quint16> seen_;  // identities, for duplicates
 };
 
 void Reader::readHeader(QByteArrayView line)
@@ -413,17 +411,15 @@ void Reader::readEntry(QByteArrayView line, int lineNumber)
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha1);
     for (int i = 0; i < 6; ++i)
         entry.idHash = (entry.idHash << 8) | quint8(hash[i]);
-    quint16& count = seen_[entry.idHash];
-    count = quint16(std::min(count + 1, 65535));
-    entry.appearance = count;
     out_.entries_.push_back(entry);
-    if (count > 1)
-        problem(QStringLiteral("line %1: \"%2\" appears %3 times").arg(lineNumber).arg(QString::fromUtf8(name)).arg(count));
 }
 
 void Reader::read()
 {
     QByteArrayView all(out_.bytes_);
+    // Room for as many entries as a playlist of this size usually holds: growing the list on the
+    // way would hold it twice for a moment. Room not used is never touched.
+    out_.entries_.reserve(size_t(all.size() / 100) + 16);
     if (all.startsWith("\xEF\xBB\xBF"))
         all = all.sliced(3);
     int lineNumber = 0;
@@ -468,11 +464,26 @@ void Reader::read()
     }
     if (!sawHeader && !out_.entries_.empty())
         problem(QStringLiteral("no #EXTM3U header: read as a playlist all the same"));
-    seen_ = {};
-    out_.byId_.reserve(out_.entries_.size());
+    // Entries of the same identity are told apart by the order they appear in: sorted by
+    // identity, then place, each run numbers its entries.
+    auto& byId = out_.byId_;
+    byId.reserve(out_.entries_.size());
     for (size_t i = 0; i < out_.entries_.size(); ++i)
-        out_.byId_.emplace_back(out_.entries_[i].idHash | (quint64(out_.entries_[i].appearance) << 48), quint32(i));
-    std::sort(out_.byId_.begin(), out_.byId_.end());
+        byId.emplace_back(out_.entries_[i].idHash, quint32(i));
+    std::sort(byId.begin(), byId.end());
+    for (size_t run = 0; run < byId.size();) {
+        size_t end = run + 1;
+        while (end < byId.size() && byId[end].first == byId[run].first)
+            ++end;
+        for (size_t k = run; k < end; ++k) {
+            StoredEntry& entry = out_.entries_[byId[k].second];
+            entry.appearance = quint16(std::min<size_t>(k - run + 1, 65535));
+            byId[k].first = Playlist::idKey(entry.idHash, entry.appearance);  // still in order
+            if (entry.appearance > 1)
+                problem(QStringLiteral("entry %1: \"%2\" appears %3 times").arg(byId[k].second + 1).arg(out_.string(entry.name)).arg(entry.appearance));
+        }
+        run = end;
+    }
 }
 
 const char* kindName(EntryKind kind)
@@ -535,7 +546,7 @@ std::optional<size_t> Playlist::indexOf(QStringView id) const
         if (!ok || appearance < 2 || appearance > 65535)
             return std::nullopt;
     }
-    const quint64 key = hash | (appearance << 48);
+    const quint64 key = idKey(hash, quint16(appearance));
     const auto found = std::lower_bound(byId_.begin(), byId_.end(), std::pair<quint64, quint32>(key, 0));
     if (found == byId_.end() || found->first != key)
         return std::nullopt;

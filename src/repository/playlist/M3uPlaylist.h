@@ -95,6 +95,7 @@ public:
     std::optional<size_t> indexOf(QStringView id) const;
 
 private:
+    static quint64 idKey(quint64 hash, quint16 appearance) { return (hash << 16) | appearance; }
     friend class Reader;
     friend Playlist parse(const QByteArray& bytes, const QUrl& base);
     QByteArray bytes_;  // the playlist as read (valid UTF-8)
@@ -102,7 +103,7 @@ private:
     std::vector<StoredEntry> entries_;
     std::vector<HttpHeaders> headers_;
     QStringList modes_{QString()};                       // catch-up modes, the first one none
-    std::vector<std::pair<quint64, quint32>> byId_;      // (id key, index), sorted
+    std::vector<std::pair<quint64, quint32>> byId_;      // (idKey, index), sorted
 };
 
 // Reads a playlist's bytes; relative addresses resolve against `base` (where the playlist came
