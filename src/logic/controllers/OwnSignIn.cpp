@@ -62,6 +62,15 @@ QCoro::Task<SignInResult> signInWithAddress(QString typed, QString username, QSt
         co_return refused(SignInFailure::BadAddress, QStringLiteral("not an http(s) panel address"));
     const QString id = own::providerId(OwnProviderKind::Address, address);
     SignInResult result = co_await AuthApi::signIn(username, password, address, id);
+    // Typed without a scheme, the address is tried over http:// first. A panel that speaks only
+    // HTTPS may drop such a request without an answer: it is tried again over https://.
+    if (!result.user && result.failure == SignInFailure::Unreachable && !typed.contains(QLatin1String("://")) &&
+        address.startsWith(QLatin1String("http://"))) {
+        const QString secure = QStringLiteral("https://") + address.mid(7);
+        SignInResult retried = co_await AuthApi::signIn(username, password, secure, id);
+        if (retried.user || moreTelling(result.failure, retried.failure) == retried.failure)
+            result = std::move(retried);
+    }
     if (!result.user)
         co_return result;
     UserModel user = std::move(*result.user);

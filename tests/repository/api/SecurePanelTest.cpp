@@ -70,6 +70,33 @@ TEST(SecurePanel, DirectorySignInAndCatalogueOverHttpsWithATrustedCertificate)
     EXPECT_TRUE(catalogue.out.contains(QStringLiteral("live channels: 400 (network,"))) << catalogue.out.toStdString();
 }
 
+// A subscriber types the panel's address without a scheme: plain HTTP is tried first, then HTTPS,
+// which the panel speaks; the panel's own playlist is read over HTTPS too.
+TEST(SecurePanel, AnAddressWithoutSchemeSignsInOverHttpsAndAPlaylistIsReadOverHttps)
+{
+    const auto& pki = quorvel::test::TestCertificates::get();
+    quorvel::test::DemoPanel panel(tlsPanel(pki.serverCert, pki.serverKey));
+    ASSERT_TRUE(panel.base().startsWith(QLatin1String("https://"))) << panel.base().toStdString();
+    QTemporaryDir data;
+    const QStringList global{QStringLiteral("--data-dir"), data.path()};
+    const CliResult signedIn = cli(global + QStringList{QStringLiteral("sign-in"), QStringLiteral("--address"), panel.base().mid(8),
+                                                        QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--password"),
+                                                        QStringLiteral("demo")},
+                                   pki.authority);
+    ASSERT_EQ(signedIn.code, 0) << signedIn.out.toStdString() << signedIn.err.toStdString();
+    EXPECT_TRUE(signedIn.out.contains(QStringLiteral("\"server_id\":\"@a"))) << signedIn.out.toStdString();
+    const CliResult catalogue = cli(global + QStringList{QStringLiteral("catalogue")}, pki.authority);
+    EXPECT_EQ(catalogue.code, 0) << catalogue.err.toStdString();
+    EXPECT_TRUE(catalogue.out.contains(QStringLiteral("movies: 300 (network,"))) << catalogue.out.toStdString();
+
+    const QString link = panel.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus");
+    const CliResult trusted = cli({QStringLiteral("playlist"), link}, pki.authority);
+    EXPECT_EQ(trusted.code, 0) << trusted.out.toStdString() << trusted.err.toStdString();
+    EXPECT_TRUE(trusted.out.startsWith(QStringLiteral("entries: "))) << trusted.out.toStdString();
+    const CliResult untrusted = cli({QStringLiteral("playlist"), link}, QString());
+    EXPECT_EQ(untrusted.code, 1) << "an untrusted certificate is no playlist: " << untrusted.out.toStdString();
+}
+
 TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
 {
     const auto& pki = quorvel::test::TestCertificates::get();
