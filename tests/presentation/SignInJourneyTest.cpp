@@ -2,6 +2,7 @@
 // events against the demo panel.
 #include "logic/blocs/AuthBloc.h"
 #include "logic/controllers/ProfileSwitch.h"
+#include "logic/cubits/VideoCubit.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
@@ -573,4 +574,67 @@ TEST_F(SignInJourney, APlaylistFileChosenOnTheDesktopSignsIn)
     EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("my list.m3u")) << "named after the file";
     ASSERT_TRUE(homeReady());
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_live_channels"); }, 15000));
+}
+
+// With the mouse alone (and typing into the fields): signed in by the panel's address, a film, a
+// live channel and an episode play from home.
+TEST_F(SignInJourney, ByThePanelAddressWithTheMouseAFilmAChannelAndAnEpisodePlay)
+{
+    auto& scene = startShell();
+    auto& video = MyApp::instance().videoCubit();
+    const auto playing = [&] { return test::waitUntil([&] { return routeIs("player") && video.isPlaying() && video.position() >= 1; }, 25000); };
+    // The back arrow, or for a live channel the minimise button.
+    const auto leavePlayer = [&](const char* backTo, const char* button = "backButton") {
+        if (!video.showControls())
+            scene.click("videoSurface");  // shows the controls
+        EXPECT_TRUE(test::waitUntil([&] { return video.showControls() && scene.shown(button); })) << button;
+        QTest::qWait(300);  // the controls fade in
+        scene.click(button);
+        return test::waitUntil([&] { return routeIs(backTo); }, 10000);
+    };
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("wayAddress"); }));
+    scene.click("wayAddress");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register-address"); })) << route().toStdString();
+    settle();
+    scene.click("addressField");
+    scene.type(panel_.base());
+    scene.click("usernameField");
+    scene.type(QStringLiteral("demo"));
+    scene.click("passwordField");
+    scene.type(QStringLiteral("demo"));
+    scene.click("addUserButton");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); })) << route().toStdString();
+    ASSERT_TRUE(homeReady());
+
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("card_top_rated_0"); }, 15000));
+    scene.click("card_top_rated_0");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && scene.shown("playButton"); }, 15000));
+    settle();
+    scene.click("playButton");
+    ASSERT_TRUE(playing()) << "the film plays";
+    ASSERT_TRUE(leavePlayer("movie-details")) << route().toStdString();
+    scene.click("detailsBack");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); })) << route().toStdString();
+
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("card_live_channels_0"); }));
+    scene.click("card_live_channels_0");
+    ASSERT_TRUE(playing()) << "the channel plays";
+    ASSERT_TRUE(leavePlayer("/welcome", "minimiseButton")) << route().toStdString();
+
+    // Series through their categories: all series, the first.
+    scene.click("entrySeries");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-series") && scene.shown("categoryCard_0"); })) << route().toStdString();
+    settle();
+    scene.click("categoryCard_0");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("series-list") && scene.shown("posterCard_0"); }, 15000)) << route().toStdString();
+    settle();
+    scene.click("posterCard_0");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-details") && scene.shown("watchButton"); }, 15000)) << route().toStdString();
+    settle();
+    scene.click("watchButton");
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-seasons") && scene.shown("episodeCard_0"); }, 15000));
+    settle();
+    scene.click("episodeCard_0");
+    ASSERT_TRUE(playing()) << "the episode plays";
 }
