@@ -532,7 +532,8 @@ const HttpHeaders* Playlist::headers(size_t index) const
 
 std::optional<size_t> Playlist::indexOf(QStringView id) const
 {
-    if (id.size() < 12)
+    const auto isHex = [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); };
+    if (id.size() < 12 || !std::all_of(id.begin(), id.begin() + 12, isHex))
         return std::nullopt;
     bool ok = false;
     const quint64 hash = id.first(12).toULongLong(&ok, 16);

@@ -152,7 +152,7 @@ TEST(M3uPlaylist, AddressesIdsAndTextAsTheReadingKeepsThem)
         EXPECT_EQ(list.indexOf(list.id(i)), std::optional<size_t>(i)) << str(list.id(i));
     const QString first = list.id(0);
     for (const QString& unknown : {QString(), QStringLiteral("xyz"), first + QStringLiteral("-1"), first + QStringLiteral("-2"),
-                                   first + QStringLiteral("x"), first.left(11), QStringLiteral("ffffffffffff")})
+                                   first + QStringLiteral("x"), first.left(11), QStringLiteral("ffffffffffff"), QStringLiteral(" ") + first.left(11)})
         EXPECT_EQ(list.indexOf(unknown), std::nullopt) << str(unknown);
 }
 
