@@ -67,6 +67,19 @@ protected:
         auto& video = MyApp::instance().videoCubit();
         return test::waitUntil([&] { return routeIs("player") && video.isPlaying() && video.position() >= 1; }, 25000);
     }
+    // From home with OK alone: a kind's categories, its first card ("all"), the first poster of
+    // the list, its details with `primary` focused.
+    void openFirstDetails(const char* entry, const char* categories, const char* list, const char* details, const char* primary)
+    {
+        focusTop(entry);
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs(categories) && scene_->focused("categoryCard_0"); }));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs(list) && scene_->focused("posterCard_0"); }, 15000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs(details) && scene_->focused(primary); }, 15000))
+            << primary << " takes the first focus of the details on a TV";
+    }
     // Stream requests of the panel for a path part ("/live/", "/movie/", "/series/").
     int streamRequests(const char* part) const
     {
@@ -104,15 +117,7 @@ TEST_F(PlaylistJourney, AChannelAFilmAndAnEpisodePlayByRemote)
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
 
     // A film: all films, the first, its details, Play.
-    focusTop("entryMovies");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-movie") && scene.focused("categoryCard_0"); }));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && scene.focused("posterCard_0"); }, 15000));
-    scene.shoot(QStringLiteral("playlist-movie-list-tv"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && scene.focused("playButton"); }, 15000))
-        << "Play takes the first focus of the details on a TV";
+    ASSERT_NO_FATAL_FAILURE(openFirstDetails("entryMovies", "/categories-movie", "movie-list", "movie-details", "playButton"));
     scene.shoot(QStringLiteral("playlist-movie-details-tv"));
     const int moviesBefore = streamRequests("/movie/demo/demo/");
     scene.key(Qt::Key_Return);
@@ -121,13 +126,7 @@ TEST_F(PlaylistJourney, AChannelAFilmAndAnEpisodePlayByRemote)
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
 
     // An episode: all series, the first, its seasons, the first episode.
-    focusTop("entrySeries");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-series") && scene.focused("categoryCard_0"); }));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("series-list") && scene.focused("posterCard_0"); }, 15000));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-details") && scene.focused("watchButton"); }, 15000));
+    ASSERT_NO_FATAL_FAILURE(openFirstDetails("entrySeries", "/categories-series", "series-list", "serie-details", "watchButton"));
     scene.shoot(QStringLiteral("playlist-series-details-tv"));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("serie-seasons") && scene.focused("seasonCard_0"); }, 15000));

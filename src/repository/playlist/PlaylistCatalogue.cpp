@@ -246,7 +246,6 @@ QByteArray liveStreams(const PlaylistAnswers& answers)
 {
     const playlist::Playlist& list = answers.playlist;
     QByteArray out = "[";
-    out.reserve(qsizetype(list.size()) * 200);
     for (size_t i = 0; i < list.size(); ++i) {
         const playlist::StoredEntry& entry = list.stored(i);
         if (entry.kind != playlist::EntryKind::Live)
@@ -271,7 +270,6 @@ QByteArray liveStreams(const PlaylistAnswers& answers)
             .number("tv_archive_duration", archive ? std::max<int>(entry.catchupDays, 1) : 0);
     }
     out += ']';
-    out.squeeze();
     return out;
 }
 
