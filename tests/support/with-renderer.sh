@@ -68,7 +68,9 @@ export QUORVEL_RENDERER_NAME="$name" QUORVEL_RENDERER_LOG="$log" QUORVEL_RENDERE
 ip netns exec "$cli" "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
-  echo "with-renderer: the renderer's log:"; tail -40 "$log"
+  echo "with-renderer: what the renderer was told and did:"
+  grep -E "Set uri|TransportState:|ERROR|Could not" "$log" | cut -c1-300 | tail -60
+  echo "with-renderer: the end of the renderer's log:"; tail -20 "$log"
 fi
 rm -f "$log"
 exit "$status"
