@@ -5,8 +5,8 @@
 // stall since the home screen started. Warm runs have the files in the page cache; a cold run,
 // measured when the page cache can be dropped (root, or sudo without a password), reads the
 // program, its libraries and the cached catalogue from the disk. Then the same for a profile signed
-// in with the panel's M3U playlist of that catalogue (read again from the response cache, parsed
-// and made into the catalogue at start).
+// in with the panel's M3U playlist of that catalogue, whose first session kept the lists made from
+// it (a start shows them and reads the playlist from the response cache behind them).
 
 #include "BenchSupport.h"
 
@@ -136,15 +136,17 @@ int main(int argc, char** argv)
             return 1;
         }
         QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+        QCoro::waitFor(fillCache());  // the first session's home asked for the lists
         CacheManager::instance().shutdown();
         Storage::closeAll();
     }
     std::vector<qint64> playlistWarm;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 4; ++run) {
         const qint64 ms = startToPaintedHome(panel.base(), playlistData.path());
         if (ms < 0)
             return 1;
-        playlistWarm.push_back(ms);
+        if (run > 0)  // the first run warms the page cache
+            playlistWarm.push_back(ms);
         std::printf("playlist run %d: %lld ms; %s\n", run + 1, static_cast<long long>(ms), qPrintable(stallNote));
     }
     std::printf("start to painted home (the same catalogue as a cached M3U playlist): warm %lld ms median of %zu (the panel's: %lld ms)\n",

@@ -13,6 +13,7 @@
 #include "repository/locale/ProfileKey.h"
 #include "repository/own/OwnProviders.h"
 #include "repository/playlist/PlaylistCatalogue.h"
+#include "repository/playlist/PlaylistStore.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
@@ -304,4 +305,85 @@ TEST_F(OwnSignInTest, AnOwnProviderIsForgottenWithItsLastProfile)
     EXPECT_TRUE(own::find(addressId)) << "the other provider stays";
     EXPECT_FALSE(forget((addressId))) << "the current profile's provider stays";
     EXPECT_FALSE(forget((QStringLiteral("1")))) << "a directory's provider is none of these";
+}
+
+// A later start shows the lists made from the playlist as they were kept, without reading the
+// playlist first; it is read behind them, and streams wait for it. Forgetting the provider
+// forgets all of it.
+TEST_F(OwnSignInTest, AStartShowsTheKeptListsAndReadsThePlaylistBehindThem)
+{
+    const SignInResult result = playlist(playlistLink());
+    ASSERT_TRUE(result.user) << result.detail.toStdString();
+    const QString id = serverIdOf(result);
+    auto& api = IpTvApi::instance();
+    const auto live = QCoro::waitFor(api.loadAllLiveChannels());
+    ASSERT_TRUE(live && !live->empty());
+    const QString firstChannel = json::toQString(live->records().front().streamId());
+    ASSERT_TRUE(test::waitUntil([&] { return playlist_store::has(id); })) << "the download is kept in a file of its own";
+
+    auto& catalogue = PlaylistCatalogue::instance();
+    catalogue.clear();  // as after a start: nothing read yet, the cache as it was left
+    ASSERT_FALSE(catalogue.streamsKnown(id));
+    const QString action = QStringLiteral("get_live_streams");
+    const QString none;
+    const auto kept = QCoro::waitFor(catalogue.answer(id, action, none));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(IpTvApi::decodeLive(*kept).size(), live->size());
+    EXPECT_FALSE(catalogue.streamsKnown(id)) << "answered before the playlist was read";
+    EXPECT_TRUE(generateLiveUrl(*result.user, firstChannel).isEmpty());
+    QCoro::waitFor(streamAddressesReady());
+    EXPECT_TRUE(catalogue.streamsKnown(id));
+    EXPECT_TRUE(generateLiveUrl(*result.user, firstChannel).startsWith(panel_.base()));
+
+    const auto provider = own::find(id);
+    ASSERT_TRUE(provider);
+    catalogue.forgetCached(id, provider->playlistAddress);
+    EXPECT_FALSE(catalogue.streamsKnown(id));
+    EXPECT_FALSE(playlist_store::has(id));
+    EXPECT_EQ(CacheManager::instance().size(), 0) << "nor do the lists made from it";
+}
+
+// The kept lists belong to the playlist they were made from: a local file changed since, or a
+// refresh that read a different playlist, is not answered with the old ones.
+TEST_F(OwnSignInTest, KeptListsFollowThePlaylistTheyWereMadeFrom)
+{
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    const auto channels = [](int count) {
+        QByteArray text = "#EXTM3U\n";
+        for (int i = 1; i <= count; ++i)
+            text += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) + "\nhttp://127.0.0.1:9/live/u/p/" + QByteArray::number(i) +
+                    ".ts\n";
+        return text;
+    };
+    const QString file = writeFile(QStringLiteral("own.m3u"), channels(1));
+    const SignInResult result = playlist(file);
+    ASSERT_TRUE(result.user) << result.detail.toStdString();
+    auto& api = IpTvApi::instance();
+    auto& catalogue = PlaylistCatalogue::instance();
+    const auto liveCount = [&] {
+        const auto list = QCoro::waitFor(api.loadAllLiveChannels());
+        return list ? int(list->size()) : -1;
+    };
+    ASSERT_EQ(liveCount(), 1);
+    catalogue.clear();
+    EXPECT_EQ(liveCount(), 1) << "kept";
+
+    // Changed between two starts.
+    writeFile(QStringLiteral("own.m3u"), channels(2));
+    catalogue.clear();
+    EXPECT_EQ(liveCount(), 2);
+    catalogue.clear();
+    EXPECT_EQ(liveCount(), 2) << "kept anew";
+
+    // Changed, then refreshed: the next start shows what the refresh read.
+    writeFile(QStringLiteral("own.m3u"), channels(3));
+    clock.advance(std::chrono::minutes(5));
+    CacheManager::setBypass(true);
+    catalogue.requestReload();
+    EXPECT_EQ(liveCount(), 3);
+    CacheManager::setBypass(false);
+    catalogue.clear();
+    EXPECT_EQ(liveCount(), 3);
+    Clock::setInstance(nullptr);
 }

@@ -245,7 +245,18 @@ void LiveChannelsController::playPreview()
     const auto user = LocaleApi::getUser();
     if (!user || previewStreamId_.isEmpty())
         return;
-    preview_.play(generateLiveUrl(*user, previewStreamId_));
+    if (streamAddressesKnown(*user)) {
+        preview_.play(generateLiveUrl(*user, previewStreamId_));
+        return;
+    }
+    // Right after a start a playlist may still be being read: the preview starts once it is,
+    // when it still shows the same channel.
+    QPointer<LiveChannelsController> self(this);
+    runDetached([](QPointer<LiveChannelsController> self, QString streamId) -> QCoro::Task<void> {
+        co_await streamAddressesReady();
+        if (self && self->previewStreamId_ == streamId && !self->fullScreen_)
+            self->playPreview();
+    }(self, previewStreamId_));
 }
 
 void LiveChannelsController::clearPreview()
@@ -316,6 +327,9 @@ QCoro::Task<void> LiveChannelsController::runFullScreen()
     // One engine plays at a time.
     preview_.stop();
     emit previewChanged();
+    co_await streamAddressesReady();
+    if (!self)
+        co_return;
     for (;;) {
         const auto user = LocaleApi::getUser();
         if (!user)

@@ -1,5 +1,6 @@
 #include "presentation/shell/ContentRoutes.h"
 
+#include "core/ErrorZone.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Shell.h"
 #include "repository/api/IpTvApi.h"
@@ -37,7 +38,16 @@ bool playLiveChannel(const QString& streamId, const QString& name)
     const auto user = LocaleApi::getUser();
     if (!user)
         return false;
-    Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+    if (streamAddressesKnown(*user)) {
+        Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+        return true;
+    }
+    // Right after a start a playlist may still be being read: the channel plays once it is.
+    runDetached([](QString streamId, QString name) -> QCoro::Task<void> {
+        co_await streamAddressesReady();
+        if (const auto user = LocaleApi::getUser())
+            Shell::instance().playVideo(generateLiveUrl(*user, streamId), name, -1, true);
+    }(streamId, name));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "presentation/shell/Toaster.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/own/OwnProviders.h"
+#include "repository/playlist/PlaylistCatalogue.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCryptographicHash>
@@ -209,8 +210,12 @@ QCoro::Task<void> ProfilesController::runRemove(UserModel profile)
     if (!removed)
         co_return;
     // A provider the program made itself (an address or a playlist) goes with its last profile.
-    QFuture<bool> forgotten = own::forgetIfUnused(QString::fromStdString(*serverId));
-    co_await forgotten;
+    const QString providerId = QString::fromStdString(*serverId);
+    const std::optional<OwnProvider> provider = own::find(providerId);
+    QFuture<bool> forgotten = own::forgetIfUnused(providerId);
+    // ...and with it what the cache keeps of its playlist.
+    if (co_await forgotten && provider && own::isPlaylistProviderId(providerId))
+        PlaylistCatalogue::instance().forgetCached(providerId, provider->playlistAddress);
     if (!self)
         co_return;
     Toaster::instance().showSnackbar(QStringLiteral("success"), QStringLiteral("user_removed"));

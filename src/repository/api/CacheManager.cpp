@@ -44,11 +44,15 @@ void CacheWorker::scan()
         if (!file.open(QIODevice::ReadOnly))
             continue;
         total += info.size();
-        const QByteArray content = file.readAll();
-        const qsizetype newline = content.indexOf('\n');
-        if (newline < 0)
+        // The key line, then the body read once into a buffer of its size: large answers are
+        // neither copied nor grown while they are read.
+        const QByteArray keyLine = file.readLine(64 * 1024);
+        if (!keyLine.endsWith('\n'))
             continue;
-        entries.insert(QString::fromUtf8(content.left(newline)), content.mid(newline + 1));
+        QByteArray body(file.size() - file.pos(), Qt::Uninitialized);
+        if (file.read(body.data(), body.size()) != body.size())
+            continue;
+        entries.insert(QString::fromUtf8(keyLine.chopped(1)), body);
     }
     emit scanned(entries);
 }

@@ -55,6 +55,8 @@ public:
     bool hasData(const QString& key) const { return entries_.contains(key); }
     std::optional<QByteArray> read(const QString& key) const;
     void write(const QString& key, const QByteArray& body);
+    // Forgets one kept answer and deletes its file.
+    void remove(const QString& key) { forget(key); }
     int size() const { return int(entries_.size()); }
     // The bytes the kept answers take.
     qint64 bytes() const;

@@ -394,6 +394,20 @@ std::optional<QString> playlistAddress(const UserModel& user, const QString& str
 }
 }  // namespace
 
+bool streamAddressesKnown(const UserModel& user)
+{
+    return !isPlaylistProfile(user) || PlaylistCatalogue::instance().streamsKnown(QString::fromStdString(*user.serverId));
+}
+
+QCoro::Task<void> streamAddressesReady()
+{
+    const auto user = LocaleApi::getUser();
+    if (!user || streamAddressesKnown(*user))
+        co_return;
+    QCoro::Task<void> reading = PlaylistCatalogue::instance().streamsReady(QString::fromStdString(*user->serverId));
+    co_await std::move(reading);
+}
+
 QString generateLiveUrl(const UserModel& user, const QString& streamId, const QString& streamFormat)
 {
     if (const auto own = playlistAddress(user, streamId))

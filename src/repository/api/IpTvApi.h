@@ -60,6 +60,11 @@ QString generateLiveUrl(const UserModel& user, const QString& streamId, const QS
 QString generateLiveUrl(const UserModel& user, const QString& streamId);  // with the stored format
 QString movieUrl(const UserModel& user, const QString& streamId, const QString& containerExtension);
 QString episodeUrl(const UserModel& user, const QString& episodeId, const QString& containerExtension);
+// A playlist profile's stream addresses come from its playlist, which a start reads behind the
+// lists it shows from the cache: false until it is read (always true for a panel's profile).
+bool streamAddressesKnown(const UserModel& user);
+// Waits until the current profile's stream addresses are known.
+QCoro::Task<void> streamAddressesReady();
 // A past programme of a live channel's archive: `start` is "YYYY-MM-DD:HH-MM" in the panel's zone.
 QString timeshiftUrl(const UserModel& user, const QString& streamId, int minutes, const QString& start);
 

@@ -1,12 +1,15 @@
 #include "repository/playlist/PlaylistCatalogue.h"
 
+#include "core/ErrorZone.h"
 #include "helpers/Clock.h"
 #include "helpers/DebugLog.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/WorkerDecode.h"
+#include "repository/api/CacheKey.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/HttpClient.h"
 #include "repository/own/OwnProviders.h"
+#include "repository/playlist/PlaylistStore.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QTimer>
 
 #include <cstdio>
 #include <map>
@@ -26,6 +30,35 @@ namespace {
 // A fresh download right after another (the sign-in, then the refresh of the first home) is not
 // repeated within this time.
 constexpr qint64 kFreshForMs = 60'000;
+// The kept lists' playlist is read this long after the last of them was asked for.
+constexpr int kReadBehindMs = 1500;
+
+// The list answers made from a playlist are kept in the response cache, so a later start shows
+// them without reading the playlist first. A stamp names the playlist they were made from: a
+// local file's size and time (known without reading it), a download's size and hash.
+constexpr const char* kListActions[] = {"get_live_categories", "get_vod_categories", "get_series_categories",
+                                        "get_live_streams",    "get_vod_streams",    "get_series"};
+
+bool isListAction(const QString& action)
+{
+    return std::any_of(std::begin(kListActions), std::end(kListActions), [&](const char* name) { return action == QLatin1String(name); });
+}
+
+QString keptKey(const QString& providerId, const QString& what) { return QStringLiteral("playlist-answers:") + providerId + QLatin1Char(':') + what; }
+QString stampKey(const QString& providerId) { return keptKey(providerId, QStringLiteral("stamp")); }
+
+QString fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return QStringLiteral("file:%1:%2").arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+}
+
+QString bodyStamp(const QByteArray& bytes)
+{
+    return QStringLiteral("body:%1:%2").arg(bytes.size()).arg(qHashBits(bytes.constData(), size_t(bytes.size()), 0), 0, 16);
+}
 
 void appendEscaped(QByteArray& out, QByteArrayView utf8)
 {
@@ -429,8 +462,12 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
     PlaylistLoad result;
     QByteArray bytes;
     QUrl base;
+    QString stamp;
+    bool kept = false;  // read from the playlist kept at its last download
+    const quint64 generation = generation_;
     if (isLocalSource(source.address)) {
         const QString path = source.address;
+        stamp = fileStamp(path);  // before the reading: a file changed meanwhile is read anew next time
         QFuture<Decoded<QByteArray>> read = decodeOnWorker<QByteArray>(path, [](const QString& file) {
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly))
@@ -450,28 +487,40 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
         base = QUrl::fromLocalFile(path);
     } else {
         base = QUrl(source.address);
-        HttpRequest request = HttpRequest::get(base, fresh);
-        request.keepAfterCheck = true;
-        const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
-        if (!response.ok()) {
-            result.failure = response.failure == HttpFailure::Certificate ? PlaylistFailure::Certificate : PlaylistFailure::Unreachable;
-            result.detail = response.status ? QStringLiteral("the playlist address answered %1").arg(response.status) : response.error;
-            debugLine(lcApi(), QStringLiteral("Playlist download failed: ") + result.detail);
-            co_return result;
+        std::optional<QByteArray> stored;
+        if (!fresh) {
+            QFuture<std::optional<QByteArray>> reading = playlist_store::read(source.providerId);
+            stored = co_await reading;
         }
-        bytes = response.body;
-        if (!response.finalUrl.isEmpty())
-            base = response.finalUrl;
+        if (stored) {
+            bytes = std::move(*stored);
+            kept = true;
+        } else {
+            HttpRequest request = HttpRequest::get(base, fresh);
+            request.keepAfterCheck = true;
+            const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+            if (!response.ok()) {
+                result.failure = response.failure == HttpFailure::Certificate ? PlaylistFailure::Certificate : PlaylistFailure::Unreachable;
+                result.detail = response.status ? QStringLiteral("the playlist address answered %1").arg(response.status) : response.error;
+                debugLine(lcApi(), QStringLiteral("Playlist download failed: ") + result.detail);
+                co_return result;
+            }
+            bytes = response.body;
+            if (!response.finalUrl.isEmpty())
+                base = response.finalUrl;
+        }
     }
     struct Parsed {
         std::shared_ptr<const PlaylistAnswers> answers;
         QString error;
         bool notPlaylist = false;
         QStringList problems;
+        QString stamp;
     };
-    QFuture<Decoded<Parsed>> parsing = decodeOnWorker<Parsed>(bytes, [base](const QByteArray& text) {
+    QFuture<Decoded<Parsed>> parsing = decodeOnWorker<Parsed>(bytes, [base, stamp](const QByteArray& text) {
         playlist::Playlist parsed = playlist::parse(text, base);
         Parsed out;
+        out.stamp = stamp.isEmpty() ? bodyStamp(text) : stamp;
         out.error = parsed.error;
         out.notPlaylist = parsed.notPlaylist;
         out.problems = parsed.problems;
@@ -499,12 +548,19 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
         debugLine(lcApi(), QStringLiteral("Playlist refused: no playable entry"));
         co_return result;
     }
-    if (!isLocalSource(source.address))
-        HttpClient::keep(QUrl(source.address), bytes);
+    if (generation != generation_) {  // the catalogue was forgotten meanwhile: so is this reading
+        result.failure = PlaylistFailure::Unreachable;
+        result.detail = QStringLiteral("forgotten while it was read");
+        co_return result;
+    }
+    if (!isLocalSource(source.address) && !kept)
+        playlist_store::save(source.providerId, bytes);
     result.entries = int(parsed.answers->playlist.size());
     result.guideAddresses = parsed.answers->playlist.guideAddresses;
     providerId_ = source.providerId;
     answers_ = std::move(parsed.answers);
+    stamp_ = parsed.stamp;
+    adoptStamp(providerId_, stamp_);
     loadedAtMs_ = Clock::instance().nowMs();
     debugLine(lcApi(), QStringLiteral("Playlist read: %1 entries").arg(result.entries));
     co_return result;
@@ -538,6 +594,13 @@ QCoro::Task<bool> PlaylistCatalogue::ensureLoaded(QString id)
 
 QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString providerId, QString action, QString parameter)
 {
+    if (!(providerId_ == providerId && answers_)) {
+        if (auto kept = keptList(providerId, action)) {
+            readBehind(providerId);
+            co_return std::move(*kept);
+        }
+    }
+    const QString wanted = providerId;
     QCoro::Task<bool> ready = ensureLoaded(std::move(providerId));
     if (!co_await std::move(ready) || !answers_)
         co_return std::nullopt;
@@ -559,7 +622,92 @@ QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString provide
     QByteArray list = valueOrThrow(co_await writing);
     if (list.isNull())
         co_return std::nullopt;
+    if (answers_ == answers && providerId_ == wanted)
+        keepList(wanted, action, list);
     co_return list;
+}
+
+void PlaylistCatalogue::readBehind(const QString& providerId)
+{
+    // Details and streams need the entries: the playlist is read behind the kept lists, once the
+    // screens that asked for them have had them (a reading alongside would slow their start).
+    // Whatever needs the entries sooner reads it then.
+    readBehindFor_ = providerId;
+    if (!readBehind_) {
+        readBehind_ = new QTimer(this);
+        readBehind_->setSingleShot(true);
+        readBehind_->setInterval(kReadBehindMs);
+        connect(readBehind_, &QTimer::timeout, this, [this] {
+            if (loading_ || streamsKnown(readBehindFor_))
+                return;
+            runDetached([](PlaylistCatalogue* self, QString id) -> QCoro::Task<void> { co_await self->ensureLoaded(id); }(this, readBehindFor_));
+        });
+    }
+    readBehind_->start();
+}
+
+std::optional<QByteArray> PlaylistCatalogue::keptList(const QString& providerId, const QString& action) const
+{
+    if (CacheManager::bypass() || !isListAction(action))
+        return std::nullopt;
+    const auto& cache = CacheManager::instance();
+    const auto stamp = cache.read(stampKey(providerId));
+    if (!stamp)
+        return std::nullopt;
+    const auto provider = own::find(providerId);
+    if (!provider)
+        return std::nullopt;
+    if (isLocalSource(provider->playlistAddress)) {
+        if (fileStamp(provider->playlistAddress).toUtf8() != *stamp)
+            return std::nullopt;
+    } else if (!playlist_store::has(providerId)) {
+        return std::nullopt;  // its download is gone: the lists could not be played from
+    }
+    return cache.read(keptKey(providerId, action));
+}
+
+void PlaylistCatalogue::keepList(const QString& providerId, const QString& action, const QByteArray& list) const
+{
+    auto& cache = CacheManager::instance();
+    if (!isListAction(action) || stamp_.isEmpty() || cache.read(stampKey(providerId)) != stamp_.toUtf8())
+        return;
+    cache.write(keptKey(providerId, action), list);
+}
+
+void PlaylistCatalogue::adoptStamp(const QString& providerId, const QString& stamp) const
+{
+    auto& cache = CacheManager::instance();
+    if (cache.read(stampKey(providerId)) == stamp.toUtf8())
+        return;
+    for (const char* action : kListActions)
+        cache.remove(keptKey(providerId, QLatin1String(action)));
+    cache.write(stampKey(providerId), stamp.toUtf8());
+}
+
+bool PlaylistCatalogue::streamsKnown(const QString& providerId) const
+{
+    return !own::isPlaylistProviderId(providerId) || (providerId_ == providerId && answers_);
+}
+
+QCoro::Task<void> PlaylistCatalogue::streamsReady(QString providerId)
+{
+    if (streamsKnown(providerId))
+        co_return;
+    QCoro::Task<bool> loading = ensureLoaded(std::move(providerId));
+    co_await std::move(loading);
+}
+
+void PlaylistCatalogue::forgetCached(const QString& providerId, const QString& address)
+{
+    auto& cache = CacheManager::instance();
+    for (const char* action : kListActions)
+        cache.remove(keptKey(providerId, QLatin1String(action)));
+    cache.remove(stampKey(providerId));
+    playlist_store::remove(providerId);
+    if (!address.isEmpty() && !isLocalSource(address))
+        cache.remove(cacheKeyFor(QUrl(address)));  // where versions before kept it
+    if (providerId_ == providerId)
+        clear();
 }
 
 std::optional<playlist::Entry> PlaylistCatalogue::entry(const QString& id) const
@@ -586,6 +734,8 @@ void PlaylistCatalogue::clear()
 {
     providerId_.clear();
     answers_.reset();
+    stamp_.clear();
+    ++generation_;
     reloadRequested_ = false;
     lastReloadFailed_ = false;
     loadedAtMs_ = 0;

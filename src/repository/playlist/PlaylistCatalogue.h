@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
+
 namespace quorvel {
 
 struct PlaylistSource {
@@ -78,6 +80,17 @@ public:
     // it cannot be had.
     QCoro::Task<std::optional<QByteArray>> answer(QString providerId, QString action, QString parameter);
 
+    // Stream addresses come from the entries: false while the playlist of `providerId` is not yet
+    // read (a start answers the lists from the cache and reads the playlist behind them).
+    bool streamsKnown(const QString& providerId) const;
+    // Waits until the playlist of `providerId` is read (at once when it is, or when the profile
+    // has no playlist).
+    QCoro::Task<void> streamsReady(QString providerId);
+
+    // Forgets what the cache keeps of a provider's playlist (its download and the answers made
+    // from it), when the provider itself is forgotten.
+    void forgetCached(const QString& providerId, const QString& address);
+
     // A refresh wants the playlist read anew on the next answer; answers fail while the last such
     // reading failed and the refresh is open (so the screens keep what they show).
     void requestReload() { reloadRequested_ = true; }
@@ -88,6 +101,7 @@ public:
     // for none.
     std::optional<HttpHeaders> headersFor(const QString& address) const;
     const QString& loadedProvider() const { return providerId_; }
+    // Forgets the catalogue; a reading under way when it is forgotten is dropped.
     void clear();
 
     // Builds the answers of a parsed playlist (on a worker: it is heavy for big playlists).
@@ -100,9 +114,21 @@ private:
     PlaylistCatalogue() = default;
     QCoro::Task<PlaylistLoad> loadNow(PlaylistSource source, bool fresh);
     QCoro::Task<bool> ensureLoaded(QString providerId);
+    void readBehind(const QString& providerId);
+    // The kept answer to a list action of a playlist not read yet; none when there is none, or
+    // when it may not belong to the playlist the profile reads now.
+    std::optional<QByteArray> keptList(const QString& providerId, const QString& action) const;
+    void keepList(const QString& providerId, const QString& action, const QByteArray& list) const;
+    // A newly read playlist whose stamp differs from the one the kept answers were made from
+    // makes them go.
+    void adoptStamp(const QString& providerId, const QString& stamp) const;
 
     QString providerId_;
     std::shared_ptr<const PlaylistAnswers> answers_;
+    QString stamp_;  // of the playlist answers_ were made from
+    quint64 generation_ = 0;
+    QTimer* readBehind_ = nullptr;
+    QString readBehindFor_;  // counts the times the catalogue was forgotten
     bool reloadRequested_ = false;
     bool lastReloadFailed_ = false;
     qint64 loadedAtMs_ = 0;
