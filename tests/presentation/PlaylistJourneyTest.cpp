@@ -5,6 +5,8 @@
 #include "logic/cubits/VideoCubit.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/playlist/PlaylistCatalogue.h"
 #include "repository/locale/LocaleApi.h"
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
@@ -25,14 +27,23 @@ class PlaylistJourney : public test::ShellFixture {
 protected:
     PlaylistJourney() : ShellFixture("en", true) {}
 
-    // Signs in with the demo panel's playlist and shows home with its catalogue.
-    test::QuickScene& home()
+    // Signs in with the demo panel's playlist.
+    void signIn()
     {
         const QString link = panel_.base() + QStringLiteral("/get.php?username=demo&password=demo&type=m3u_plus");
         const QString noGuide;
         const SignInResult result = QCoro::waitFor(signInWithPlaylist(link, noGuide));
         EXPECT_TRUE(result.user) << result.detail.toStdString();
         EXPECT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    }
+    // Signs in with the demo panel's playlist and shows home with its catalogue.
+    test::QuickScene& home()
+    {
+        signIn();
+        return shownHome();
+    }
+    test::QuickScene& shownHome()
+    {
         auto& scene = startShell(QSize(1920, 1080));
         EXPECT_TRUE(test::waitUntil([&] {
             auto& app = MyApp::instance();
@@ -79,6 +90,14 @@ protected:
         scene_->key(Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return routeIs(details) && scene_->focused(primary); }, 15000))
             << primary << " takes the first focus of the details on a TV";
+    }
+    // Requests of the panel for its playlist.
+    int playlistRequests() const
+    {
+        int n = 0;
+        for (const auto& request : panel_.requests())
+            n += request.toObject().value(QStringLiteral("target")).toString().contains(QLatin1String("get.php"));
+        return n;
     }
     // Stream requests of the panel for a path part ("/live/", "/movie/", "/series/").
     int streamRequests(const char* part) const
@@ -136,5 +155,35 @@ TEST_F(PlaylistJourney, AChannelAFilmAndAnEpisodePlayByRemote)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(playing()) << "the episode plays";
     EXPECT_GT(streamRequests("/series/demo/demo/"), episodesBefore);
+    ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
+}
+
+// A later start: home comes from the lists kept in the last session, the playlist is read behind
+// them from the copy kept of its download (the provider is not asked for it again), and a channel
+// chosen at once plays from the playlist's address.
+TEST_F(PlaylistJourney, ALaterStartShowsHomeFromTheKeptListsAndAChannelPlays)
+{
+    signIn();
+    auto& api = IpTvApi::instance();
+    ASSERT_TRUE(QCoro::waitFor(api.loadAllLiveChannels()));  // the last session's home asked for them
+    ASSERT_TRUE(QCoro::waitFor(api.loadAllMovieChannels()));
+    ASSERT_TRUE(QCoro::waitFor(api.loadAllSeriesChannels()));
+    PlaylistCatalogue::instance().clear();  // as after a start: nothing read yet
+    const int downloads = playlistRequests();
+
+    auto& scene = shownHome();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 15000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_0"); }));
+    ASSERT_TRUE(moveTo("previewBox", Qt::Key_Right, 2));
+    const int liveBefore = streamRequests("/live/demo/demo/");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(playing()) << "the channel plays full screen";
+    EXPECT_GT(streamRequests("/live/demo/demo/"), liveBefore) << "from the playlist's address";
+    EXPECT_EQ(playlistRequests(), downloads) << "the playlist came from its kept copy";
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
 }
