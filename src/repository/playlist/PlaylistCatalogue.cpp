@@ -8,6 +8,7 @@
 #include "repository/api/CacheKey.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/HttpClient.h"
+#include "repository/locale/LocaleApi.h"
 #include "repository/own/OwnProviders.h"
 #include "repository/playlist/PlaylistStore.h"
 
@@ -638,7 +639,9 @@ void PlaylistCatalogue::readBehind(const QString& providerId)
         readBehind_->setSingleShot(true);
         readBehind_->setInterval(kReadBehindMs);
         connect(readBehind_, &QTimer::timeout, this, [this] {
-            if (loading_ || streamsKnown(readBehindFor_))
+            // Not for a profile left meanwhile.
+            const auto user = LocaleApi::getUser();
+            if (loading_ || streamsKnown(readBehindFor_) || !user || QString::fromStdString(user->serverId.value_or(std::string())) != readBehindFor_)
                 return;
             runDetached([](PlaylistCatalogue* self, QString id) -> QCoro::Task<void> { co_await self->ensureLoaded(id); }(this, readBehindFor_));
         });
