@@ -5,6 +5,7 @@
 #include "logic/controllers/OwnSignIn.h"
 #include "logic/player/PlayerSource.h"
 #include "repository/api/BaseApi.h"
+#include "repository/api/CacheKey.h"
 #include "repository/api/CacheManager.h"
 #include "repository/api/IpTvApi.h"
 #include "repository/api/TransferLimits.h"
@@ -20,6 +21,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QJsonObject>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -386,4 +388,36 @@ TEST_F(OwnSignInTest, KeptListsFollowThePlaylistTheyWereMadeFrom)
     catalogue.clear();
     EXPECT_EQ(liveCount(), 3);
     Clock::setInstance(nullptr);
+}
+
+// A playlist that an earlier version kept in the response cache is read from there once, without
+// asking the provider, and moves to its own file.
+TEST_F(OwnSignInTest, APlaylistKeptInTheResponseCacheMovesToItsOwnFile)
+{
+    const SignInResult result = playlist(playlistLink());
+    ASSERT_TRUE(result.user) << result.detail.toStdString();
+    const QString id = serverIdOf(result);
+    ASSERT_TRUE(test::waitUntil([&] { return playlist_store::has(id); }));
+    QFile stored(playlist_store::pathFor(id));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray body = stored.readAll();
+    stored.close();
+    playlist_store::remove(id);
+    const QString key = cacheKeyFor(QUrl(own::find(id)->playlistAddress));
+    CacheManager::instance().write(key, body);
+    const auto playlistRequests = [this] {
+        int n = 0;
+        for (const auto& request : panel_.requests())
+            n += request.toObject().value(QStringLiteral("target")).toString().contains(QLatin1String("get.php"));
+        return n;
+    };
+    const int asked = playlistRequests();
+
+    auto& catalogue = PlaylistCatalogue::instance();
+    catalogue.clear();
+    QCoro::waitFor(catalogue.streamsReady(id));
+    EXPECT_TRUE(catalogue.streamsKnown(id));
+    EXPECT_EQ(playlistRequests(), asked) << "the provider was not asked";
+    EXPECT_TRUE(test::waitUntil([&] { return playlist_store::has(id); }));
+    EXPECT_FALSE(CacheManager::instance().hasData(key));
 }

@@ -554,8 +554,10 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool
         result.detail = QStringLiteral("forgotten while it was read");
         co_return result;
     }
-    if (!isLocalSource(source.address) && !kept)
+    if (!isLocalSource(source.address) && !kept) {
         playlist_store::save(source.providerId, bytes);
+        CacheManager::instance().remove(cacheKeyFor(QUrl(source.address)));  // where versions before kept it
+    }
     result.entries = int(parsed.answers->playlist.size());
     result.guideAddresses = parsed.answers->playlist.guideAddresses;
     providerId_ = source.providerId;
