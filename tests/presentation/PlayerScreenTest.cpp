@@ -378,6 +378,13 @@ TEST_P(PlayerScreen, ControlsHideByThemselvesAndTheShortcutsWork)
     EXPECT_TRUE(video.showControls());
     EXPECT_TRUE(engine->isPlaying()) << "the key did nothing else";
     EXPECT_LT(std::abs(engine->position() - before), 3.0);
+    // The picture keeps the keys while they show: right still seeks; Tab moves into them.
+    EXPECT_FALSE(scene.focused("playPauseButton"));
+    const double shownAt = engine->position();
+    scene.key(Qt::Key_Right);
+    EXPECT_TRUE(test::waitUntil([&] { return engine->position() >= shownAt + 9; }, 8000)) << "right seeks with the controls shown";
+    scene.key(Qt::Key_Tab);
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "Tab moves into the controls";
 
     // Speed: 1.5, 2, 0.5, 1, with a badge while not 1; aspect: the next ratio.
     scene.click("speedButton");

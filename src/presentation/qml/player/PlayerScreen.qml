@@ -96,8 +96,9 @@ AppScreen {
     // Until the first picture: a progress indicator on black.
     LoadingWidget { anchors.centerIn: parent; visible: !screen.hasFrame && player.reconnectState !== "failed" }
 
-    // Keys. On a computer, from the picture: Space or K pause, M mute, up and down the volume,
-    // on demand left and right seek 10 s, F (and Escape live) leave. Live also: Page Up / Down,
+    // Keys. On a computer, from the picture (which keeps the focus while the controls show,
+    // until Tab moves into them): Space or K pause, M mute, up and down the volume, on demand
+    // left and right seek 10 s, F (and Escape live) leave. Live also: Page Up / Down,
     // the channel and media keys zap, Backspace or L return to the channel watched before; on a
     // TV set, up and down on the picture change the channel. Any other key while the controls
     // are hidden only shows them (Back never does).
@@ -111,14 +112,18 @@ AppScreen {
             return
         }
         const backKey = event.key === Qt.Key_Escape || event.key === Qt.Key_Back || event.key === Qt.Key_Backspace
-        if (onPicture && screen.video.showControls && FocusNav.isOkKey(event.key, false)) {
+        const tab = event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+        if (onPicture && screen.video.showControls && (tab || FocusNav.isOkKey(event.key, false))) {
             screen.focusFirstControl()
             event.accepted = true
             return
         }
+        // On a TV set the controls a key shows take the focus; on a computer the picture keeps
+        // it (its arrows seek and set the volume) until Tab moves into them.
         if (!screen.video.showControls && !backKey) {
             screen.controls.tapped()
-            screen.focusFirstControl()
+            if (Shell.isTV || tab)
+                screen.focusFirstControl()
             event.accepted = true
         }
     }
