@@ -254,8 +254,10 @@ void LiveChannelsController::playPreview()
     QPointer<LiveChannelsController> self(this);
     runDetached([](QPointer<LiveChannelsController> self, QString streamId) -> QCoro::Task<void> {
         co_await streamAddressesReady();
-        if (self && self->previewStreamId_ == streamId && !self->fullScreen_)
-            self->playPreview();
+        // Played once, read or not: a playlist that cannot be read shows the preview failed.
+        const auto user = LocaleApi::getUser();
+        if (self && user && self->previewStreamId_ == streamId && !self->fullScreen_)
+            self->preview_.play(generateLiveUrl(*user, streamId));
     }(self, previewStreamId_));
 }
 
