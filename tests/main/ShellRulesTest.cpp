@@ -180,6 +180,30 @@ TEST(TitleBar, ShowsOnMovementHidesAfterASecondAndStaysWhileThePointerIsInside)
     EXPECT_TRUE(bar.fullScreen());
 }
 
+// Qt Quick reports the pointer also where it stands: when the window appears under it, and with
+// every frame while something changes on screen. Only a report at another place shows the bar.
+TEST(TitleBar, APointerThatStandsStillDoesNotBringItIn)
+{
+    ManualTimersScope scope;
+    auto& bar = TitleBarState::instance();
+    bar.onWindowState(Qt::WindowFullScreen);
+    scope.timers.advance(2000);
+    ASSERT_FALSE(bar.titleBarVisible());
+    const QPointF here(640, 360);
+    bar.pointerAt(here);
+    EXPECT_FALSE(bar.titleBarVisible()) << "the window appeared under the pointer";
+    for (int frame = 0; frame < 10; ++frame) {
+        bar.pointerAt(here);
+        scope.timers.advance(500);
+    }
+    EXPECT_FALSE(bar.titleBarVisible()) << "a blinking cursor is no movement";
+    bar.pointerAt(QPointF(650, 360));
+    EXPECT_TRUE(bar.titleBarVisible());
+    bar.pointerAt(QPointF(650, 360));
+    scope.timers.advance(1000);
+    EXPECT_FALSE(bar.titleBarVisible()) << "hidden a second after the movement, though reports go on";
+}
+
 TEST(FocusMemory, KeepsTheLast50ScreensAndTheNewestPositionOfEach)
 {
     auto& memory = FocusMemory::instance();

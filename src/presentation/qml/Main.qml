@@ -47,6 +47,6 @@ Rectangle {
 
     // Any mouse movement over the window brings the title bar in (full screen only).
     HoverHandler {
-        onPointChanged: Shell.titleBar.pointerMoved()
+        onPointChanged: Shell.titleBar.pointerAt(point.scenePosition)
     }
 }

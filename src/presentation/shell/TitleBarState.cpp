@@ -60,6 +60,14 @@ void TitleBarState::pointerMoved()
         hideTimer_.start(kHideAfterMs);
 }
 
+void TitleBarState::pointerAt(QPointF position)
+{
+    const bool moved = lastPointer_ && *lastPointer_ != position;
+    lastPointer_ = position;
+    if (moved)
+        pointerMoved();
+}
+
 void TitleBarState::pointerInTitleBar(bool inside)
 {
     pointerInside_ = inside;

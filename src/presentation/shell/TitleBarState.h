@@ -6,8 +6,11 @@
 #include "helpers/Timers.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -30,6 +33,10 @@ public:
     void onWindowState(Qt::WindowStates state);
 
     Q_INVOKABLE void pointerMoved();
+    // Where the pointer is over the window. Qt Quick also reports a pointer that stands still (the
+    // window appearing under it, and each frame while something on screen changes, such as a
+    // blinking text cursor): only a report at another place than the last is a movement.
+    Q_INVOKABLE void pointerAt(QPointF position);
     Q_INVOKABLE void pointerInTitleBar(bool inside);
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void leaveFullScreen();
@@ -45,6 +52,7 @@ private:
     bool fullScreen_ = true;  // start-up puts the window in full screen
     bool titleBarVisible_ = false;
     bool pointerInside_ = false;
+    std::optional<QPointF> lastPointer_;
     OneShot hideTimer_;
     QMetaObject::Connection connection_;
 };
