@@ -202,6 +202,7 @@ TEST(TitleBar, APointerThatStandsStillDoesNotBringItIn)
     bar.pointerAt(QPointF(650, 360));
     scope.timers.advance(1000);
     EXPECT_FALSE(bar.titleBarVisible()) << "hidden a second after the movement, though reports go on";
+    bar.onWindowState(Qt::WindowNoState);  // leaves no timer on this test's clock
 }
 
 TEST(FocusMemory, KeepsTheLast50ScreensAndTheNewestPositionOfEach)
