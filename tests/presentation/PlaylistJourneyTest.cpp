@@ -91,6 +91,24 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return routeIs(details) && scene_->focused(primary); }, 15000))
             << primary << " takes the first focus of the details on a TV";
     }
+    // From home with OK alone: live TV, the first category, its first channel previewed, then
+    // full screen, playing from the playlist's address.
+    void playFirstChannel()
+    {
+        auto& scene = *scene_;
+        focusTop("entryLive");
+        scene.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+        scene.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 15000));
+        scene.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_0"); }));
+        ASSERT_TRUE(moveTo("previewBox", Qt::Key_Right, 2));
+        const int liveBefore = streamRequests("/live/demo/demo/");
+        scene.key(Qt::Key_Return);
+        ASSERT_TRUE(playing()) << "the channel plays full screen";
+        EXPECT_GT(streamRequests("/live/demo/demo/"), liveBefore) << "from the playlist's address";
+    }
     // Requests of the panel for its playlist.
     int playlistRequests() const
     {
@@ -120,18 +138,7 @@ TEST_F(PlaylistJourney, AChannelAFilmAndAnEpisodePlayByRemote)
     EXPECT_TRUE(LocaleApi::getUser()->serverId->starts_with("@p"));
 
     // A live channel: its category, the channel previewed, then full screen.
-    focusTop("entryLive");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 15000));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_0"); }));
-    ASSERT_TRUE(moveTo("previewBox", Qt::Key_Right, 2));
-    const int liveBefore = streamRequests("/live/demo/demo/");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(playing()) << "the channel plays full screen";
-    EXPECT_GT(streamRequests("/live/demo/demo/"), liveBefore) << "from the playlist's address";
+    ASSERT_NO_FATAL_FAILURE(playFirstChannel());
     scene.shoot(QStringLiteral("playlist-live-player-tv"));
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
 
@@ -171,19 +178,8 @@ TEST_F(PlaylistJourney, ALaterStartShowsHomeFromTheKeptListsAndAChannelPlays)
     PlaylistCatalogue::instance().clear();  // as after a start: nothing read yet
     const int downloads = playlistRequests();
 
-    auto& scene = shownHome();
-    focusTop("entryLive");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 15000));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelTile_0"); }));
-    ASSERT_TRUE(moveTo("previewBox", Qt::Key_Right, 2));
-    const int liveBefore = streamRequests("/live/demo/demo/");
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(playing()) << "the channel plays full screen";
-    EXPECT_GT(streamRequests("/live/demo/demo/"), liveBefore) << "from the playlist's address";
+    shownHome();
+    ASSERT_NO_FATAL_FAILURE(playFirstChannel());
     EXPECT_EQ(playlistRequests(), downloads) << "the playlist came from its kept copy";
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
 }

@@ -48,6 +48,12 @@ bool isListAction(const QString& action)
 QString keptKey(const QString& providerId, const QString& what) { return QStringLiteral("playlist-answers:") + providerId + QLatin1Char(':') + what; }
 QString stampKey(const QString& providerId) { return keptKey(providerId, QStringLiteral("stamp")); }
 
+void forgetKeptLists(const QString& providerId)
+{
+    for (const char* action : kListActions)
+        CacheManager::instance().remove(keptKey(providerId, QLatin1String(action)));
+}
+
 QString fileStamp(const QString& path)
 {
     const QFileInfo info(path);
@@ -370,6 +376,13 @@ PlaylistCatalogue& PlaylistCatalogue::instance()
     return catalogue;
 }
 
+PlaylistCatalogue::PlaylistCatalogue()
+{
+    readBehind_.setSingleShot(true);
+    readBehind_.setInterval(kReadBehindMs);
+    connect(&readBehind_, &QTimer::timeout, this, &PlaylistCatalogue::readBehindNow);
+}
+
 QString PlaylistCatalogue::normalizedSource(const QString& typed)
 {
     QString text = typed.trimmed();
@@ -636,19 +649,16 @@ void PlaylistCatalogue::readBehind(const QString& providerId)
     // screens that asked for them have had them (a reading alongside would slow their start).
     // Whatever needs the entries sooner reads it then.
     readBehindFor_ = providerId;
-    if (!readBehind_) {
-        readBehind_ = new QTimer(this);
-        readBehind_->setSingleShot(true);
-        readBehind_->setInterval(kReadBehindMs);
-        connect(readBehind_, &QTimer::timeout, this, [this] {
-            // Not for a profile left meanwhile.
-            const auto user = LocaleApi::getUser();
-            if (loading_ || streamsKnown(readBehindFor_) || !user || QString::fromStdString(user->serverId.value_or(std::string())) != readBehindFor_)
-                return;
-            runDetached([](PlaylistCatalogue* self, QString id) -> QCoro::Task<void> { co_await self->ensureLoaded(id); }(this, readBehindFor_));
-        });
-    }
-    readBehind_->start();
+    readBehind_.start();
+}
+
+void PlaylistCatalogue::readBehindNow()
+{
+    // Not for a profile left meanwhile.
+    const auto user = LocaleApi::getUser();
+    if (loading_ || streamsKnown(readBehindFor_) || !user || QString::fromStdString(user->serverId.value_or(std::string())) != readBehindFor_)
+        return;
+    runDetached([](PlaylistCatalogue* self, QString id) -> QCoro::Task<void> { co_await self->ensureLoaded(id); }(this, readBehindFor_));
 }
 
 std::optional<QByteArray> PlaylistCatalogue::keptList(const QString& providerId, const QString& action) const
@@ -684,8 +694,7 @@ void PlaylistCatalogue::adoptStamp(const QString& providerId, const QString& sta
     auto& cache = CacheManager::instance();
     if (cache.read(stampKey(providerId)) == stamp.toUtf8())
         return;
-    for (const char* action : kListActions)
-        cache.remove(keptKey(providerId, QLatin1String(action)));
+    forgetKeptLists(providerId);
     cache.write(stampKey(providerId), stamp.toUtf8());
 }
 
@@ -705,8 +714,7 @@ QCoro::Task<void> PlaylistCatalogue::streamsReady(QString providerId)
 void PlaylistCatalogue::forgetCached(const QString& providerId, const QString& address)
 {
     auto& cache = CacheManager::instance();
-    for (const char* action : kListActions)
-        cache.remove(keptKey(providerId, QLatin1String(action)));
+    forgetKeptLists(providerId);
     cache.remove(stampKey(providerId));
     playlist_store::remove(providerId);
     if (!address.isEmpty() && !isLocalSource(address))

@@ -14,11 +14,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
-
-class QTimer;
 
 namespace quorvel {
 
@@ -111,10 +110,11 @@ signals:
     void loadFinished();
 
 private:
-    PlaylistCatalogue() = default;
+    PlaylistCatalogue();
     QCoro::Task<PlaylistLoad> loadNow(PlaylistSource source, bool fresh);
     QCoro::Task<bool> ensureLoaded(QString providerId);
     void readBehind(const QString& providerId);
+    void readBehindNow();
     // The kept answer to a list action of a playlist not read yet; none when there is none, or
     // when it may not belong to the playlist the profile reads now.
     std::optional<QByteArray> keptList(const QString& providerId, const QString& action) const;
@@ -127,7 +127,7 @@ private:
     std::shared_ptr<const PlaylistAnswers> answers_;
     QString stamp_;  // of the playlist answers_ were made from
     quint64 generation_ = 0;
-    QTimer* readBehind_ = nullptr;
+    QTimer readBehind_;
     QString readBehindFor_;  // counts the times the catalogue was forgotten
     bool reloadRequested_ = false;
     bool lastReloadFailed_ = false;
