@@ -193,3 +193,30 @@ TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
     EXPECT_TRUE(home.names.contains(QStringLiteral("Filme"))) << "the movies card, in German";
     EXPECT_TRUE(home.names.contains(QStringLiteral("Einstellungen"))) << "the settings tile";
 }
+
+// A screen opening on the desktop gives the focus to a control a screen reader can name: the
+// chooser's first profile, then home's first entry, each focused in the accessibility tree.
+TEST_F(AccessibilityTest, AScreenOpensWithANamedControlFocused)
+{
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    if (LocaleApi::getAllUsers().empty()) {
+        const UserModel user = *LocaleApi::getUser();
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(user)));
+    }
+    auto& scene = startShell();
+    // The name the focused control gives, when the accessibility tree calls it focused.
+    const auto focusedName = [&](const char* objectName) {
+        QQuickItem* item = scene.view().activeFocusItem();
+        if (!item || item->objectName() != QLatin1String(objectName))
+            return QString();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+        return node && node->state().focused ? node->text(QAccessible::Name).trimmed() : QString();
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return !focusedName("profileCard0").isEmpty(); }, 15000));
+    EXPECT_TRUE(focusedName("profileCard0").startsWith(QStringLiteral("demo")));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !focusedName("entryLive").isEmpty(); }, 20000));
+    EXPECT_EQ(focusedName("entryLive"), Translations::instance().tr(QStringLiteral("live"))) << "in the user's language";
+}

@@ -118,6 +118,43 @@ protected:
 
 }  // namespace
 
+// A keyboard on a computer: every screen opens with its first control focused, so Return alone
+// walks from the profile chooser to a channel in full screen, and Escape walks back, each screen
+// focused where the user left it.
+TEST_F(LiveJourney, ReturnAloneWalksFromTheChooserToFullScreenAndEscapeWalksBack)
+{
+    signInToDemo();
+    if (LocaleApi::getAllUsers().empty()) {
+        const UserModel user = *LocaleApi::getUser();
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(user)));
+    }
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/users-list") && scene.focused("profileCard0"); }, 15000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome") && scene.focused("entryLive"); }, 20000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }, 10000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelCard_0"); }, 10000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 0 && scene.focused("channelTile_0"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return previewPlays(); }, 15000));
+    scene.key(Qt::Key_Return);  // the previewed channel again: full screen
+    ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }, 10000));
+
+    for (int i = 0; i < 3 && !routeIs("live-channels"); ++i) {  // the controls first, if shown
+        scene.key(Qt::Key_Escape);
+        test::waitUntil([] { return routeIs("live-channels"); }, 3000);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && scene.focused("channelTile_0"); }, 10000));
+    scene.key(Qt::Key_Escape);  // ends the preview
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId").isEmpty() && scene.focused("channelCard_0"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome") && scene.focused("entryLive"); }));
+}
+
 TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
 {
     signInToDemo();

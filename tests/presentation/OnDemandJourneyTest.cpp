@@ -113,6 +113,36 @@ protected:
 
 }  // namespace
 
+// A keyboard on a computer: from home's first entry to a playing film with Return alone (each
+// screen opens at its primary control), the arrows seek in the player, and Escape comes back to
+// the details with the play button focused.
+TEST_F(OnDemandJourney, ReturnAloneGoesFromHomeToAPlayingFilmWhereTheArrowsSeek)
+{
+    signInToDemo();
+    auto& scene = home();
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("entryLive"); }, 10000));
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("entryMovies"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-movie") && scene.focused("categoryCard_0"); }, 10000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && scene.focused("posterCard_0"); }, 10000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && scene.focused("playButton"); }, 10000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("player") && video().duration() > 15 && video().position() >= 1; }, 20000))
+        << video().duration() << " " << video().position();
+
+    const double at = video().position();
+    scene.key(Qt::Key_Right);
+    EXPECT_TRUE(test::waitUntil([&] { return video().position() >= at + 9; }, 8000)) << "right seeks on";
+    const double later = video().position();
+    scene.key(Qt::Key_Left);
+    EXPECT_TRUE(test::waitUntil([&] { return video().position() <= later - 8; }, 8000)) << "left seeks back";
+    leavePlayer("movie-details");
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playButton"); }));
+}
+
 TEST_F(OnDemandJourney, MovieCategoriesListFilterAndDetails)
 {
     signInToDemo();

@@ -302,9 +302,10 @@ TEST_F(SignInJourney, SavedProfilesLeadToTheChooserWhereOneIsRemovedAndAnotherCh
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("profileCard2"); }));
     scene.shoot(QStringLiteral("users-list-en"));
 
+    // The chooser opens with its first profile focused, on the desktop as on a TV.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("profileCard0"); }));
     // Remove the third profile: its delete button, then the confirmation (focus on cancel).
-    scene.key(Qt::Key_Down);  // the focus enters the screen
-    ASSERT_TRUE(moveTo("profileCard2", Qt::Key_Down));
+    ASSERT_TRUE(moveTo("profileCard2", Qt::Key_Right));
     ASSERT_TRUE(moveTo("profileCard2Delete", Qt::Key_Up));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("confirmCancel"); }));
@@ -335,14 +336,14 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
     auto& scene = startShell();
     // A stored profile: the splash goes on to the chooser, since profiles are saved.
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }));
-    scene.key(Qt::Key_Down);  // the focus enters the screen
-    ASSERT_TRUE(moveTo("profileCard0", Qt::Key_Left));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("profileCard0"); }));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/welcome"); }));
     ASSERT_TRUE(homeReady());
 
     settle();
-    scene.key(Qt::Key_Down);  // the focus enters the screen at its first control
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("entryLive"); })) << "home opens at its first entry";
+    scene.key(Qt::Key_Up);  // into the header
     ASSERT_TRUE(moveTo("homeUsers", Qt::Key_Right));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("activeMarker0"); })) << "the current profile is marked";
@@ -367,7 +368,8 @@ TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
     ASSERT_TRUE(homeReady());
     settle();
-    scene.key(Qt::Key_Down);  // the focus enters the screen at its first control
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("entryLive"); }));
+    scene.key(Qt::Key_Up);  // into the header
     ASSERT_TRUE(moveTo("homeAccount", Qt::Key_Right));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/account-info") && scene.shown("accountRow_status"); }));

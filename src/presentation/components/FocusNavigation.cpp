@@ -265,4 +265,18 @@ bool FocusNavigation::focusInitial(QQuickItem* scope)
     return false;
 }
 
+void FocusNavigation::offerInitial(QQuickItem* target)
+{
+    if (!target || !target->property("initialFocus").toBool())
+        return;
+    for (QQuickItem* p = target->parentItem(); p; p = p->parentItem()) {
+        const QVariant waits = p->property("awaitsFirstFocus");
+        if (!waits.isValid())
+            continue;
+        if (waits.toBool())
+            QMetaObject::invokeMethod(p, "takeFirstFocus");
+        return;
+    }
+}
+
 }  // namespace quorvel

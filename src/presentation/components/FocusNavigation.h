@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE bool restore(QQuickItem* scope, const QString& key);
     // The initial focus of a scope: its target flagged `initialFocus`, if any.
     Q_INVOKABLE bool focusInitial(QQuickItem* scope);
+    // A target flagged `initialFocus` that appears after its screen opened (a list filled once its
+    // answer arrived): the enclosing screen that still waits for its first focus is told of it.
+    Q_INVOKABLE void offerInitial(QQuickItem* target);
 
     static bool isTarget(const QQuickItem* item);
     static bool isUsable(const QQuickItem* item);

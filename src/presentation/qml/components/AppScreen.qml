@@ -39,8 +39,20 @@ FocusScope {
     function focusStart() {
         if (screen.popupOpen())
             return
-        if (!FocusNav.restore(screen, memoryKey) && !FocusNav.focusInitial(screen))
+        if (!FocusNav.restore(screen, memoryKey) && !FocusNav.focusInitial(screen)) {
             screen.forceActiveFocus()
+            screen.awaitsFirstFocus = true
+        }
+    }
+    // True while the screen holds the focus itself because its first control has not appeared
+    // yet (a list waiting for its answer); that control takes the focus when it comes.
+    property bool awaitsFirstFocus: false
+    function takeFirstFocus() {
+        Qt.callLater(() => { // qmllint disable type
+            if (screen.awaitsFirstFocus && screen.Window.activeFocusItem === screen && !screen.popupOpen()
+                    && screen.StackView.status === StackView.Active && FocusNav.focusInitial(screen))
+                screen.awaitsFirstFocus = false
+        })
     }
 
     // A screen taken off the stack (a rebuild in another language, a sign-out) takes its open
@@ -76,10 +88,14 @@ FocusScope {
     Connections {
         target: screen.Window.window
         function onActiveFocusItemChanged() {
-            if (screen.StackView.status === StackView.Active)
-                FocusNav.remember(screen, screen.memoryKey)
+            if (screen.StackView.status !== StackView.Active)
+                return
+            FocusNav.remember(screen, screen.memoryKey)
+            if (screen.Window.activeFocusItem && screen.Window.activeFocusItem !== screen)
+                screen.awaitsFirstFocus = false
         }
     }
+    StackView.onDeactivated: screen.awaitsFirstFocus = false
     StackView.onActivated: {
         // After the next frame, so that lists have laid out their rows.
         Qt.callLater(screen.focusStart) // qmllint disable type

@@ -58,7 +58,7 @@ TvDialog {
                     required property var modelData
                     required property int index
                     property bool focusTarget: !modelData.active
-                    property bool initialFocus: Shell.isTV && index === 0
+                    property bool initialFocus: index === 0
                     objectName: "manageEntry" + index
                     Layout.fillWidth: true
                     implicitHeight: 72 * Shell.unit

@@ -8,6 +8,8 @@ FocusScope {
     id: pressable
     property string accessibleName
     property bool initialFocus: false
+    onInitialFocusChanged: FocusNav.offerInitial(pressable)
+    Component.onCompleted: FocusNav.offerInitial(pressable)
     property string region
     readonly property bool focusTarget: true
     signal activated()

@@ -6,6 +6,8 @@ FocusScope {
     id: card
     property var profile
     property bool initialFocus: false
+    onInitialFocusChanged: FocusNav.offerInitial(card)
+    Component.onCompleted: FocusNav.offerInitial(card)
     readonly property bool focusTarget: true
     signal chosen()
     signal removeRequested()

@@ -16,6 +16,8 @@ FocusScope {
     property bool showSwitch: false
     property bool switchOn: false
     property bool initialFocus: false
+    onInitialFocusChanged: FocusNav.offerInitial(row)
+    Component.onCompleted: FocusNav.offerInitial(row)
     property string region
     readonly property bool focusTarget: true
     signal clicked()

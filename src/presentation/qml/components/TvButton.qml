@@ -12,6 +12,8 @@ FocusScope {
     property bool danger: false
     property bool busy: false
     property bool initialFocus: false
+    onInitialFocusChanged: FocusNav.offerInitial(button)
+    Component.onCompleted: FocusNav.offerInitial(button)
     property string region
     // What a screen reader says; the label unless the button shows only an icon.
     property string accessibleName: text

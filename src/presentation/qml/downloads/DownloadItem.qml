@@ -114,7 +114,7 @@ Rectangle {
             visible: item.unfinished
             icon: item.status === "failed" ? "refresh" : item.status === "paused" ? "play_arrow" : "pause"
             accessibleName: Shell.tr(item.status === "failed" ? "retry" : item.status === "paused" ? "resume_download" : "pause", Shell.language)
-            initialFocus: Shell.isTV && item.index === 0
+            initialFocus: item.index === 0
             onActivated: item.controller.togglePause(item.downloadId)
         }
         IconButton {
@@ -122,7 +122,7 @@ Rectangle {
             visible: item.finished
             icon: "play_arrow"
             accessibleName: Shell.tr("play", Shell.language)
-            initialFocus: Shell.isTV && item.index === 0
+            initialFocus: item.index === 0
             onActivated: item.controller.play(item.downloadId)
         }
         IconButton {
@@ -130,7 +130,7 @@ Rectangle {
             visible: item.status === "missing"
             icon: "download"
             accessibleName: Shell.tr("download_again", Shell.language)
-            initialFocus: Shell.isTV && item.index === 0
+            initialFocus: item.index === 0
             onActivated: item.controller.downloadAgain(item.downloadId)
         }
         IconButton {

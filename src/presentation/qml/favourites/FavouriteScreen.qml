@@ -25,7 +25,7 @@ AppScreen {
             Layout.rightMargin: 24 * Shell.unit
             tabs: [{ key: "live", icon: "live_tv" }, { key: "movies", icon: "movie" }, { key: "series", icon: "video_library" }]
             current: screen.tab
-            initialFocus: Shell.isTV && screen.tab === 0
+            initialFocus: screen.tab === 0
             onSelected: (index) => { screen.tab = index }
         }
         Item {
@@ -39,7 +39,7 @@ AppScreen {
                 wideCards: true
                 columns: screen.favourites.liveColumns(screen.width / Shell.unit)
                 kindIcon: "live_tv"
-                takesFirstFocus: Shell.isTV && screen.tab === 0 && items.length > 0
+                takesFirstFocus: screen.tab === 0 && items.length > 0
                 onActivated: (index) => screen.favourites.activate(0, index)
             }
             FavouriteGrid {
@@ -49,7 +49,7 @@ AppScreen {
                 items: screen.favourites.movies
                 columns: screen.favourites.posterColumns(screen.width / Shell.unit)
                 kindIcon: "movie"
-                takesFirstFocus: Shell.isTV && screen.tab === 1
+                takesFirstFocus: screen.tab === 1
                 onActivated: (index) => screen.favourites.activate(1, index)
             }
             FavouriteGrid {
@@ -59,7 +59,7 @@ AppScreen {
                 items: screen.favourites.series
                 columns: screen.favourites.posterColumns(screen.width / Shell.unit)
                 kindIcon: "video_library"
-                takesFirstFocus: Shell.isTV && screen.tab === 2
+                takesFirstFocus: screen.tab === 2
                 onActivated: (index) => screen.favourites.activate(2, index)
             }
         }

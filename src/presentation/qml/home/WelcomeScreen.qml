@@ -179,7 +179,7 @@ AppScreen {
                             title: Shell.tr("live", Shell.language)
                             subtitle: Shell.tr(screen.wide ? "live_channels" : "watch_live_channels", Shell.language)
                             tint: "#c62828"
-                            initialFocus: Shell.isTV
+                            initialFocus: true
                             onActivated: screen.home.openRoute("/categories-live")
                         }
                         EntryCard {

@@ -134,7 +134,7 @@ AppScreen {
                         width: screen.headerWidth
                         height: parent.height
                         accessibleName: row.name
-                        initialFocus: Shell.isTV && row.index === 0
+                        initialFocus: row.index === 0
                         onActivated: screen.guide.openChannel(row.index)
                         onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(this, 0)
                         Rectangle {

@@ -182,7 +182,7 @@ AppScreen {
                         image: cell.image
                         adultFlag: cell.adult
                         selected: cell.previewed
-                        initialFocus: Shell.isTV && cell.index === 0
+                        initialFocus: cell.index === 0
                         onActivated: screen.choose(cell.index)
                         onHeld: screen.showProgrammes(cell.index)
                         onActiveFocusChanged: if (activeFocus) screen.focusedRow = cell.index

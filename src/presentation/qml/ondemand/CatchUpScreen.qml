@@ -25,7 +25,7 @@ AppScreen {
             Layout.leftMargin: 24 * Shell.unit
             tabs: [{ key: "movies", icon: "movie" }, { key: "series", icon: "tv" }]
             current: screen.tab
-            initialFocus: Shell.isTV && screen.tab === 0
+            initialFocus: screen.tab === 0
             onSelected: (index) => { screen.tab = index }
         }
         Item {
@@ -73,7 +73,7 @@ AppScreen {
                                 anchors.fill: parent
                                 anchors.margins: grid.gap / 2
                                 item: cell.modelData
-                                initialFocus: Shell.isTV && cell.index === 0 && screen.tab === page.index
+                                initialFocus: cell.index === 0 && screen.tab === page.index
                                 onActivated: screen.catchUp.play(page.index, cell.index)
                             }
                         }

@@ -81,7 +81,7 @@ AppScreen {
                         anchors.fill: parent
                         anchors.margins: cards.gap / 2
                         item: cell.modelData
-                        initialFocus: Shell.isTV && cell.index === 0
+                        initialFocus: cell.index === 0
                         onActivated: screen.grid.open(cell.index)
                     }
                 }

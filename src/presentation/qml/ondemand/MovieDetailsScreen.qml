@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -10,9 +11,10 @@ AppScreen {
     readonly property MovieDetailsController movie: MovieDetailsController {}
     readonly property bool ready: screen.movie.status === "ready"
     Component.onCompleted: screen.movie.start(screen.routeArguments)
-    // The details arrive after the screen has given its first focus (to the back button): on a
-    // TV the primary action takes it then, unless the user has moved on.
-    onReadyChanged: if (screen.ready && Shell.isTV && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
+    // The details arrive after the screen has given its first focus (to the back button):
+    // the primary action takes it then, unless the user has moved on.
+    onReadyChanged: if (screen.ready && screen.StackView.status === StackView.Active
+                        && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
                         primaryAction.forceActiveFocus()
 
     DetailsBackdrop {
@@ -48,7 +50,7 @@ AppScreen {
             text: screen.movie.resumeAt >= 0
                   ? Shell.tr("resume", Shell.language) + " " + screen.movie.clockText(screen.movie.resumeAt)
                   : Shell.tr("play", Shell.language)
-            initialFocus: Shell.isTV && screen.ready
+            initialFocus: screen.ready
             onActivated: screen.movie.play(false)
         }
         TvButton {
@@ -84,7 +86,7 @@ AppScreen {
         logo: screen.movie.serverLogo
         favourite: screen.movie.favourite
         canFavourite: screen.movie.canFavourite && screen.ready
-        initialFocus: Shell.isTV && !screen.ready
+        initialFocus: !screen.ready
         onBackActivated: screen.back()
         onFavouriteActivated: screen.movie.toggleFavourite()
     }

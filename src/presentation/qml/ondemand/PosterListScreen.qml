@@ -111,7 +111,7 @@ AppScreen {
                         rating: cell.rating
                         adultFlag: cell.adult
                         kindIcon: screen.series ? "video_library" : "movie"
-                        initialFocus: Shell.isTV && cell.index === 0
+                        initialFocus: cell.index === 0
                         onActivated: screen.list.activate(cell.index)
                     }
                 }

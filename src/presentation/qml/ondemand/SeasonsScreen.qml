@@ -113,7 +113,7 @@ AppScreen {
                         width: ListView.view.width
                         label: Shell.tr("season", Shell.language) + " " + modelData
                         selected: index === screen.seasons.selected
-                        initialFocus: Shell.isTV && index === 0
+                        initialFocus: index === 0
                         onChosen: screen.seasons.selected = index
                     }
                     // qmllint enable unqualified
@@ -157,7 +157,7 @@ AppScreen {
                 chip: true
                 label: modelData
                 selected: index === screen.seasons.selected
-                initialFocus: Shell.isTV && index === 0
+                initialFocus: index === 0
                 onChosen: screen.seasons.selected = index
             }
             // qmllint enable unqualified

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvel
 
@@ -10,9 +11,10 @@ AppScreen {
     readonly property SerieDetailsController serie: SerieDetailsController {}
     readonly property bool ready: screen.serie.status === "ready"
     Component.onCompleted: screen.serie.start(screen.routeArguments)
-    // The details arrive after the screen has given its first focus (to the back button): on a
-    // TV the primary action takes it then, unless the user has moved on.
-    onReadyChanged: if (screen.ready && Shell.isTV && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
+    // The details arrive after the screen has given its first focus (to the back button):
+    // the primary action takes it then, unless the user has moved on.
+    onReadyChanged: if (screen.ready && screen.StackView.status === StackView.Active
+                        && (!screen.activeFocus || Window.activeFocusItem?.objectName === "detailsBack"))
                         primaryAction.forceActiveFocus()
 
     DetailsBackdrop {
@@ -47,7 +49,7 @@ AppScreen {
             primary: true
             icon: "play_arrow"
             text: Shell.tr("watch", Shell.language)
-            initialFocus: Shell.isTV && screen.ready
+            initialFocus: screen.ready
             onActivated: screen.serie.watch()
         }
         TvButton {
@@ -66,7 +68,7 @@ AppScreen {
         logo: screen.serie.serverLogo
         favourite: screen.serie.favourite
         canFavourite: screen.serie.canFavourite && screen.ready
-        initialFocus: Shell.isTV && !screen.ready
+        initialFocus: !screen.ready
         onBackActivated: screen.back()
         onFavouriteActivated: screen.serie.toggleFavourite()
     }

@@ -51,7 +51,7 @@ AppScreen {
                     objectName: "notificationCard_" + index
                     width: ListView.view.width
                     implicitHeight: content.implicitHeight + 28 * Shell.unit
-                    initialFocus: Shell.isTV && index === 0
+                    initialFocus: index === 0
                     accessibleName: (modelData.title || "") + " " + (modelData.message || "")
                     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 12)
                     Rectangle {

@@ -114,7 +114,7 @@ AppScreen {
                             icon: "language"
                             title: Shell.tr("language", Shell.language)
                             value: Shell.languageName(Shell.language)
-                            initialFocus: Shell.isTV
+                            initialFocus: true
                             onClicked: screen.choose("language", "select_language", screen.languageChoices(), Shell.language)
                         }
                         SheetRow {

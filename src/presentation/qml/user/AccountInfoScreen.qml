@@ -14,7 +14,7 @@ AppScreen {
         anchors.left: parent.left
         anchors.right: parent.right
         title: Shell.tr("account_info", Shell.language)
-        initialFocus: Shell.isTV
+        initialFocus: true
         onBackActivated: Shell.navigator.pop()
     }
     Flickable {

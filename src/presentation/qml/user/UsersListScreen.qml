@@ -80,7 +80,7 @@ AppScreen {
                 anchors.fill: parent
                 anchors.margins: 10 * Shell.unit
                 profile: cell.modelData
-                initialFocus: Shell.isTV && cell.index === 0
+                initialFocus: cell.index === 0
                 onChosen: cell.choose()
                 onRemoveRequested: cell.askToRemove()
             }
