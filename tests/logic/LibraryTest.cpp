@@ -94,6 +94,26 @@ TEST_F(LibraryTest, ListsAreStoredAsOneJsonTextPerProfileAndReadBack)
     EXPECT_FALSE(QCoro::waitFor(favorites_.saveFavoriteMovie({movie("9", "x")})));
 }
 
+// Changes that land together (a heart pressed on two posters in quick succession while the first
+// write is still under way): none is lost, neither in the list shown nor in the one stored.
+TEST_F(LibraryTest, FavouriteChangesLandingTogetherAllStay)
+{
+    FavoritesCubit cubit(favorites_);
+    QCoro::waitFor(cubit.initialData());
+    const ChannelMovie first = movie("1", "First"), second = movie("2", "Second"), third = movie("3", "Third");
+    QCoro::waitFor(cubit.addMovie(first, true));
+    auto adding = cubit.addMovie(second, true);  // both start before either write has finished
+    auto removing = cubit.addMovie(first, false);
+    auto addingMore = cubit.addMovie(third, true);
+    QCoro::waitFor(std::move(adding));
+    QCoro::waitFor(std::move(removing));
+    QCoro::waitFor(std::move(addingMore));
+    EXPECT_EQ(ids(cubit.state().movies), (std::vector<std::string>{"3", "2"}));
+    FavoritesCubit reloaded(favorites_);
+    QCoro::waitFor(reloaded.initialData());
+    EXPECT_EQ(ids(reloaded.state().movies), (std::vector<std::string>{"3", "2"}));
+}
+
 TEST_F(LibraryTest, ContinueWatchingMovesAnEntryToTheFrontWithItsNewPosition)
 {
     WatchingCubit cubit(watching_);

@@ -45,26 +45,32 @@ QCoro::Task<void> FavoritesCubit::initialData()
 
 QCoro::Task<void> FavoritesCubit::addLive(ChannelLive channel, bool add)
 {
-    auto list = changed(state_.lives, channel, add, [](const ChannelLive& c) { return std::string(c.streamId()); });
-    co_await locale_.saveFavoriteLives(list);
-    state_.lives = std::move(list);
+    // Changed before the write is awaited (see the note on WatchingCubit below): two changes in
+    // quick succession both stay.
+    state_.lives = changed(state_.lives, channel, add, [](const ChannelLive& c) { return std::string(c.streamId()); });
     emit stateChanged();
+    auto list = state_.lives;
+    co_await locale_.saveFavoriteLives(std::move(list));
 }
 
 QCoro::Task<void> FavoritesCubit::addMovie(ChannelMovie movie, bool add)
 {
-    auto list = changed(state_.movies, movie, add, [](const ChannelMovie& c) { return c.streamId(); });
-    co_await locale_.saveFavoriteMovie(list);
-    state_.movies = std::move(list);
+    // Changed before the write is awaited (see the note on WatchingCubit below): two changes in
+    // quick succession both stay.
+    state_.movies = changed(state_.movies, movie, add, [](const ChannelMovie& c) { return c.streamId(); });
     emit stateChanged();
+    auto list = state_.movies;
+    co_await locale_.saveFavoriteMovie(std::move(list));
 }
 
 QCoro::Task<void> FavoritesCubit::addSerie(ChannelSerie serie, bool add)
 {
-    auto list = changed(state_.series, serie, add, [](const ChannelSerie& c) { return std::string(c.seriesId()); });
-    co_await locale_.saveFavoriteSerie(list);
-    state_.series = std::move(list);
+    // Changed before the write is awaited (see the note on WatchingCubit below): two changes in
+    // quick succession both stay.
+    state_.series = changed(state_.series, serie, add, [](const ChannelSerie& c) { return std::string(c.seriesId()); });
     emit stateChanged();
+    auto list = state_.series;
+    co_await locale_.saveFavoriteSerie(std::move(list));
 }
 
 WatchingCubit::WatchingCubit(WatchingLocale& locale, QObject* parent) : QObject(parent), locale_(locale) {}
