@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build run test bench package clean
+.PHONY: deps configure build run test test-asan bench package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,6 +22,17 @@ run: build
 
 test: build
 	bash scripts/test.sh $(BUILD_DIR)
+
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder. Slow
+# (a full build of its own, tests several times slower), so not part of `make test`.
+ASAN_DIR ?= build-asan
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bash scripts/test.sh $(ASAN_DIR)
 
 bench: build
 	build/bin/decode-bench

@@ -44,11 +44,14 @@ QCoro::Task<size_t> loadAll()
 {
     auto& api = IpTvApi::instance();
     size_t total = 0;
-    total += (co_await api.getCategories(QStringLiteral("get_live_categories"))).size();
+    QString actionValue = QStringLiteral("get_live_categories");
+    total += (co_await api.getCategories(std::move(actionValue))).size();
     total += (co_await api.getAllLiveChannels()).size();
-    total += (co_await api.getCategories(QStringLiteral("get_vod_categories"))).size();
+    QString actionArgument = QStringLiteral("get_vod_categories");
+    total += (co_await api.getCategories(std::move(actionArgument))).size();
     total += (co_await api.getAllMovieChannels()).size();
-    total += (co_await api.getCategories(QStringLiteral("get_series_categories"))).size();
+    QString action = QStringLiteral("get_series_categories");
+    total += (co_await api.getCategories(std::move(action))).size();
     total += (co_await api.getAllSeriesChannels()).size();
     co_return total;
 }

@@ -37,8 +37,10 @@ namespace {
 QCoro::Task<void> fillCache()
 {
     auto& api = IpTvApi::instance();
-    for (const char* action : {"get_live_categories", "get_vod_categories", "get_series_categories"})
-        co_await api.getCategories(QString::fromLatin1(action));
+    for (const char* name : {"get_live_categories", "get_vod_categories", "get_series_categories"}) {
+        QString action = QString::fromLatin1(name);
+        co_await api.getCategories(std::move(action));
+    }
     co_await api.getAllLiveChannels();
     co_await api.getAllMovieChannels();
     co_await api.getAllSeriesChannels();
@@ -104,8 +106,10 @@ int main(int argc, char** argv)
                                                         {"server_info", {{"server_url", panel.base().toStdString()}}},
                                                         {"server_id", "1"}}));
         QCoro::waitFor(LocaleApi::saveUser(user));
-        QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1")));
-        QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+        QString id = QStringLiteral("1");
+        QCoro::waitFor(LocaleApi::saveServerID(std::move(id)));
+        QDateTime timeArgument = QDateTime::currentDateTime();
+        QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(timeArgument)));
         QCoro::waitFor(CacheManager::instance().init());
         QCoro::waitFor(fillCache());
         CacheManager::instance().shutdown();
@@ -135,7 +139,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the playlist sign-in failed: %s\n", qPrintable(signedIn.detail));
             return 1;
         }
-        QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+        QDateTime time = QDateTime::currentDateTime();
+        QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time)));
         QCoro::waitFor(fillCache());  // the first session's home asked for the lists
         CacheManager::instance().shutdown();
         Storage::closeAll();

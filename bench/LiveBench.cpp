@@ -103,7 +103,8 @@ int main(int argc, char** argv)
 
     // Zapping, per engine.
     for (const char* engine : {"mpv", "vlc", "qt"}) {
-        QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(engine)));
+        QString id = QString::fromLatin1(engine);
+        QCoro::waitFor(LocaleApi::savePlayerType(std::move(id)));
         std::vector<double> inline_, full;
         int row = 100;
         QMetaObject::invokeMethod(list, "activate", Q_ARG(int, row));

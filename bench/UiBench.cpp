@@ -62,8 +62,10 @@ bool UiShell::start(const char* benchName)
                                                     {"server_info", {{"server_url", panel_.base().toStdString()}}},
                                                     {"server_id", "1"}}));
     QCoro::waitFor(LocaleApi::saveUser(user));
-    QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1")));
-    QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime()));
+    QString id = QStringLiteral("1");
+    QCoro::waitFor(LocaleApi::saveServerID(std::move(id)));
+    QDateTime time = QDateTime::currentDateTime();
+    QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time)));
     if (!MyApp::instance().start(view_)) {
         std::fprintf(stderr, "%s: the shell did not start\n", benchName);
         return false;

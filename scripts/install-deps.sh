@@ -23,8 +23,8 @@ PACKAGES=(
   libmpv-dev libvlc-dev vlc-plugin-base qt6-multimedia-dev qml6-module-qtmultimedia
   # fonts bundled into the program; Arabic and Devanagari fall back to the system fonts
   fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-dejavu-core fonts-lohit-deva
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
+  # tests and benchmarks (clang-query: the check for temporaries handed to coroutines)
+  clang-tools-14 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
   # a window manager on the test display, as on a user's desktop
   openbox
   # a real DLNA renderer for the casting tests (on a private network of namespaces), with the

@@ -134,33 +134,52 @@ QStringList ParentalLock::lockedIds()
     return ids;
 }
 
-void ParentalLock::lockCategory(const QString& id)
+namespace {
+const QStringList kCategoryKinds{QStringLiteral("live"), QStringLiteral("movie"), QStringLiteral("series")};
+
+QString categoryKey(const QString& kind, const QString& id) { return kind + QLatin1Char(':') + id; }
+
+void writeLockedIds(const QStringList& ids)
 {
-    QStringList ids = lockedIds();
-    if (ids.contains(id))
-        return;
-    ids << id;
     ordered_json array = ordered_json::array();
     for (const QString& each : ids)
         array.push_back(each.toStdString());
     SettingsStore::write("parental_locked_ids", std::move(array));
 }
+}  // namespace
 
-void ParentalLock::unlockCategory(const QString& id)
+bool ParentalLock::isCategoryListed(const QStringList& locked, const QString& kind, const QString& id)
+{
+    return locked.contains(categoryKey(kind, id)) || locked.contains(id);
+}
+
+void ParentalLock::lockCategory(const QString& kind, const QString& id)
 {
     QStringList ids = lockedIds();
-    ids.removeAll(id);
-    ordered_json array = ordered_json::array();
-    for (const QString& each : ids)
-        array.push_back(each.toStdString());
-    SettingsStore::write("parental_locked_ids", std::move(array));
+    if (isCategoryListed(ids, kind, id))
+        return;
+    ids << categoryKey(kind, id);
+    writeLockedIds(ids);
+}
+
+void ParentalLock::unlockCategory(const QString& kind, const QString& id)
+{
+    QStringList ids = lockedIds();
+    ids.removeAll(categoryKey(kind, id));
+    // A bare id of an older list locked this id in every kind: the other kinds stay locked.
+    if (ids.removeAll(id) > 0) {
+        for (const QString& other : kCategoryKinds)
+            if (other != kind && !ids.contains(categoryKey(other, id)))
+                ids << categoryKey(other, id);
+    }
+    writeLockedIds(ids);
 }
 
 bool ParentalLock::armed() { return isEnabled() && isPinSet() && !isSessionUnlocked(); }
 
-bool ParentalLock::isCategoryLocked(const QString& categoryId, const QString& categoryName)
+bool ParentalLock::isCategoryLocked(const QString& kind, const QString& categoryId, const QString& categoryName)
 {
-    return armed() && (lockedIds().contains(categoryId) || looksAdult(categoryName));
+    return armed() && (isCategoryListed(lockedIds(), kind, categoryId) || looksAdult(categoryName));
 }
 
 bool ParentalLock::isItemAdult(const QString& adultFlag, const QString& name)

@@ -27,12 +27,16 @@ public:
     static bool isSessionUnlocked();
     static void lockSessionForTests();
 
+    // Locked categories are listed by kind ("live", "movie", "series") and id, as "movie:3": the
+    // kinds number their categories each on their own. Lists written before hold bare ids; such an
+    // id still locks that category in every kind.
     static QStringList lockedIds();
+    static bool isCategoryListed(const QStringList& locked, const QString& kind, const QString& id);
     // The settings' locked-categories sheet offers these.
-    static void lockCategory(const QString& id);
-    static void unlockCategory(const QString& id);
+    static void lockCategory(const QString& kind, const QString& id);
+    static void unlockCategory(const QString& kind, const QString& id);
 
-    static bool isCategoryLocked(const QString& categoryId, const QString& categoryName);
+    static bool isCategoryLocked(const QString& kind, const QString& categoryId, const QString& categoryName);
     static bool isItemAdult(const QString& adultFlag, const QString& name);
     static bool shouldHideItem(const QString& adultFlag, const QString& name);
     static bool looksAdult(const QString& text);

@@ -99,7 +99,8 @@ QCoro::Task<void> openOnStart(QUrl target)
     const QString source = target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded);
     // The user named it: it opens whatever folder it is in.
     StreamAddressPolicy::allowUserTarget(source);
-    co_await playVideo(source, openTargetTitle(target));
+    QString title = openTargetTitle(target);
+    co_await playVideo(source, std::move(title));
 }
 }  // namespace
 
@@ -118,12 +119,15 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
     }
     WindowControl::instance().attach(&view);
 
-    co_await runStartupSteps(startupSteps(arguments));
+    std::vector<StartupStep> steps = startupSteps(arguments);
+    co_await runStartupSteps(std::move(steps));
 
     logStartup(QStringLiteral("Init complete, calling runApp"));
     MyApp::instance().start(view);
-    if (const auto target = openTargetFrom(arguments, QDir::currentPath()))
-        runDetached(openOnStart(*target));
+    if (const auto target = openTargetFrom(arguments, QDir::currentPath())) {
+        QUrl targetUrl = *target;
+        runDetached(openOnStart(std::move(targetUrl)));
+    }
     // The ready callback shows the window; should its step have failed, show it anyway.
     if (!WindowControl::instance().isReadyToShow() || !view.isVisible())
         QMetaObject::invokeMethod(&view, [&view] { if (!view.isVisible()) view.show(); }, Qt::QueuedConnection);

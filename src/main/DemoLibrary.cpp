@@ -66,7 +66,8 @@ void DemoLibrary::check()
         deleteLater();
         return;
     }
-    runDetached(seed(this));
+    QPointer<quorvel::DemoLibrary> watcher = this;
+    runDetached(seed(std::move(watcher)));
 }
 
 }  // namespace quorvel

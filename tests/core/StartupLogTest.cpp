@@ -170,18 +170,22 @@ TEST_F(StartupLogTest, FailingStepIsLoggedWithATraceAndTheNextStepRuns)
     StartupLog::instance().initInDirectory(dir_.path());
     bool secondRan = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await tryInit(QStringLiteral("x"), []() -> QCoro::Task<void> {
+        QString failing = QStringLiteral("x");
+        InitStep throws = []() -> QCoro::Task<void> {
             throw std::runtime_error("boom");
             co_return;
-        });
-        co_await tryInit(QStringLiteral("y"), [&]() -> QCoro::Task<void> {
+        };
+        co_await tryInit(std::move(failing), std::move(throws));
+        QString waiting = QStringLiteral("y");
+        InitStep waits = [&]() -> QCoro::Task<void> {
             // A step that really waits on the event loop before it is done.
             QTimer timer;
             timer.setSingleShot(true);
             timer.start(5);
             co_await timer;
             secondRan = true;
-        });
+        };
+        co_await tryInit(std::move(waiting), std::move(waits));
     };
     QCoro::waitFor(run());
     EXPECT_TRUE(secondRan);

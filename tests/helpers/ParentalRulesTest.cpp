@@ -138,7 +138,7 @@ TEST_F(ParentalRulesTest, HidingAndCategoryLocksFollowTheLockState)
 {
     ParentalLock::setEnabled(true);  // no PIN yet: nothing hidden, nothing asked
     EXPECT_FALSE(ParentalLock::shouldHideItem(QStringLiteral("1"), QStringLiteral("Anything")));
-    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("8"), QStringLiteral("Adults Only")));
+    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("8"), QStringLiteral("Adults Only")));
 
     arm();
     const std::tuple<const char*, const char*, bool> items[] = {
@@ -146,16 +146,16 @@ TEST_F(ParentalRulesTest, HidingAndCategoryLocksFollowTheLockState)
     };
     for (const auto& [flag, name, hidden] : items)
         EXPECT_EQ(ParentalLock::shouldHideItem(QString::fromLatin1(flag), QString::fromLatin1(name)), hidden) << flag << " " << name;
-    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("8"), QStringLiteral("Adults Only")));
-    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("3"), QStringLiteral("Kids")));
-    ParentalLock::lockCategory(QStringLiteral("3"));
-    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("3"), QStringLiteral("Kids")));
-    ParentalLock::unlockCategory(QStringLiteral("3"));
-    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("3"), QStringLiteral("Kids")));
+    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("8"), QStringLiteral("Adults Only")));
+    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("3"), QStringLiteral("Kids")));
+    ParentalLock::lockCategory(QStringLiteral("live"), QStringLiteral("3"));
+    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("3"), QStringLiteral("Kids")));
+    ParentalLock::unlockCategory(QStringLiteral("live"), QStringLiteral("3"));
+    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("3"), QStringLiteral("Kids")));
 
     // A good PIN opens everything for 30 minutes.
     EXPECT_TRUE(ParentalLock::verify(QStringLiteral("1234")));
-    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("8"), QStringLiteral("Adults Only")));
+    EXPECT_FALSE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("8"), QStringLiteral("Adults Only")));
     clock_.advance(minutes(29) + seconds(59));
     EXPECT_FALSE(ParentalLock::shouldHideItem(QStringLiteral("1"), QStringLiteral("x")));
     clock_.advance(seconds(1));
@@ -165,41 +165,80 @@ TEST_F(ParentalRulesTest, HidingAndCategoryLocksFollowTheLockState)
     EXPECT_TRUE(ParentalLock::verify(QStringLiteral("1234")));
     ParentalLock::setEnabled(false);
     ParentalLock::setEnabled(true);
-    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("8"), QStringLiteral("Adults Only")));
+    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("8"), QStringLiteral("Adults Only")));
+}
+
+// Live, movie and series categories are numbered each on their own: locking live category "3"
+// leaves movie category "3" open. A list stored before kinds were named holds bare ids, which
+// keep locking that id everywhere; taking one kind off it keeps the others locked.
+TEST_F(ParentalRulesTest, LockedCategoriesAreKeptPerKindAndOlderListsStillLock)
+{
+    arm();
+    const auto locked = [](const char* kind, const char* id) {
+        return ParentalLock::isCategoryLocked(QString::fromLatin1(kind), QString::fromLatin1(id), QStringLiteral("Kids"));
+    };
+    ParentalLock::lockCategory(QStringLiteral("live"), QStringLiteral("3"));
+    EXPECT_TRUE(locked("live", "3"));
+    EXPECT_FALSE(locked("movie", "3"));
+    EXPECT_FALSE(locked("series", "3"));
+    EXPECT_EQ(ParentalLock::lockedIds(), QStringList{QStringLiteral("live:3")});
+
+    SettingsStore::write("parental_locked_ids", ordered_json::array({"5", 7}));  // an older list, one id a number
+    for (const char* kind : {"live", "movie", "series"}) {
+        EXPECT_TRUE(locked(kind, "5")) << kind;
+        EXPECT_TRUE(locked(kind, "7")) << kind;
+    }
+    ParentalLock::unlockCategory(QStringLiteral("movie"), QStringLiteral("5"));
+    EXPECT_FALSE(locked("movie", "5"));
+    EXPECT_TRUE(locked("live", "5"));
+    EXPECT_TRUE(locked("series", "5"));
+    EXPECT_TRUE(locked("movie", "7"));
+    ParentalLock::lockCategory(QStringLiteral("series"), QStringLiteral("7"));  // already locked by the bare id
+    EXPECT_EQ(ParentalLock::lockedIds(), (QStringList{QStringLiteral("7"), QStringLiteral("live:5"), QStringLiteral("series:5")}));
 }
 
 TEST_F(ParentalRulesTest, DialogTogglesAskForThePinOnlyWhenTheyMust)
 {
     std::vector<bool> asked;
-    QCoro::waitFor(ParentalControl::handleToggle(true, answering(false, &asked)));  // no PIN: set mode, cancelled
+    quorvel::ParentalControl::AskPin askPin7 = answering(false, &asked);
+    QCoro::waitFor(ParentalControl::handleToggle(true, std::move(askPin7)));  // no PIN: set mode, cancelled
     EXPECT_EQ(asked, std::vector<bool>{true});
     EXPECT_FALSE(ParentalLock::isEnabled());
-    QCoro::waitFor(ParentalControl::handleToggle(true, answering(true, &asked)));
+    quorvel::ParentalControl::AskPin askPin6 = answering(true, &asked);
+    QCoro::waitFor(ParentalControl::handleToggle(true, std::move(askPin6)));
     EXPECT_TRUE(ParentalLock::isEnabled());
     asked.clear();
-    QCoro::waitFor(ParentalControl::handleToggle(false, answering(false, &asked)));  // PIN set: check mode, refused
+    quorvel::ParentalControl::AskPin askPin5 = answering(false, &asked);
+    QCoro::waitFor(ParentalControl::handleToggle(false, std::move(askPin5)));  // PIN set: check mode, refused
     EXPECT_EQ(asked, std::vector<bool>{false});
     EXPECT_TRUE(ParentalLock::isEnabled());
-    QCoro::waitFor(ParentalControl::handleToggle(false, answering(true, &asked)));
+    quorvel::ParentalControl::AskPin askPin4 = answering(true, &asked);
+    QCoro::waitFor(ParentalControl::handleToggle(false, std::move(askPin4)));
     EXPECT_FALSE(ParentalLock::isEnabled());
     asked.clear();
-    QCoro::waitFor(ParentalControl::handleChangePin(answering(true, &asked)));  // check, then set
+    quorvel::ParentalControl::AskPin askPin3 = answering(true, &asked);
+    QCoro::waitFor(ParentalControl::handleChangePin(std::move(askPin3)));  // check, then set
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
 
     // Kids mode: on needs a PIN to exist, off needs the PIN.
     SettingsStore::remove("parental_pin_hash");
     asked.clear();
-    QCoro::waitFor(KidsMode::instance().toggle(true, answering(false, &asked)));
+    quorvel::KidsMode::AskPin askPin2 = answering(false, &asked);
+    QCoro::waitFor(KidsMode::instance().toggle(true, std::move(askPin2)));
     EXPECT_FALSE(KidsMode::instance().isEnabled());
     EXPECT_FALSE(ParentalLock::isPinSet());
-    QCoro::waitFor(KidsMode::instance().toggle(true, answering(true, &asked)));
+    quorvel::KidsMode::AskPin askPinNamed = answering(true, &asked);
+    QCoro::waitFor(KidsMode::instance().toggle(true, std::move(askPinNamed)));
     EXPECT_TRUE(KidsMode::instance().isEnabled());
     asked.clear();
-    QCoro::waitFor(KidsMode::instance().toggle(true, answering(true, &asked)));
+    quorvel::KidsMode::AskPin askPinValue = answering(true, &asked);
+    QCoro::waitFor(KidsMode::instance().toggle(true, std::move(askPinValue)));
     EXPECT_TRUE(asked.empty());  // a PIN exists: nothing asked
-    QCoro::waitFor(KidsMode::instance().toggle(false, answering(false, &asked)));
+    quorvel::KidsMode::AskPin askPinArgument = answering(false, &asked);
+    QCoro::waitFor(KidsMode::instance().toggle(false, std::move(askPinArgument)));
     EXPECT_TRUE(KidsMode::instance().isEnabled());
-    QCoro::waitFor(KidsMode::instance().toggle(false, answering(true, &asked)));
+    quorvel::KidsMode::AskPin askPin = answering(true, &asked);
+    QCoro::waitFor(KidsMode::instance().toggle(false, std::move(askPin)));
     EXPECT_FALSE(KidsMode::instance().isEnabled());
 }
 

@@ -123,7 +123,8 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_EQ(view.geometry(), QRect(10, 10, 1280, 720));
 
     const QString otherData = data.file(QStringLiteral("chosen"));
-    QCoro::waitFor(appMain(view, {QStringLiteral("--tv"), QStringLiteral("--data-dir"), otherData}));
+    QStringList arguments = {QStringLiteral("--tv"), QStringLiteral("--data-dir"), otherData};
+    QCoro::waitFor(appMain(view, std::move(arguments)));
     EXPECT_TRUE(PlatformState::isTV());
     EXPECT_EQ(DataDirectory::path(), otherData);
     EXPECT_TRUE(Storage::isOpen(QStringLiteral("settings")));

@@ -25,7 +25,8 @@ protected:
         data_.openContainers();
         CacheManager::instance().shutdown();
         BaseApi::setDirectoryBase(panel_.base());
-        const auto server = QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("1"), true));
+        QString serverNumber = QStringLiteral("1");
+        const auto server = QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumber), true));
         ASSERT_TRUE(server.has_value());
         ServerSession::instance().setServer(*server);
         ServerSession::instance().setServerNumber(QStringLiteral("1"));

@@ -49,7 +49,8 @@ protected:
         CacheManager::instance().shutdown();
         ASSERT_TRUE(QCoro::waitFor(CacheManager::instance().init()));
         BaseApi::setDirectoryBase(panel_.base());
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+        QString id = QStringLiteral("1");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
         const auto user = UserModel::parse(
             json::dump({{"user_info", {{"username", "demo"}, {"password", "demo"}}}, {"server_info", {{"server_url", panel_.base().toStdString()}}}, {"server_id", "1"}}));
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));

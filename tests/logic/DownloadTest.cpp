@@ -123,7 +123,8 @@ TEST_F(DownloadTest, UnreadableStoredRecordsSurviveEveryWrite)
     const auto list = locale.getDownloads();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].id, "1");
-    ASSERT_TRUE(QCoro::waitFor(locale.saveDownloads({})));
+    std::vector<DownloadModel> listArgument = {};
+    ASSERT_TRUE(QCoro::waitFor(locale.saveDownloads(std::move(listArgument))));
     EXPECT_EQ(*container.read("viewer1_42-items"), ordered_json::array({broken}));
 }
 
@@ -227,7 +228,11 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
 
     // A slow transfer, so there is time to pause it.
     const QString url = blob(2'000'000, QStringLiteral("rate=400000"));
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("11"), QString(), QStringLiteral("Slow: one"), QStringLiteral("movie"), url));
+    QString id5 = QStringLiteral("11");
+    QString imageValue = QString();
+    QString titleValue = QStringLiteral("Slow: one");
+    QString typeValue = QStringLiteral("movie");
+    QCoro::waitFor(cubit.startDownload(std::move(id5), std::move(imageValue), std::move(titleValue), std::move(typeValue), url));
     ASSERT_EQ(cubit.state().downloads.size(), 1u);
     const DownloadModel record = cubit.state().downloads[0];
     EXPECT_FALSE(record.isPaused);
@@ -235,14 +240,16 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
     ASSERT_TRUE(test::waitUntil([&] { return cubit.getProgress(QStringLiteral("11")) > 0.1; }, 20000));
     EXPECT_GT(snapshots.count(), 0);
 
-    QCoro::waitFor(cubit.togglePause(QStringLiteral("11")));
+    QString id4 = QStringLiteral("11");
+    QCoro::waitFor(cubit.togglePause(std::move(id4)));
     EXPECT_TRUE(cubit.state().downloads[0].isPaused);
     const qint64 partial = QFileInfo(QString::fromStdString(record.filePath)).size();
     EXPECT_GT(partial, 0);
     EXPECT_LT(partial, 2'000'000);
 
     // Starting it again reuses the record and its file, resuming by range.
-    QCoro::waitFor(cubit.togglePause(QStringLiteral("11")));
+    QString id3 = QStringLiteral("11");
+    QCoro::waitFor(cubit.togglePause(std::move(id3)));
     EXPECT_FALSE(cubit.state().downloads[0].isPaused);
     ASSERT_TRUE(test::waitUntil([&] { return cubit.state().downloads[0].isCompleted; }, 30000));
     EXPECT_DOUBLE_EQ(cubit.state().downloads[0].progress, 1.0);
@@ -251,18 +258,29 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
     EXPECT_EQ(locale.getDownloads()[0].isCompleted, true);
 
     // Completed: a new start and a toggle change nothing.
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("11"), QString(), QStringLiteral("Slow: one"), QStringLiteral("movie"), url));
-    QCoro::waitFor(cubit.togglePause(QStringLiteral("11")));
+    QString id2 = QStringLiteral("11");
+    QString imageArgument = QString();
+    QString titleArgument = QStringLiteral("Slow: one");
+    QString typeArgument = QStringLiteral("movie");
+    QCoro::waitFor(cubit.startDownload(std::move(id2), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), url));
+    QString idNamed = QStringLiteral("11");
+    QCoro::waitFor(cubit.togglePause(std::move(idNamed)));
     EXPECT_TRUE(cubit.state().downloads[0].isCompleted);
     EXPECT_EQ(cubit.state().downloads.size(), 1u);
 
     // A server error turns into a paused record.
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("12"), QString(), QStringLiteral("Broken"), QStringLiteral("movie"),
-                                       blob(1000, QStringLiteral("status=500"))));
+    QString idValue = QStringLiteral("12");
+    QString image = QString();
+    QString title = QStringLiteral("Broken");
+    QString type = QStringLiteral("movie");
+    QString urlArgument = blob(1000, QStringLiteral("status=500"));
+    QCoro::waitFor(cubit.startDownload(std::move(idValue), std::move(image), std::move(title), std::move(type),
+                                       std::move(urlArgument)));
     ASSERT_TRUE(test::waitUntil([&] { return cubit.state().downloads.size() == 2 && cubit.state().downloads[1].isPaused; }, 20000));
 
     // Delete: the file and the record go.
-    QCoro::waitFor(cubit.deleteDownload(QStringLiteral("11")));
+    QString idArgument = QStringLiteral("11");
+    QCoro::waitFor(cubit.deleteDownload(std::move(idArgument)));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(record.filePath)));
     ASSERT_EQ(cubit.state().downloads.size(), 1u);
     EXPECT_EQ(cubit.state().downloads[0].id, "12");
@@ -276,8 +294,18 @@ TEST_F(DownloadTest, TwoRecordsNeverShareAFile)
     DownloadLocale locale;
     DownloadCubit cubit(locale, engine);
     QCoro::waitFor(cubit.loadDownloads());
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("5"), QString(), QStringLiteral("A/B"), QStringLiteral("movie"), blob(1000)));
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("5_A"), QString(), QStringLiteral("B"), QStringLiteral("series"), blob(2000)));
+    QString idNamed = QStringLiteral("5");
+    QString imageArgument = QString();
+    QString titleArgument = QStringLiteral("A/B");
+    QString typeArgument = QStringLiteral("movie");
+    QString urlArgument = blob(1000);
+    QCoro::waitFor(cubit.startDownload(std::move(idNamed), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), std::move(urlArgument)));
+    QString idValue = QStringLiteral("5_A");
+    QString image = QString();
+    QString title = QStringLiteral("B");
+    QString type = QStringLiteral("series");
+    QString url = blob(2000);
+    QCoro::waitFor(cubit.startDownload(std::move(idValue), std::move(image), std::move(title), std::move(type), std::move(url)));
     ASSERT_EQ(cubit.state().downloads.size(), 2u);
     const QString first = QString::fromStdString(cubit.state().downloads[0].filePath);
     const QString second = QString::fromStdString(cubit.state().downloads[1].filePath);
@@ -287,8 +315,10 @@ TEST_F(DownloadTest, TwoRecordsNeverShareAFile)
     ASSERT_TRUE(test::waitUntil([&] { return cubit.state().downloads[0].isCompleted && cubit.state().downloads[1].isCompleted; }, 20000));
     EXPECT_EQ(QFileInfo(first).size(), 1000);
     EXPECT_EQ(QFileInfo(second).size(), 2000);
-    QCoro::waitFor(cubit.deleteDownload(QStringLiteral("5")));
-    QCoro::waitFor(cubit.deleteDownload(QStringLiteral("5_A")));
+    QString idArgument = QStringLiteral("5");
+    QCoro::waitFor(cubit.deleteDownload(std::move(idArgument)));
+    QString id = QStringLiteral("5_A");
+    QCoro::waitFor(cubit.deleteDownload(std::move(id)));
 }
 
 TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)
@@ -297,7 +327,12 @@ TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)
     DownloadCubit cubit(locale, DesktopDownloadService::instance());
     ServerSession::instance().setServer(ServerModel::parse(R"({"Information": {"Download": "No"}})"));
     EXPECT_TRUE(DownloadCubit::isBlockedByServer());
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("1"), {}, QStringLiteral("t"), QStringLiteral("movie"), blob(10)));
+    QString idArgument = QStringLiteral("1");
+    QString imageArgument = {};
+    QString titleArgument = QStringLiteral("t");
+    QString typeArgument = QStringLiteral("movie");
+    QString urlArgument = blob(10);
+    QCoro::waitFor(cubit.startDownload(std::move(idArgument), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), std::move(urlArgument)));
     EXPECT_TRUE(cubit.state().downloads.empty());
     ServerSession::instance().clear();
     EXPECT_FALSE(DownloadCubit::isBlockedByServer());
@@ -316,7 +351,12 @@ TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)
         EXPECT_EQ(DownloadCubit::isBlockedByWifiOnly(), blocked);
     }
     NetworkState::instance().setOverride(QList<Connection>{Connection::mobile});
-    QCoro::waitFor(cubit.startDownload(QStringLiteral("1"), {}, QStringLiteral("t"), QStringLiteral("movie"), blob(10)));
+    QString id = QStringLiteral("1");
+    QString image = {};
+    QString title = QStringLiteral("t");
+    QString type = QStringLiteral("movie");
+    QString url = blob(10);
+    QCoro::waitFor(cubit.startDownload(std::move(id), std::move(image), std::move(title), std::move(type), std::move(url)));
     EXPECT_TRUE(cubit.state().downloads.empty());
 }
 

@@ -51,7 +51,8 @@ protected:
     void SetUp() override
     {
         data_.openContainers();
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+        quorvel::UserModel user = profile("alice", "7");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     }
     test::TempDataDir data_;
     FavoriteLocale favorites_;
@@ -65,25 +66,32 @@ TEST_F(LibraryTest, ListsAreStoredAsOneJsonTextPerProfileAndReadBack)
     FavoritesCubit cubit(favorites_);
     QCoro::waitFor(cubit.initialData());
     EXPECT_TRUE(cubit.state().movies.empty());
-    QCoro::waitFor(cubit.addMovie(movie("1", "First"), true));
-    QCoro::waitFor(cubit.addMovie(movie("2", "Second"), true));
-    QCoro::waitFor(cubit.addMovie(movie("1", "First again"), true));  // callers add only new ones; no check here
+    quorvel::ChannelMovie movie3 = movie("1", "First");
+    QCoro::waitFor(cubit.addMovie(std::move(movie3), true));
+    quorvel::ChannelMovie movie2 = movie("2", "Second");
+    QCoro::waitFor(cubit.addMovie(std::move(movie2), true));
+    quorvel::ChannelMovie movieNamed = movie("1", "First again");
+    QCoro::waitFor(cubit.addMovie(std::move(movieNamed), true));  // callers add only new ones; no check here
     EXPECT_EQ(ids(cubit.state().movies), (std::vector<std::string>{"1", "2", "1"}));
-    QCoro::waitFor(cubit.addMovie(movie("1", "x"), false));  // removes every entry with that stream_id
+    quorvel::ChannelMovie movieValue = movie("1", "x");
+    QCoro::waitFor(cubit.addMovie(std::move(movieValue), false));  // removes every entry with that stream_id
     EXPECT_EQ(ids(cubit.state().movies), std::vector<std::string>{"2"});
 
     const auto stored = Storage::container(QStringLiteral("favorites")).read("alice_7-fav-movies");
     ASSERT_TRUE(stored && stored->is_string());
     EXPECT_EQ(stored->get<std::string>().substr(0, 2), "[{");
-    QCoro::waitFor(cubit.addMovie(movie("3", "Third"), true));
+    quorvel::ChannelMovie movieArgument = movie("3", "Third");
+    QCoro::waitFor(cubit.addMovie(std::move(movieArgument), true));
     EXPECT_NE(Storage::container(QStringLiteral("favorites")).read("alice_7-fav-movies")->get<std::string>().find("}, {"), std::string::npos);
 
     // A second profile with the same name on another server has its own lists.
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "8"))));
+    quorvel::UserModel userArgument = profile("alice", "8");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(userArgument))));
     FavoritesCubit other(favorites_);
     QCoro::waitFor(other.initialData());
     EXPECT_TRUE(other.state().movies.empty());
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+    quorvel::UserModel user = profile("alice", "7");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     FavoritesCubit again(favorites_);
     QCoro::waitFor(again.initialData());
     EXPECT_EQ(ids(again.state().movies), (std::vector<std::string>{"3", "2"}));
@@ -91,7 +99,8 @@ TEST_F(LibraryTest, ListsAreStoredAsOneJsonTextPerProfileAndReadBack)
     // Without a profile: empty reads, saves do nothing.
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::logOut()));
     EXPECT_TRUE(QCoro::waitFor(favorites_.getFavMovies()).empty());
-    EXPECT_FALSE(QCoro::waitFor(favorites_.saveFavoriteMovie({movie("9", "x")})));
+    std::vector<ChannelMovie> list = {movie("9", "x")};
+    EXPECT_FALSE(QCoro::waitFor(favorites_.saveFavoriteMovie(std::move(list))));
 }
 
 // Changes that land together (a heart pressed on two posters in quick succession while the first
@@ -117,13 +126,17 @@ TEST_F(LibraryTest, FavouriteChangesLandingTogetherAllStay)
 TEST_F(LibraryTest, ContinueWatchingMovesAnEntryToTheFrontWithItsNewPosition)
 {
     WatchingCubit cubit(watching_);
-    QCoro::waitFor(cubit.addMovie(watching("1", 10)));
-    QCoro::waitFor(cubit.addMovie(watching("2", 20)));
-    QCoro::waitFor(cubit.addMovie(watching("1", 55.5)));
+    quorvel::WatchingModel entryNamed = watching("1", 10);
+    QCoro::waitFor(cubit.addMovie(std::move(entryNamed)));
+    quorvel::WatchingModel entryValue = watching("2", 20);
+    QCoro::waitFor(cubit.addMovie(std::move(entryValue)));
+    quorvel::WatchingModel entryArgument = watching("1", 55.5);
+    QCoro::waitFor(cubit.addMovie(std::move(entryArgument)));
     ASSERT_EQ(cubit.state().movies.size(), 2u);
     EXPECT_EQ(cubit.state().movies[0].streamId, "1");
     EXPECT_DOUBLE_EQ(cubit.state().movies[0].sliderValue, 55.5);
-    QCoro::waitFor(cubit.addSerie(watching("e1", 3)));
+    quorvel::WatchingModel entry = watching("e1", 3);
+    QCoro::waitFor(cubit.addSerie(std::move(entry)));
     WatchingCubit reloaded(watching_);
     QCoro::waitFor(reloaded.initialData());
     EXPECT_EQ(reloaded.state().movies, cubit.state().movies);
@@ -141,7 +154,8 @@ TEST_F(LibraryTest, AnUnreadableStoredListIsKeptAsideNotOverwritten)
     EXPECT_TRUE(log.contains(QStringLiteral("Error: GetFav Lives: ")));
     EXPECT_EQ(container.read("alice_7-fav-lives"), ordered_json("[{\"name\": \"cut sho"));  // reading changes nothing
 
-    QCoro::waitFor(cubit.addLive(LiveList::parseOne(R"({"stream_id": "5", "name": "News"})"), true));
+    quorvel::ChannelLive channel = LiveList::parseOne(R"({"stream_id": "5", "name": "News"})");
+    QCoro::waitFor(cubit.addLive(std::move(channel), true));
     bool keptAside = false;
     for (const auto& key : container.keys())
         if (key.rfind("alice_7-fav-lives.unreadable-", 0) == 0)
@@ -208,7 +222,8 @@ TEST_F(LibraryTest, StreamAddressesAreKeptWithoutThePasswordAndOldListsAreRewrit
     // Continue watching.
     WatchingModel entry = watching("5", 42);
     entry.stream = address.toStdString();
-    ASSERT_TRUE(QCoro::waitFor(watching_.saveWatchingMovie({entry})));
+    std::vector<WatchingModel> listValue = {entry};
+    ASSERT_TRUE(QCoro::waitFor(watching_.saveWatchingMovie(std::move(listValue))));
     EXPECT_EQ(containerText("favorites", "alice_7-watch-movies").find("Sup3r"), std::string::npos);
     EXPECT_NE(containerText("favorites", "alice_7-watch-movies").find("{password}"), std::string::npos);
     const auto back = QCoro::waitFor(watching_.getWatchingMovies());
@@ -232,7 +247,8 @@ TEST_F(LibraryTest, StreamAddressesAreKeptWithoutThePasswordAndOldListsAreRewrit
     record.type = "movie";
     record.downloadDate = 1;
     DownloadLocale downloads;
-    ASSERT_TRUE(QCoro::waitFor(downloads.saveDownloads({record})));
+    std::vector<DownloadModel> listArgument = {record};
+    ASSERT_TRUE(QCoro::waitFor(downloads.saveDownloads(std::move(listArgument))));
     const std::string key = DownloadLocale::getUserKey(secret);
     EXPECT_EQ(containerText("downloads", key).find(clearSegment), std::string::npos);
     ASSERT_EQ(downloads.getDownloads().size(), 1u);
@@ -254,7 +270,8 @@ TEST_F(LibraryTest, TheDataFolderAndItsFilesAreThisUsersAlone)
     const mode_t previous = ::umask(022);
     test::writeFile(data_.file(QStringLiteral("old-file.gs")), "{}");
     data_.openContainers();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile("alice", "7"))));
+    quorvel::UserModel user = profile("alice", "7");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     ::umask(previous);
     EXPECT_EQ(mode(data_.path()), 0700);
     EXPECT_EQ(mode(data_.file(QStringLiteral("old-file.gs"))), 0600);

@@ -201,7 +201,8 @@ protected:
     }
     void signInTo(const QString& serverUrl, const std::string& user = "demo")
     {
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile(serverUrl, "UTC", user))));
+        quorvel::UserModel userArgument = profile(serverUrl, "UTC", user);
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(userArgument))));
     }
     int epgRequests() const
     {

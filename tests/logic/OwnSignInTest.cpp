@@ -105,7 +105,8 @@ TEST_F(OwnSignInTest, AnAddressSignsInWithoutADirectoryAndKeepsItsOwnRecord)
     const auto record = QCoro::waitFor(BaseApi::getServerDetails(id, true));
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->hostList().front().second, panel_.base().toStdString());
-    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("@a0123456789ab"), true)).has_value());
+    QString serverNumberArgument = QStringLiteral("@a0123456789ab");
+    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumberArgument), true)).has_value());
 }
 
 TEST_F(OwnSignInTest, AnAddressSignInSaysWhyItFailedAndStoresNothing)
@@ -166,7 +167,8 @@ TEST_F(OwnSignInTest, APlaylistLinkBecomesTheCatalogueOfEveryKind)
     EXPECT_TRUE(provider->guideAddress.contains(QStringLiteral("xmltv"))) << "the guide the playlist names is kept";
 
     auto& api = IpTvApi::instance();
-    const auto liveCategories = QCoro::waitFor(api.getCategories(QStringLiteral("get_live_categories")));
+    QString action = QStringLiteral("get_live_categories");
+    const auto liveCategories = QCoro::waitFor(api.getCategories(std::move(action)));
     const auto live = QCoro::waitFor(api.getAllLiveChannels());
     const auto movies = QCoro::waitFor(api.getAllMovieChannels());
     const auto series = QCoro::waitFor(api.getAllSeriesChannels());
@@ -181,7 +183,8 @@ TEST_F(OwnSignInTest, APlaylistLinkBecomesTheCatalogueOfEveryKind)
     const QString filmAddress = movieUrl(*result.user, json::toQString(film.streamId()), json::toQString(film.containerExtension()));
     EXPECT_TRUE(filmAddress.startsWith(panel_.base())) << filmAddress.toStdString();
     EXPECT_TRUE(filmAddress.contains(QStringLiteral("/movie/")));
-    const auto details = QCoro::waitFor(api.getSerieDetails(json::toQString(series.records().front().seriesId())));
+    QString seriesIdArgument = json::toQString(series.records().front().seriesId());
+    const auto details = QCoro::waitFor(api.getSerieDetails(std::move(seriesIdArgument)));
     ASSERT_TRUE(details.has_value());
     EXPECT_FALSE(details->episodes.empty());
     const auto liveAddress = generateLiveUrl(*result.user, json::toQString(live.records().front().streamId()));
@@ -191,7 +194,8 @@ TEST_F(OwnSignInTest, APlaylistLinkBecomesTheCatalogueOfEveryKind)
     std::vector<std::string> before;
     for (const auto& c : live)
         before.emplace_back(c.streamId());
-    ASSERT_TRUE(QCoro::waitFor(PlaylistCatalogue::instance().load(PlaylistSource{id, provider->playlistAddress}, true)).ok());
+    quorvel::PlaylistSource source = {id, provider->playlistAddress};
+    ASSERT_TRUE(QCoro::waitFor(PlaylistCatalogue::instance().load(std::move(source), true)).ok());
     const auto again = QCoro::waitFor(api.getAllLiveChannels());
     std::vector<std::string> after;
     for (const auto& c : again)
@@ -290,18 +294,21 @@ TEST_F(OwnSignInTest, AnOwnProviderIsForgottenWithItsLastProfile)
     };
     const SignInResult listed = playlist(playlistLink());
     ASSERT_TRUE(listed.user) << listed.detail.toStdString();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(*listed.user)));
+    quorvel::UserModel userValue = *listed.user;
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(userValue))));
     const QString playlistId = QString::fromStdString(*listed.user->serverId);
     ASSERT_TRUE(own::find(playlistId));
     EXPECT_FALSE(forget((playlistId))) << "its profile is stored and current";
 
     const SignInResult other = address(panel_.base(), QStringLiteral("demo"), QStringLiteral("demo"));
     ASSERT_TRUE(other.user) << other.detail.toStdString();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(*other.user)));
+    quorvel::UserModel userArgument = *other.user;
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(userArgument))));
     const QString addressId = QString::fromStdString(*other.user->serverId);
     EXPECT_FALSE(forget((playlistId))) << "still listed";
 
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(listed.user->username(), listed.user->serverId)));
+    std::optional<std::string> usernameArgument = listed.user->username();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::move(usernameArgument), listed.user->serverId)));
     EXPECT_TRUE(forget((playlistId)));
     EXPECT_FALSE(own::find(playlistId)) << "record and sealed addresses are gone";
     EXPECT_TRUE(own::find(addressId)) << "the other provider stays";

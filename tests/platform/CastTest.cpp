@@ -4,7 +4,7 @@
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
 #include "platform/dlna/RendererWatch.h"
-#include "platform/media/qtmm/HeaderRelay.h"
+#include "platform/network/HeaderRelay.h"
 #include "support/DemoPanel.h"
 #include "support/Wait.h"
 
@@ -82,37 +82,48 @@ TEST_F(Cast, DiscoversPlaysPausesSeeksAndStops)
 
     QString why;
     const QString url = panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, url, QStringLiteral("Tom & Jerry <3>"), &why))) << why.toStdString();
+    quorvel::dlna::Device device7 = *device;
+    QString title = QStringLiteral("Tom & Jerry <3>");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(device7), url, std::move(title), &why))) << why.toStdString();
     QElapsedTimer clock;
     clock.start();
     CastWatch watcher(0);
     EXPECT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing)
         << "PLAYING with a position that moves";
 
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::pause(*device)).ok);
+    quorvel::dlna::Device device6 = *device;
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::pause(std::move(device6))).ok);
     EXPECT_EQ(watch(*device, watcher, clock, 5000, [](auto v, auto) { return v == CastWatch::Verdict::Paused; }), CastWatch::Verdict::Paused);
 
-    const SoapResult sought = QCoro::waitFor(DlnaService::seek(*device, 30));
+    quorvel::dlna::Device device5 = *device;
+    const SoapResult sought = QCoro::waitFor(DlnaService::seek(std::move(device5), 30));
     ASSERT_TRUE(sought.ok) << sought.error.toStdString();
     watcher.expectJump(clock.elapsed());
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::play(*device)).ok);
+    quorvel::dlna::Device device4 = *device;
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::play(std::move(device4))).ok);
     std::optional<double> at;
     EXPECT_EQ(watch(*device, watcher, clock, 12000, [&](auto v, auto p) { at = p; return v == CastWatch::Verdict::Playing && p && *p >= 30; }),
               CastWatch::Verdict::Playing);
     ASSERT_TRUE(at);
     EXPECT_GE(*at, 30) << "played on from the sought position";
 
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::setVolume(*device, 40)).ok);
-    EXPECT_EQ(QCoro::waitFor(DlnaService::volume(*device)), 40);
+    quorvel::dlna::Device device3 = *device;
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::setVolume(std::move(device3), 40)).ok);
+    quorvel::dlna::Device device2 = *device;
+    EXPECT_EQ(QCoro::waitFor(DlnaService::volume(std::move(device2))), 40);
 
     // An action the renderer does not know is refused with a fault, not a crash.
     const Arguments none{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    const SoapResult unknown = QCoro::waitFor(DlnaService::invoke(*device, kAvTransport, QStringLiteral("Record"), none));
+    quorvel::dlna::Device deviceNamed = *device;
+    QString actionArgument = QStringLiteral("Record");
+    const SoapResult unknown = QCoro::waitFor(DlnaService::invoke(std::move(deviceNamed), kAvTransport, std::move(actionArgument), none));
     EXPECT_FALSE(unknown.ok);
     EXPECT_FALSE(unknown.error.isEmpty());
 
-    QCoro::waitFor(DlnaService::stopCasting(*device));
-    const auto stopped = QCoro::waitFor(DlnaService::transportInfo(*device));
+    quorvel::dlna::Device deviceValue = *device;
+    QCoro::waitFor(DlnaService::stopCasting(std::move(deviceValue)));
+    quorvel::dlna::Device deviceArgument = *device;
+    const auto stopped = QCoro::waitFor(DlnaService::transportInfo(std::move(deviceArgument)));
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->state, QStringLiteral("STOPPED"));
 }
@@ -123,13 +134,17 @@ TEST_F(Cast, AnAddressTheRendererCannotFetchIsReportedAsFailed)
     const auto device = renderer();
     ASSERT_TRUE(device);
     // The renderer accepts the address and says PLAYING, but the media answers 404.
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, panel.base() + QStringLiteral("/no/such/file.mp4"), QStringLiteral("x"))));
+    quorvel::dlna::Device deviceValue = *device;
+    QString url = panel.base() + QStringLiteral("/no/such/file.mp4");
+    QString title = QStringLiteral("x");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(deviceValue), std::move(url), std::move(title))));
     QElapsedTimer clock;
     clock.start();
     CastWatch watcher(0);
     EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 4000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
               CastWatch::Verdict::Failed);
-    QCoro::waitFor(DlnaService::stopCasting(*device));
+    quorvel::dlna::Device deviceArgument = *device;
+    QCoro::waitFor(DlnaService::stopCasting(std::move(deviceArgument)));
 }
 
 // The provider refuses requests without its User-Agent, and the renderer sends its own: the
@@ -150,12 +165,16 @@ TEST_F(Cast, AStreamThatNeedsTheProvidersHeadersPlaysThroughTheRelay)
     EXPECT_FALSE(relayed.toString().contains(QLatin1String("movie"))) << relayed.toString().toStdString();
     EXPECT_TRUE(test::httpGet(relayed.toString()).isEmpty()) << "the relay serves the renderer only (403, no body)";
 
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, relayed.toString(QUrl::FullyEncoded), QStringLiteral("Relayed"))));
+    quorvel::dlna::Device deviceValue = *device;
+    QString url = relayed.toString(QUrl::FullyEncoded);
+    QString title = QStringLiteral("Relayed");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(deviceValue), std::move(url), std::move(title))));
     QElapsedTimer clock;
     clock.start();
     CastWatch watcher(0);
     EXPECT_EQ(watch(*device, watcher, clock, 12000, [](auto v, auto) { return v == CastWatch::Verdict::Playing; }), CastWatch::Verdict::Playing);
-    QCoro::waitFor(DlnaService::stopCasting(*device));
+    quorvel::dlna::Device deviceArgument = *device;
+    QCoro::waitFor(DlnaService::stopCasting(std::move(deviceArgument)));
 }
 
 // The same headless: quorvel-cli cast discover / cast play, with and without the relay.
@@ -267,7 +286,10 @@ TEST_F(Cast, ARendererThatVanishesMidCastIsReportedAsFailed)
     test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
     const auto device = renderer();
     ASSERT_TRUE(device);
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(*device, panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("x"))));
+    quorvel::dlna::Device deviceArgument = *device;
+    QString url = panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+    QString title = QStringLiteral("x");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(deviceArgument), std::move(url), std::move(title))));
     QElapsedTimer clock;
     clock.start();
     CastWatch watcher(0);

@@ -1,7 +1,7 @@
 // The header relay against a real panel on loopback: a sealed route serves its one stream (and a
 // playlist's parts beside it) and nothing else of the provider's host; a request head is bounded.
-#include "platform/media/qtmm/HeaderRelay.h"
-#include "platform/media/qtmm/HlsVariantChoice.h"
+#include "platform/network/HeaderRelay.h"
+#include "platform/media/HlsVariantChoice.h"
 #include "support/DemoPanel.h"
 #include "support/Wait.h"
 

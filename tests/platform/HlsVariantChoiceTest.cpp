@@ -1,5 +1,5 @@
 // The Qt engine's quality preference list, applied to HLS master playlists.
-#include "platform/media/qtmm/HlsVariantChoice.h"
+#include "platform/media/HlsVariantChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -143,7 +143,8 @@ TEST_F(AccessibilityTest, SavedProfilesAndTheTvSignInAreNamedToo)
         return UserModel::parse(std::string("{\"user_info\":{\"username\":\"") + user + "\",\"password\":\"" + user +
                                 "\",\"status\":\"Active\"},\"server_info\":{\"server_url\":\"" + base + "\"},\"server_id\":\"1\"}");
     };
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers({profile("demo"), profile("expired")})));
+    std::vector<UserModel> usersArgument = {profile("demo"), profile("expired")};
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(usersArgument))));
     startShell();
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("/users-list"); }));
     expectAllNamed("profiles", 5);  // add, two cards, two delete buttons
@@ -183,9 +184,15 @@ TEST_F(AccessibilityTest, DialogsAndSheetsAreNamedInTheUsersLanguage)
 // The home screen: header buttons, offers, entry cards, tiles, row arrows and every card named.
 TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
 {
-    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    QString username = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+    QString url = panel_.base();
+    QString serverId = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId))));
+    QString id = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
+    QDateTime time = QDateTime::currentDateTime();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_live_channels"); }, 20000));
     expectAllNamed("home", 40);
@@ -198,9 +205,15 @@ TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
 // chooser's first profile, then home's first entry, each focused in the accessibility tree.
 TEST_F(AccessibilityTest, AScreenOpensWithANamedControlFocused)
 {
-    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+    QString username = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+    QString url = panel_.base();
+    QString serverId = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId))));
+    QString id = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
+    QDateTime time = QDateTime::currentDateTime();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
     if (LocaleApi::getAllUsers().empty()) {
         const UserModel user = *LocaleApi::getUser();
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(user)));

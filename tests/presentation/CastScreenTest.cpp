@@ -32,7 +32,8 @@ protected:
         Translations::instance().setLanguage(QStringLiteral("en"));
         panel_ = std::make_unique<test::DemoPanel>(QStringList{QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
         BaseApi::setDirectoryBase(panel_->base());
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QStringLiteral("mpv"))));
+        QString id = QStringLiteral("mpv");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(std::move(id))));
         CastController::setTimings(2500, 500);
         scene_ = std::make_unique<test::QuickScene>();
         ASSERT_TRUE(MyApp::instance().start(scene_->view()));

@@ -33,10 +33,14 @@ protected:
     void signIn(int daysAgo, const QString& faults = QString())
     {
         const QString server = faults.isEmpty() ? panel_.base() : panel_.base() + QStringLiteral("/fault/") + faults;
-        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), server, QStringLiteral("1"))));
+        QString username = QStringLiteral("demo");
+        QString password = QStringLiteral("demo");
+        QString serverId = QStringLiteral("1");
+        ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), server, std::move(serverId))));
         const QDateTime last = QDateTime::fromMSecsSinceEpoch(Clock::instance().nowMs()).addDays(-daysAgo);
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(last)));
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+        QString id = QStringLiteral("1");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
     }
     int requests(const char* action) const
     {

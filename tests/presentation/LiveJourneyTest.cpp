@@ -361,7 +361,7 @@ TEST_F(LiveJourney, LockedCategoryAndKidsMode)
     ParentalLock::setPin(QStringLiteral("2468"));
     ParentalLock::setEnabled(true);
     ParentalLock::lockSessionForTests();
-    ParentalLock::lockCategory(QStringLiteral("1"));
+    ParentalLock::lockCategory(QStringLiteral("live"), QStringLiteral("1"));
     focusTop("entryLive");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
@@ -431,7 +431,8 @@ TEST_F(LiveJourney, PreviewPlaysOnEveryEngine)
     openCategory(0);
     for (const char* engine : {"mpv", "vlc", "qt"}) {
         SCOPED_TRACE(engine);
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(engine))));
+        QString id = QString::fromLatin1(engine);
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(std::move(id))));
         QMetaObject::invokeMethod(browser(), "activate", Q_ARG(int, 2));
         ASSERT_TRUE(test::waitUntil([&] { return previewPlays() && preview()->property("backend").toString() == QLatin1String(engine); }, 15000));
         QMetaObject::invokeMethod(browser(), "activate", Q_ARG(int, 3));

@@ -61,7 +61,8 @@ protected:
         Translations::instance().init();
         Translations::instance().setLanguage(QStringLiteral("en"));
         BaseApi::setDirectoryBase(panel_.base());
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QString::fromLatin1(GetParam()))));
+        QString idArgument = QString::fromLatin1(GetParam());
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(std::move(idArgument))));
         scene_ = std::make_unique<test::QuickScene>();
         ASSERT_TRUE(MyApp::instance().start(scene_->view()));
         ASSERT_TRUE(scene_->showAndWait());
@@ -74,7 +75,8 @@ protected:
     // Opens a movie of the demo panel in the player (its result is not looked at).
     QCoro::Task<void> openMovie(QString path, QString title)
     {
-        co_await playVideo(panel_.base() + path, title, std::nullopt, false);
+        QString url = panel_.base() + path;
+        co_await playVideo(std::move(url), title, std::nullopt, false);
     }
     // The engine of the player on screen, once it shows a picture (null if none comes).
     MediaEngine* engineShowingAPicture()
@@ -136,7 +138,9 @@ TEST_P(PlayerScreen, PlaysBackHidesTheControlsThenClosesWithTheResult)
     const qint64 usedBefore = KidsMode::usedTodaySeconds();
     std::optional<QVariant> result;
     auto play = [&]() -> QCoro::Task<void> {
-        result = co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), 12.0, false);
+        QString url = panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+        QString title = QStringLiteral("Demo movie");
+        result = co_await playVideo(std::move(url), std::move(title), 12.0, false);
     };
     auto task = play();
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() == QLatin1String("player"); }));
@@ -198,7 +202,9 @@ TEST_P(PlayerScreen, AStreamThatNeverComesEndsInTheFailurePanel)
     auto& scene = *scene_;
     std::optional<QVariant> result;
     auto play = [&]() -> QCoro::Task<void> {
-        result = co_await playVideo(QStringLiteral("http://127.0.0.1:9/live/dead.ts"), QStringLiteral("Dead channel"), std::nullopt, true);
+        QString url = QStringLiteral("http://127.0.0.1:9/live/dead.ts");
+        QString title = QStringLiteral("Dead channel");
+        result = co_await playVideo(std::move(url), std::move(title), std::nullopt, true);
     };
     auto task = play();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("reconnectingPill"); }, 15000));
@@ -230,7 +236,9 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
     SubtitleStylePrefs::setColorArgb(textColour.rgba());
     SubtitleStylePrefs::setSize(QStringLiteral("xlarge"));
     SubtitleStylePrefs::setBgOpacity(1.0);
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
+    QString path = QStringLiteral("/movie/demo/demo/1003.mkv");
+    QString title = QStringLiteral("Subtitled");
+    auto task = openMovie(std::move(path), std::move(title));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     const auto realSubtitle = [&]() -> QString {
@@ -269,7 +277,9 @@ TEST_P(PlayerScreen, SubtitlesShowCentredAtTheBottomInTheStoredStyle)
 TEST_P(PlayerScreen, MinimisingPausesTheDefaultEngineAndItStaysPaused)
 {
     auto& scene = *scene_;
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    QString path = QStringLiteral("/movie/demo/demo/1002.mp4");
+    QString title = QStringLiteral("Demo movie");
+    auto task = openMovie(std::move(path), std::move(title));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     ASSERT_TRUE(test::waitUntil([&] { return engine->isPlaying(); }));
@@ -295,7 +305,9 @@ TEST_P(PlayerScreen, AnEngineChosenWhileAPlayerIsOpenServesTheNextStream)
     auto& scene = *scene_;
     const QString current = QString::fromLatin1(GetParam());
     const QString next = current == QLatin1String("mpv") ? QStringLiteral("vlc") : current == QLatin1String("vlc") ? QStringLiteral("qt") : QStringLiteral("mpv");
-    auto first = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    QString pathArgument = QStringLiteral("/movie/demo/demo/1002.mp4");
+    QString titleArgument = QStringLiteral("Demo movie");
+    auto first = openMovie(std::move(pathArgument), std::move(titleArgument));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     EXPECT_EQ(engine->backendId(), current);
@@ -309,7 +321,9 @@ TEST_P(PlayerScreen, AnEngineChosenWhileAPlayerIsOpenServesTheNextStream)
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return Navigator::instance().currentRoute() != QLatin1String("player"); }, 10000));
 
-    auto second = openMovie(QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"));
+    QString path = QStringLiteral("/movie/demo/demo/1002.mp4");
+    QString title = QStringLiteral("Demo movie");
+    auto second = openMovie(std::move(path), std::move(title));
     // The surface of the player now on top (the closed one may linger until its deferred delete).
     QQuickItem* surface = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -331,7 +345,9 @@ TEST_P(PlayerScreen, ControlsHideByThemselvesAndTheShortcutsWork)
     auto& video = MyApp::instance().videoCubit();
     std::optional<QVariant> result;
     auto play = [&]() -> QCoro::Task<void> {
-        result = co_await playVideo(panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4"), QStringLiteral("Demo movie"), std::nullopt, false);
+        QString url = panel_.base() + QStringLiteral("/movie/demo/demo/1002.mp4");
+        QString title = QStringLiteral("Demo movie");
+        result = co_await playVideo(std::move(url), std::move(title), std::nullopt, false);
     };
     auto task = play();
     MediaEngine* engine = engineShowingAPicture();
@@ -415,7 +431,9 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     ManualTimers sleepTime;
     SleepTimer::instance().setTimerSource(&sleepTime);
     const auto realTimeAgain = qScopeGuard([] { SleepTimer::instance().setTimerSource(nullptr); });
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Two languages"));
+    QString path = QStringLiteral("/movie/demo/demo/1003.mkv");
+    QString titleArgument = QStringLiteral("Two languages");
+    auto task = openMovie(std::move(path), std::move(titleArgument));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     if (engineChoosesTracks())
@@ -534,7 +552,9 @@ TEST_P(PlayerScreen, TheSubtitleLookChangesOnThePictureAtOnce)
     SubtitleStylePrefs::setColorArgb(cyan.rgba());
     SubtitleStylePrefs::setSize(QStringLiteral("xlarge"));
     SubtitleStylePrefs::setBgOpacity(1.0);
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
+    QString path = QStringLiteral("/movie/demo/demo/1003.mkv");
+    QString title = QStringLiteral("Subtitled");
+    auto task = openMovie(std::move(path), std::move(title));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     ASSERT_TRUE(test::waitUntil([&] { return !realTracks(engine->subtitleTracks()).isEmpty(); }, 10000));
@@ -565,7 +585,9 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     PlatformState::setTV(true);
     auto& scene = *scene_;
     auto& video = MyApp::instance().videoCubit();
-    auto task = openMovie(QStringLiteral("/movie/demo/demo/1003.mkv"), QStringLiteral("Subtitled"));
+    QString path = QStringLiteral("/movie/demo/demo/1003.mkv");
+    QString title = QStringLiteral("Subtitled");
+    auto task = openMovie(std::move(path), std::move(title));
     MediaEngine* engine = engineShowingAPicture();
     ASSERT_TRUE(engine);
     ASSERT_TRUE(test::waitUntil([&] { return engine->duration() > 15 && engine->position() >= 1; }, 20000));

@@ -34,7 +34,8 @@ protected:
         const QString noGuide;
         const SignInResult result = QCoro::waitFor(signInWithPlaylist(link, noGuide));
         EXPECT_TRUE(result.user) << result.detail.toStdString();
-        EXPECT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
+        QDateTime time = QDateTime::currentDateTime();
+        EXPECT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
     }
     // Signs in with the demo panel's playlist and shows home with its catalogue.
     test::QuickScene& home()

@@ -176,10 +176,13 @@ TEST_F(SearchAndFavouritesTest, FavouritesShowEachKindInItsTabAndOpenIt)
     const MovieList movies = app.movieCatyBloc().state().channels;
     ASSERT_GT(movies.size(), 2u);
     const MovieList gone = MovieList::parse(R"([{"name":"Gone Movie","stream_id":"999999","stream_icon":"null"}])");
-    QCoro::waitFor(app.favoritesCubit().addMovie(gone[0], true));
-    QCoro::waitFor(app.favoritesCubit().addMovie(movies[1], true));
+    quorvel::ChannelMovie movieValue = gone[0];
+    QCoro::waitFor(app.favoritesCubit().addMovie(std::move(movieValue), true));
+    quorvel::ChannelMovie movieArgument = movies[1];
+    QCoro::waitFor(app.favoritesCubit().addMovie(std::move(movieArgument), true));
     const LiveList live = app.liveCatyBloc().state().channels;
-    QCoro::waitFor(app.favoritesCubit().addLive(live[0], true));
+    quorvel::ChannelLive channel = live[0];
+    QCoro::waitFor(app.favoritesCubit().addLive(std::move(channel), true));
 
     open(scene, "tileFavorites", "/favourite");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("favouritesLive"); }));
@@ -219,7 +222,8 @@ TEST_F(SearchAndFavouritesTest, TheDemoSeedsFavouritesOnce)
     EXPECT_EQ(favourites.state().movies.size(), size_t(DemoLibrary::kPerKind));
     EXPECT_EQ(favourites.state().movies.front().streamId(), MyApp::instance().movieCatyBloc().state().channels[0].streamId())
         << "the catalogue's first movie comes first";
-    QCoro::waitFor(favourites.addSerie(favourites.state().series.front(), false));
+    quorvel::ChannelSerie serie = favourites.state().series.front();
+    QCoro::waitFor(favourites.addSerie(std::move(serie), false));
     DemoLibrary::seedWhenLoaded();
     QCoreApplication::processEvents();
     EXPECT_EQ(favourites.state().series.size(), size_t(DemoLibrary::kPerKind - 1)) << "a removed favourite does not come back";
@@ -249,7 +253,8 @@ TEST_F(SearchAndFavouritesArabicTv, FavouritesAndSearchWorkWithTheRemote)
     signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
-    QCoro::waitFor(app.favoritesCubit().addLive(app.liveCatyBloc().state().channels[1], true));
+    quorvel::ChannelLive channel = app.liveCatyBloc().state().channels[1];
+    QCoro::waitFor(app.favoritesCubit().addLive(std::move(channel), true));
     open(scene, "tileFavorites", "/favourite");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("tab_live"); })) << "the live tab's button takes the first focus";
     scene.key(Qt::Key_Down);

@@ -338,14 +338,14 @@ TEST_F(SettingsJourneyTv, LockedCategoriesWithTheRemote)
     scene.key(Qt::Key_Down);
     ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_1")->hasActiveFocus(); }));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("1")); }));
-    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("1"), QStringLiteral("News")));
+    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("live:1")); }));
+    EXPECT_TRUE(ParentalLock::isCategoryLocked(QStringLiteral("live"), QStringLiteral("1"), QStringLiteral("News")));
     ASSERT_TRUE(test::waitUntil([&] { return switchedOn("lockCategory_1") && scene.item("lockCategory_1")->hasActiveFocus(); }))
         << "the rows are made anew and the focus stays on the row";
     scene.key(Qt::Key_Down);
     ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_2")->hasActiveFocus(); }));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("2")); }));
+    ASSERT_TRUE(test::waitUntil([] { return ParentalLock::lockedIds().contains(QStringLiteral("live:2")); }));
     scene.shoot(QStringLiteral("settings-locked-categories-tv"));
 
     // Off the list again: a wrong PIN keeps it, the right one takes it off.
@@ -357,13 +357,13 @@ TEST_F(SettingsJourneyTv, LockedCategoriesWithTheRemote)
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return scene.item("lockCategory_2")->hasActiveFocus(); }));
-    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("2"))) << "cancelled: still locked";
+    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("live:2"))) << "cancelled: still locked";
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("pinFirst"); }));
     for (const Qt::Key digit : {Qt::Key_2, Qt::Key_4, Qt::Key_6, Qt::Key_8, Qt::Key_Return})
         scene.key(digit);
-    ASSERT_TRUE(test::waitUntil([] { return !ParentalLock::lockedIds().contains(QStringLiteral("2")); }));
-    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("1")));
+    ASSERT_TRUE(test::waitUntil([] { return !ParentalLock::lockedIds().contains(QStringLiteral("live:2")); }));
+    EXPECT_TRUE(ParentalLock::lockedIds().contains(QStringLiteral("live:1")));
     ASSERT_TRUE(test::waitUntil([&] { return !switchedOn("lockCategory_2") && scene.item("lockCategory_2")->hasActiveFocus(); }));
 
     // The movie categories are a tab away.

@@ -295,8 +295,9 @@ TEST_F(SignInJourney, TvSignInOnOneScreen)
 TEST_F(SignInJourney, SavedProfilesLeadToTheChooserWhereOneIsRemovedAndAnotherChosen)
 {
     const std::string base = panel_.base().toStdString();
+    std::vector<UserModel> usersArgument = {profileFor("demo", base, "Living room"), profileFor("expired", base), profileFor("disabled", base)};
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(
-        {profileFor("demo", base, "Living room"), profileFor("expired", base), profileFor("disabled", base)})));
+        std::move(usersArgument))));
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); })) << route().toStdString();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("profileCard2"); }));
@@ -330,9 +331,12 @@ TEST_F(SignInJourney, SavedProfilesLeadToTheChooserWhereOneIsRemovedAndAnotherCh
 TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
 {
     const std::string base = panel_.base().toStdString();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers({profileFor("demo", base), profileFor("expired", base)})));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profileFor("demo", base))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    std::vector<UserModel> usersArgument = {profileFor("demo", base), profileFor("expired", base)};
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(usersArgument))));
+    quorvel::UserModel user = profileFor("demo", base);
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
+    QString id = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
     auto& scene = startShell();
     // A stored profile: the splash goes on to the chooser, since profiles are saved.
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }));
@@ -362,7 +366,11 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
 TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)
 {
     const std::string base = panel_.base().toStdString();
-    auto user = QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1")));
+    QString username = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+    QString url = panel_.base();
+    QString serverId = QStringLiteral("1");
+    auto user = QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId)));
     ASSERT_TRUE(user);
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
@@ -424,7 +432,8 @@ TEST_F(SignInJourney, ScreenshotTourInArabicOnTheTv)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
     scene.shoot(QStringLiteral("welcome-not-built-tv-ar"));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(profileFor("expired", base, "مطبخ"))));
+    quorvel::UserModel user = profileFor("expired", base, "مطبخ");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(user))));
     Navigator::instance().replaceAll(QStringLiteral("/users-list"));
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("profileCard1"); }));
     scene.shoot(QStringLiteral("users-list-tv-ar"));
@@ -453,7 +462,8 @@ TEST_F(SignInJourney, SwitchingSignsInAgainOnlyWhenTheHostsMoved)
 
     // From the dialog, the current server's record is not fetched again.
     const int directoryBefore = int(panel_.requests().size());
-    QCoro::waitFor(switchToProfile(profileFor("expired", base), SwitchFrom::Dialog));
+    quorvel::UserModel profileArgument = profileFor("expired", base);
+    QCoro::waitFor(switchToProfile(std::move(profileArgument), SwitchFrom::Dialog));
     bool fetchedDirectory = false;
     const auto requests = panel_.requests();
     for (int i = directoryBefore; i < requests.size(); ++i)

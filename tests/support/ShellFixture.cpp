@@ -39,9 +39,15 @@ void ShellFixture::TearDown()
 
 void ShellFixture::signInToDemo()
 {
-    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(QStringLiteral("demo"), QStringLiteral("demo"), panel_.base(), QStringLiteral("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))));
+    QString username = QStringLiteral("demo");
+    QString password = QStringLiteral("demo");
+    QString url = panel_.base();
+    QString serverId = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId))));
+    QDateTime time = QDateTime::currentDateTime();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
+    QString id = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
 }
 
 QQuickItem* ShellFixture::top(const char* name) const

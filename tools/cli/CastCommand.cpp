@@ -3,7 +3,7 @@
 #include "platform/dlna/CastWatch.h"
 #include "platform/dlna/DlnaService.h"
 #include "platform/dlna/LocalAddress.h"
-#include "platform/media/qtmm/HeaderRelay.h"
+#include "platform/network/HeaderRelay.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>

@@ -211,7 +211,8 @@ int runCatalogue(const QStringList& arguments)
     QElapsedTimer timer;
     auto categories = [&](const char* kind, const char* action) {
         timer.restart();
-        const auto list = QCoro::waitFor(api.getCategories(QString::fromLatin1(action)));
+        QString actionArgument = QString::fromLatin1(action);
+        const auto list = QCoro::waitFor(api.getCategories(std::move(actionArgument)));
         report(kind, list, api.lastAnswerFromCache(), timer.elapsed());
     };
     categories("live categories", "get_live_categories");

@@ -85,7 +85,8 @@ QCoro::Task<void> AuthBloc::onRegister(QString username, QString password, QStri
             const auto& value = hosts.at(key.toStdString());
             if (!value.is_string())
                 throw std::runtime_error("the host address is not a text");
-            SignInResult result = co_await AuthApi::signIn(username, password, QString::fromStdString(value.get<std::string>()), serverId);
+            QString url = QString::fromStdString(value.get<std::string>());
+            SignInResult result = co_await AuthApi::signIn(username, password, std::move(url), serverId);
             user = std::move(result.user);
             failure = moreTelling(failure, result.failure);
         } catch (const std::exception& e) {

@@ -14,19 +14,22 @@ quint64 CatalogueBlocBase::nextVersion()
 
 QCoro::Task<std::optional<CategoryList>> LiveCatyBloc::fetchCategories()
 {
-    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_live_categories"));
+    QString action = QStringLiteral("get_live_categories");
+    co_return co_await IpTvApi::instance().loadCategories(std::move(action));
 }
 QCoro::Task<std::optional<LiveList>> LiveCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllLiveChannels(); }
 
 QCoro::Task<std::optional<CategoryList>> MovieCatyBloc::fetchCategories()
 {
-    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_vod_categories"));
+    QString action = QStringLiteral("get_vod_categories");
+    co_return co_await IpTvApi::instance().loadCategories(std::move(action));
 }
 QCoro::Task<std::optional<MovieList>> MovieCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllMovieChannels(); }
 
 QCoro::Task<std::optional<CategoryList>> SeriesCatyBloc::fetchCategories()
 {
-    co_return co_await IpTvApi::instance().loadCategories(QStringLiteral("get_series_categories"));
+    QString action = QStringLiteral("get_series_categories");
+    co_return co_await IpTvApi::instance().loadCategories(std::move(action));
 }
 QCoro::Task<std::optional<SerieList>> SeriesCatyBloc::fetchChannels() { co_return co_await IpTvApi::instance().loadAllSeriesChannels(); }
 

@@ -28,7 +28,8 @@ QCoro::Task<UserModel> followServer(UserModel profile, SwitchFrom from)
     auto record = co_await BaseApi::getServerDetails(serverId);
     if (!record)
         co_return profile;
-    co_await makeServerCurrent(*record, serverId);
+    quorvel::ServerModel recordArgument = *record;
+    co_await makeServerCurrent(std::move(recordArgument), serverId);
     if (profileOnKnownHost(profile, *record) || !record->hosts.is_object())
         co_return profile;
 
@@ -38,9 +39,11 @@ QCoro::Task<UserModel> followServer(UserModel profile, SwitchFrom from)
     for (const auto& [key, value] : record->hosts.items()) {
         if (!value.is_string())
             continue;
-        auto fresh = co_await AuthApi::registerUser(username, password, QString::fromStdString(value.get<std::string>()), serverId);
+        QString url = QString::fromStdString(value.get<std::string>());
+        auto fresh = co_await AuthApi::registerUser(username, password, std::move(url), serverId);
         if (fresh) {
-            co_await LocaleApi::addUserToList(*fresh);
+            quorvel::UserModel user = *fresh;
+            co_await LocaleApi::addUserToList(std::move(user));
             co_return *fresh;
         }
     }

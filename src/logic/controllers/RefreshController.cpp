@@ -41,7 +41,8 @@ QCoro::Task<void> RefreshController::start()
     // The screen, and this controller with it, may be gone when the directory answers.
     QPointer<RefreshController> self(this);
     if (const auto number = LocaleApi::getServerID()) {
-        const auto server = co_await BaseApi::getServerDetails(*number, true);
+        QString serverNumber = *number;
+        const auto server = co_await BaseApi::getServerDetails(std::move(serverNumber), true);
         if (!self)
             co_return;
         if (server && open_) {

@@ -2,7 +2,6 @@
 
 #include "core/ErrorZone.h"
 #include "logic/cubits/LibraryCubits.h"
-#include "main/MyApp.h"
 
 #include <cmath>
 
@@ -32,14 +31,13 @@ std::optional<double> resumePosition(const std::vector<WatchingModel>& entries, 
     return std::nullopt;
 }
 
-bool recordProgress(WatchKind kind, WatchingModel entry, const QVariant& result)
+bool recordProgress(WatchingCubit& watching, WatchKind kind, WatchingModel entry, const QVariant& result)
 {
     const auto progress = playerProgress(result);
     if (!progress)
         return false;
     entry.sliderValue = progress->position;
     entry.durationStrm = progress->duration;
-    auto& watching = MyApp::instance().watchingCubit();
     runDetached(kind == WatchKind::Movie ? watching.addMovie(std::move(entry)) : watching.addSerie(std::move(entry)));
     return true;
 }

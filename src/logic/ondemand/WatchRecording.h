@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+class WatchingCubit;
+
 enum class WatchKind { Movie, Episode };
 
 struct PlayerProgress {
@@ -29,6 +31,6 @@ std::optional<double> resumePosition(const std::vector<WatchingModel>& entries, 
 
 // Stores `entry` with the progress of `result` in the signed-in profile's list of its kind.
 // False, and nothing stored, when the result carries no usable progress.
-bool recordProgress(WatchKind kind, WatchingModel entry, const QVariant& result);
+bool recordProgress(WatchingCubit& watching, WatchKind kind, WatchingModel entry, const QVariant& result);
 
 }  // namespace quorvel

@@ -306,7 +306,8 @@ QCoro::Task<TransferResult> Transfer::runHls(QUrl playlistUrl, int depth)
             result.error = QStringLiteral("No segments found in playlist");
             co_return result;
         }
-        co_return co_await runHls(entries.first(), depth + 1);
+        QUrl playlistUrlArgument = entries.first();
+        co_return co_await runHls(std::move(playlistUrlArgument), depth + 1);
     }
     if (entries.isEmpty()) {
         result.error = QStringLiteral("No segments found in playlist");

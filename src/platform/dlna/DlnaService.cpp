@@ -133,7 +133,8 @@ QCoro::Task<bool> DlnaService::castToDevice(Device device, QString url, QString 
         co_return false;
     }
     const Arguments stopArguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    const SoapResult stopped = co_await invoke(device, kAvTransport, QStringLiteral("Stop"), stopArguments);
+    QString actionArgument = QStringLiteral("Stop");
+    const SoapResult stopped = co_await invoke(device, kAvTransport, std::move(actionArgument), stopArguments);
     // A renderer with nothing loaded may refuse Stop; that is no reason not to cast.
     if (!stopped.ok && stopped.faultCode == 0) {
         if (why)
@@ -143,7 +144,8 @@ QCoro::Task<bool> DlnaService::castToDevice(Device device, QString url, QString 
     const Arguments setArguments{{QStringLiteral("InstanceID"), QStringLiteral("0")},
                                  {QStringLiteral("CurrentURI"), url},
                                  {QStringLiteral("CurrentURIMetaData"), didlLite(title, url)}};
-    const SoapResult set = co_await invoke(device, kAvTransport, QStringLiteral("SetAVTransportURI"), setArguments);
+    QString action = QStringLiteral("SetAVTransportURI");
+    const SoapResult set = co_await invoke(device, kAvTransport, std::move(action), setArguments);
     if (!set.ok) {
         if (why)
             *why = set.error;
@@ -158,7 +160,8 @@ QCoro::Task<bool> DlnaService::castToDevice(Device device, QString url, QString 
 QCoro::Task<void> DlnaService::stopCasting(Device device)
 {
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    const SoapResult result = co_await invoke(device, kAvTransport, QStringLiteral("Stop"), arguments);
+    QString action = QStringLiteral("Stop");
+    const SoapResult result = co_await invoke(device, kAvTransport, std::move(action), arguments);
     if (!result.ok)
         debugLine(lcPlatform(), QStringLiteral("DLNA: Stop failed (ignored): ") + result.error);
 }
@@ -166,13 +169,15 @@ QCoro::Task<void> DlnaService::stopCasting(Device device)
 QCoro::Task<SoapResult> DlnaService::play(Device device)
 {
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}, {QStringLiteral("Speed"), QStringLiteral("1")}};
-    co_return co_await invoke(device, kAvTransport, QStringLiteral("Play"), arguments);
+    QString action = QStringLiteral("Play");
+    co_return co_await invoke(device, kAvTransport, std::move(action), arguments);
 }
 
 QCoro::Task<SoapResult> DlnaService::pause(Device device)
 {
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    co_return co_await invoke(device, kAvTransport, QStringLiteral("Pause"), arguments);
+    QString action = QStringLiteral("Pause");
+    co_return co_await invoke(device, kAvTransport, std::move(action), arguments);
 }
 
 QCoro::Task<SoapResult> DlnaService::seek(Device device, double seconds)
@@ -180,13 +185,15 @@ QCoro::Task<SoapResult> DlnaService::seek(Device device, double seconds)
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")},
                               {QStringLiteral("Unit"), QStringLiteral("REL_TIME")},
                               {QStringLiteral("Target"), upnpTime(seconds)}};
-    co_return co_await invoke(device, kAvTransport, QStringLiteral("Seek"), arguments);
+    QString action = QStringLiteral("Seek");
+    co_return co_await invoke(device, kAvTransport, std::move(action), arguments);
 }
 
 QCoro::Task<std::optional<TransportInfo>> DlnaService::transportInfo(Device device)
 {
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    const SoapResult result = co_await invoke(device, kAvTransport, QStringLiteral("GetTransportInfo"), arguments);
+    QString action = QStringLiteral("GetTransportInfo");
+    const SoapResult result = co_await invoke(device, kAvTransport, std::move(action), arguments);
     if (!result.ok)
         co_return std::nullopt;
     co_return TransportInfo{result.values.value(QStringLiteral("CurrentTransportState")),
@@ -196,7 +203,8 @@ QCoro::Task<std::optional<TransportInfo>> DlnaService::transportInfo(Device devi
 QCoro::Task<std::optional<PositionInfo>> DlnaService::positionInfo(Device device)
 {
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
-    const SoapResult result = co_await invoke(device, kAvTransport, QStringLiteral("GetPositionInfo"), arguments);
+    QString action = QStringLiteral("GetPositionInfo");
+    const SoapResult result = co_await invoke(device, kAvTransport, std::move(action), arguments);
     if (!result.ok)
         co_return std::nullopt;
     co_return PositionInfo{parseUpnpTime(result.values.value(QStringLiteral("TrackDuration"))),
@@ -208,7 +216,8 @@ QCoro::Task<std::optional<int>> DlnaService::volume(Device device)
     if (!device.hasRenderingControl())
         co_return std::nullopt;
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}, {QStringLiteral("Channel"), QStringLiteral("Master")}};
-    const SoapResult result = co_await invoke(device, kRenderingControl, QStringLiteral("GetVolume"), arguments);
+    QString action = QStringLiteral("GetVolume");
+    const SoapResult result = co_await invoke(device, kRenderingControl, std::move(action), arguments);
     bool ok = false;
     const int value = result.values.value(QStringLiteral("CurrentVolume")).toInt(&ok);
     if (!result.ok || !ok)
@@ -221,7 +230,8 @@ QCoro::Task<SoapResult> DlnaService::setVolume(Device device, int volume)
     const Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")},
                               {QStringLiteral("Channel"), QStringLiteral("Master")},
                               {QStringLiteral("DesiredVolume"), QString::number(std::clamp(volume, 0, 100))}};
-    co_return co_await invoke(device, kRenderingControl, QStringLiteral("SetVolume"), arguments);
+    QString action = QStringLiteral("SetVolume");
+    co_return co_await invoke(device, kRenderingControl, std::move(action), arguments);
 }
 
 }  // namespace quorvel::dlna

@@ -37,7 +37,8 @@ QCoro::Task<bool> chooseServer(QString number)
         ServerSession::instance().clear();
         co_return false;
     }
-    co_await makeServerCurrent(*record, number);
+    quorvel::ServerModel recordArgument = *record;
+    co_await makeServerCurrent(std::move(recordArgument), number);
     co_return true;
 }
 
@@ -59,8 +60,9 @@ QCoro::Task<void> SplashController::run()
     QPointer<SplashController> self(this);
     if (!LocaleApi::getAllUsers().empty()) {
         co_await delay(1000);
+        QString route = QStringLiteral("/users-list");
         if (self)
-            co_await self->navigate(QStringLiteral("/users-list"));
+            co_await self->navigate(std::move(route));
         co_return;
     }
     waitingForUser_ = true;
@@ -75,7 +77,8 @@ void SplashController::onAuthState()
     if (state.status == AuthStatus::Success) {
         waitingForUser_ = false;
         runDetached(RateApp::maybePrompt());
-        runDetached(navigate(QStringLiteral("/welcome")));
+        QString routeArgument = QStringLiteral("/welcome");
+        runDetached(navigate(std::move(routeArgument)));
     } else if (state.status == AuthStatus::Failed) {
         waitingForUser_ = false;
         QString route = SignInWays::firstRoute();
@@ -95,7 +98,8 @@ QCoro::Task<void> SplashController::navigate(QString route)
     if (!number) {
         co_await delay(2000);
     } else {
-        auto record = co_await BaseApi::getServerDetails(*number, true);
+        QString serverNumber = *number;
+        auto record = co_await BaseApi::getServerDetails(std::move(serverNumber), true);
         if (record) {
             ServerSession::instance().setServer(*record);
             ServerSession::instance().setServerNumber(*number);
@@ -201,7 +205,8 @@ void RegisterController::submitTv(const QString& serverNumber, const QString& us
 {
     if (loading() || !allFilled({serverNumber.trimmed(), username, password}))
         return;
-    runDetached(registerOnTv(serverNumber.trimmed(), username, password));
+    QString serverNumberArgument = serverNumber.trimmed();
+    runDetached(registerOnTv(std::move(serverNumberArgument), username, password));
 }
 
 QCoro::Task<void> RegisterController::registerOnTv(QString serverNumber, QString username, QString password)

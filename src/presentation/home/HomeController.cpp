@@ -161,7 +161,8 @@ void HomeController::start(const QVariantMap& arguments)
                                       last ? std::optional<std::int64_t>(last->toSecsSinceEpoch()) : std::nullopt, nowSeconds());
     runDetached(loadLibrary());
     if (due) {
-        runDetached(storeRefreshDate(QDateTime::fromSecsSinceEpoch(nowSeconds())));
+        QDateTime when = QDateTime::fromSecsSinceEpoch(nowSeconds());
+        runDetached(storeRefreshDate(std::move(when)));
         autoLoading_ = false;
         emit refreshRequested();
     } else {

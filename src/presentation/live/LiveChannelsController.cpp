@@ -148,7 +148,7 @@ void LiveChannelsController::start(const QVariantMap& arguments)
     prepare();
 }
 
-bool LiveChannelsController::needsPin() const { return ParentalLock::isCategoryLocked(categoryId_, title_); }
+bool LiveChannelsController::needsPin() const { return ParentalLock::isCategoryLocked(QStringLiteral("live"), categoryId_, title_); }
 
 void LiveChannelsController::prepare()
 {

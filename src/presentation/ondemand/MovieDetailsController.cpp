@@ -151,13 +151,13 @@ void MovieDetailsController::play(bool fromStart)
         options.start = resume;
     options.knownDuration = knownDuration_;
     options.image = image;
-    options.checkpoint = [entry](const QVariant& progress) { recordProgress(WatchKind::Movie, entry, progress); };
+    options.checkpoint = [entry](const QVariant& progress) { recordProgress(MyApp::instance().watchingCubit(), WatchKind::Movie, entry, progress); };
     const QString title = name();
     // The progress is stored even when this screen has gone meanwhile: it belongs to the
     // profile, not to the screen.
     runDetached([](QString url, QString title, OnDemandPlay options, WatchingModel entry) -> QCoro::Task<void> {
         const QVariant result = co_await playOnDemand(url, title, std::move(options));
-        recordProgress(WatchKind::Movie, std::move(entry), result);
+        recordProgress(MyApp::instance().watchingCubit(), WatchKind::Movie, std::move(entry), result);
     }(url, title, std::move(options), std::move(entry)));
 }
 
@@ -165,7 +165,8 @@ void MovieDetailsController::toggleFavourite()
 {
     if (!listRecord_)
         return;
-    runDetached(MyApp::instance().favoritesCubit().addMovie(*listRecord_, !favourite()));
+    quorvel::ChannelMovie movie = *listRecord_;
+    runDetached(MyApp::instance().favoritesCubit().addMovie(std::move(movie), !favourite()));
 }
 
 void MovieDetailsController::download()

@@ -120,7 +120,7 @@ bool PosterListController::holderReady(const State& state)
     return false;
 }
 
-bool PosterListController::needsPin() const { return ParentalLock::isCategoryLocked(categoryId_, title_); }
+bool PosterListController::needsPin() const { return ParentalLock::isCategoryLocked(movies_ ? QStringLiteral("movie") : QStringLiteral("series"), categoryId_, title_); }
 
 void PosterListController::prepare()
 {

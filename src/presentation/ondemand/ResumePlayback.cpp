@@ -17,14 +17,15 @@ void playWatched(WatchKind kind, WatchingModel entry, double startSeconds)
         const auto progress = playerProgress(result);
         if (!progress)
             return;
-        recordProgress(kind, entry, QVariantList{progress->position, entry.durationStrm > 0 ? entry.durationStrm : progress->duration});
+        recordProgress(MyApp::instance().watchingCubit(), kind, entry, QVariantList{progress->position, entry.durationStrm > 0 ? entry.durationStrm : progress->duration});
     };
     options.checkpoint = store;
     const QString url = QString::fromStdString(entry.stream);
     const QString title = QString::fromStdString(entry.title);
+    std::function<void(const QVariant&)> storeResult = store;
     runDetached([](QString url, QString title, OnDemandPlay options, std::function<void(const QVariant&)> store) -> QCoro::Task<void> {
         store(co_await playOnDemand(url, title, std::move(options)));
-    }(url, title, std::move(options), store));
+    }(url, title, std::move(options), std::move(storeResult)));
 }
 
 std::optional<std::pair<WatchKind, WatchingModel>> findWatched(const QString& streamId, const QString& stream)

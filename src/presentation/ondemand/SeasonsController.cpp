@@ -110,7 +110,7 @@ void SeasonsController::play(int index)
     options.checkpoint = [queued](const QVariant& progress) {
         const int at = BingeQueue::instance().index();
         if (at >= 0 && at < int(queued.size()))
-            recordProgress(WatchKind::Episode, entryFor(queued[size_t(at)]), progress);
+            recordProgress(MyApp::instance().watchingCubit(), WatchKind::Episode, entryFor(queued[size_t(at)]), progress);
     };
     const QString title = row.episodeTitle.isEmpty() ? row.title : row.episodeTitle;
     runDetached([](QString url, QString title, OnDemandPlay options, std::vector<EpisodeRow> queued) -> QCoro::Task<void> {
@@ -118,7 +118,7 @@ void SeasonsController::play(int index)
         const int at = BingeQueue::instance().index();
         BingeQueue::instance().clear();
         if (at >= 0 && at < int(queued.size()))
-            recordProgress(WatchKind::Episode, entryFor(queued[size_t(at)]), result);
+            recordProgress(MyApp::instance().watchingCubit(), WatchKind::Episode, entryFor(queued[size_t(at)]), result);
     }(row.url, title, std::move(options), std::move(queued)));
 }
 

@@ -100,7 +100,8 @@ void SerieDetailsController::toggleFavourite()
 {
     if (!listRecord_)
         return;
-    runDetached(MyApp::instance().favoritesCubit().addSerie(*listRecord_, !favourite()));
+    quorvel::ChannelSerie serie = *listRecord_;
+    runDetached(MyApp::instance().favoritesCubit().addSerie(std::move(serie), !favourite()));
 }
 
 void SerieDetailsController::watch()

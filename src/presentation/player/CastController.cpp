@@ -9,7 +9,7 @@
 #include "logic/player/PlayerSource.h"
 #include "platform/dlna/DlnaService.h"
 #include "platform/dlna/LocalAddress.h"
-#include "platform/media/qtmm/HeaderRelay.h"
+#include "platform/network/HeaderRelay.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -102,7 +102,8 @@ void CastController::choose(int index)
     const std::vector<dlna::Device> devices = renderersWatch_.devices();
     if (index < 0 || size_t(index) >= devices.size() || source_.isEmpty())
         return;
-    runDetached(runCast(devices[size_t(index)]));
+    dlna::Device device = devices[size_t(index)];
+    runDetached(runCast(std::move(device)));
 }
 
 QCoro::Task<void> CastController::runCast(dlna::Device device)
@@ -217,8 +218,10 @@ QCoro::Task<void> CastController::runSeek(dlna::Device device, double target)
 void CastController::stop()
 {
     poller_.stop();
-    if (device_)
-        runDetached(dlna::DlnaService::stopCasting(*device_));
+    if (device_) {
+        dlna::Device device = *device_;
+        runDetached(dlna::DlnaService::stopCasting(std::move(device)));
+    }
     dropCastRelay();
     device_.reset();
     watch_.reset();

@@ -13,7 +13,7 @@ namespace quorvel {
 namespace {
 
 template <class Bloc>
-void fill(const Bloc& bloc, const QStringList& locked, QVariantList& rows, QString& status)
+void fill(const Bloc& bloc, const QString& kind, const QStringList& locked, QVariantList& rows, QString& status)
 {
     const auto& state = bloc.state();
     if (state.status != CatalogueStatus::Success) {
@@ -27,18 +27,18 @@ void fill(const Bloc& bloc, const QStringList& locked, QVariantList& rows, QStri
         const bool byName = ParentalLock::looksAdult(name);
         rows.append(QVariantMap{{QStringLiteral("id"), id},
                                 {QStringLiteral("name"), name},
-                                {QStringLiteral("locked"), byName || locked.contains(id)},
+                                {QStringLiteral("locked"), byName || ParentalLock::isCategoryListed(locked, kind, id)},
                                 {QStringLiteral("byName"), byName}});
     }
 }
 
-QCoro::Task<void> unlockAfterPin(QPointer<LockedCategoriesController> self, QString id)
+QCoro::Task<void> unlockAfterPin(QPointer<LockedCategoriesController> self, QString kind, QString id)
 {
     QCoro::Task<bool> asked = self->ask(false);
     const bool accepted = co_await asked;
     if (!self || !accepted)
         co_return;
-    ParentalLock::unlockCategory(id);
+    ParentalLock::unlockCategory(kind, id);
     self->refresh();
 }
 
@@ -69,12 +69,13 @@ void LockedCategoriesController::rebuild()
     QString status;
     const QStringList locked = ParentalLock::lockedIds();
     auto& app = MyApp::instance();
-    if (kind_ == QLatin1String("live"))
-        fill(app.liveCatyBloc(), locked, rows, status);
-    else if (kind_ == QLatin1String("series"))
-        fill(app.seriesCatyBloc(), locked, rows, status);
+    const QString kind = lockKind();
+    if (kind == QLatin1String("live"))
+        fill(app.liveCatyBloc(), kind, locked, rows, status);
+    else if (kind == QLatin1String("series"))
+        fill(app.seriesCatyBloc(), kind, locked, rows, status);
     else
-        fill(app.movieCatyBloc(), locked, rows, status);
+        fill(app.movieCatyBloc(), kind, locked, rows, status);
     status_ = status;
     rows_ = std::move(rows);
     emit changed();
@@ -89,17 +90,25 @@ void LockedCategoriesController::toggle(int index)
         return;  // its name locks it; there is nothing on the list to take off
     const QString id = row.value(QStringLiteral("id")).toString();
     if (!row.value(QStringLiteral("locked")).toBool()) {
-        ParentalLock::lockCategory(id);
+        ParentalLock::lockCategory(lockKind(), id);
         rebuild();
         return;
     }
     if (lockActive() && !ParentalLock::isSessionUnlocked()) {
         QPointer<LockedCategoriesController> self(this);
-        runDetached(unlockAfterPin(self, id));
+        const QString kind = lockKind();
+        runDetached(unlockAfterPin(self, kind, id));
         return;
     }
-    ParentalLock::unlockCategory(id);
+    ParentalLock::unlockCategory(lockKind(), id);
     rebuild();
+}
+
+QString LockedCategoriesController::lockKind() const
+{
+    if (kind_ == QLatin1String("live") || kind_ == QLatin1String("series"))
+        return kind_;
+    return QStringLiteral("movie");
 }
 
 }  // namespace quorvel

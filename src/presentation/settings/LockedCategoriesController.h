@@ -41,6 +41,8 @@ signals:
 
 private:
     void rebuild();
+    // The kind the lock list names this tab's categories by.
+    QString lockKind() const;
 
     QString kind_ = QStringLiteral("live"), status_ = QStringLiteral("loading");
     QVariantList rows_;

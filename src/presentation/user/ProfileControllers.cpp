@@ -156,7 +156,8 @@ void ProfilesController::switchTo(int index)
         return;
     if (dialog_ && isActive(profiles_[size_t(index)]))
         return;
-    runDetached(runSwitch(profiles_[size_t(index)]));
+    quorvel::UserModel profile = profiles_[size_t(index)];
+    runDetached(runSwitch(std::move(profile)));
 }
 
 QCoro::Task<void> ProfilesController::runSwitch(UserModel profile)
@@ -198,7 +199,8 @@ void ProfilesController::remove(int index)
         return;
     if (dialog_ && isActive(profiles_[size_t(index)]))
         return;
-    runDetached(runRemove(profiles_[size_t(index)]));
+    quorvel::UserModel profile = profiles_[size_t(index)];
+    runDetached(runRemove(std::move(profile)));
 }
 
 QCoro::Task<void> ProfilesController::runRemove(UserModel profile)

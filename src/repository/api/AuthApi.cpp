@@ -115,13 +115,15 @@ QCoro::Task<SignInResult> AuthApi::signIn(QString username, QString password, QS
             url = QStringLiteral("http://") + url;
         QUrl address = signInAddress(url, username, password);
         debugLine(lcApi(), QStringLiteral("Sign-in request: ") + maskedAddress(address));
-        HttpResponse response = co_await HttpClient::instance().send(signInRequest(address));
+        quorvel::HttpRequest requestValue = signInRequest(address);
+        HttpResponse response = co_await HttpClient::instance().send(std::move(requestValue));
 
         if (looksLikeHtml(response.body) && url.startsWith(QLatin1String("http://"))) {
             const QString httpsUrl = QStringLiteral("https://") + url.mid(7);
             const QUrl httpsAddress = signInAddress(httpsUrl, username, password);
             debugLine(lcApi(), QStringLiteral("Retrying with HTTPS: ") + maskedAddress(httpsAddress));
-            HttpResponse retried = co_await HttpClient::instance().send(signInRequest(httpsAddress));
+            quorvel::HttpRequest requestArgument = signInRequest(httpsAddress);
+            HttpResponse retried = co_await HttpClient::instance().send(std::move(requestArgument));
             if (!retried.ok()) {
                 // The page over http:// is the real reason; the failed retry only adds to it.
                 co_return failed(response.ok() ? SignInFailure::Unreadable : fromTransport(response),

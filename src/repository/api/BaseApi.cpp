@@ -77,7 +77,8 @@ QCoro::Task<std::optional<ServerModel>> BaseApi::getServerDetails(QString server
     }
     const QUrl url(base + QStringLiteral("/Master/Servers/") + QString::fromUtf8(QUrl::toPercentEncoding(serverNumber.trimmed())) +
                    QStringLiteral(".json"));
-    const HttpResponse response = co_await HttpClient::instance().send(HttpRequest::get(url, forceRefresh, TransferLimits::smallAnswer()));
+    quorvel::HttpRequest request = HttpRequest::get(url, forceRefresh, TransferLimits::smallAnswer());
+    const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
     if (!response.error.isEmpty()) {
         debugLine(lcApi(), QStringLiteral("Server directory lookup failed: "), response.error);
         co_return std::nullopt;

@@ -89,7 +89,8 @@ CacheManager::~CacheManager() { shutdown(); }
 
 QCoro::Task<bool> CacheManager::init()
 {
-    co_return co_await init(QDir(DataDirectory::path()).filePath(QStringLiteral("api_cache")));
+    QString directory = QDir(DataDirectory::path()).filePath(QStringLiteral("api_cache"));
+    co_return co_await init(std::move(directory));
 }
 
 QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)

@@ -87,7 +87,8 @@ HttpClient::HttpClient()
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, bool noCache)
 {
-    co_return co_await send(HttpRequest::get(std::move(url), noCache));
+    quorvel::HttpRequest request = HttpRequest::get(std::move(url), noCache);
+    co_return co_await send(std::move(request));
 }
 
 void HttpClient::keep(const QUrl& url, const QByteArray& body) { CacheManager::instance().write(cacheKeyFor(url), body); }

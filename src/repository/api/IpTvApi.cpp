@@ -220,7 +220,8 @@ QCoro::Task<List> orEmpty(QCoro::Task<std::optional<List>> load)
 // The empty-list forms name their task first: temporaries stay out of co_await expressions.
 QCoro::Task<CategoryList> IpTvApi::getCategories(QString action)
 {
-    QCoro::Task<CategoryList> list = orEmpty(loadCategories(std::move(action)));
+    QCoro::Task<std::optional<CategoryList>> load = loadCategories(std::move(action));
+    QCoro::Task<CategoryList> list = orEmpty(std::move(load));
     co_return co_await std::move(list);
 }
 
@@ -239,9 +240,11 @@ QCoro::Task<std::optional<CategoryList>> IpTvApi::loadCategories(QString action)
         // request, its trace and the task are named first.
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
         RequestTrace trace{QString::fromStdString(prepared.user->userInfo->username()), action};
+        QString rejected = QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action;
+        std::optional<RequestTrace> traceArgument = std::move(trace);
         QCoro::Task<std::optional<CategoryList>> list =
-            fetchList<CategoryList>(std::move(request), QStringLiteral("REJECTED: Server returned HTML instead of JSON for action ") + action,
-                                    &decodeCategories, &lastFromCache_, std::move(trace));
+            fetchList<CategoryList>(std::move(request), std::move(rejected),
+                                    &decodeCategories, &lastFromCache_, std::move(traceArgument));
         co_return co_await std::move(list);
     } catch (const std::exception& e) {
         debugLine(lcApi(), prefix, e.what());
@@ -264,8 +267,9 @@ QCoro::Task<std::optional<List>> fetchFullList(QString action, QString errorPref
             co_return co_await std::move(list);
         }
         HttpRequest request = panelRequest(prepared.url, false, TransferLimits());
+        QString rejected = QStringLiteral("REJECTED: Server returned HTML for action ") + action;
         QCoro::Task<std::optional<List>> list =
-            fetchList<List>(std::move(request), QStringLiteral("REJECTED: Server returned HTML for action ") + action, decode, fromCache);
+            fetchList<List>(std::move(request), std::move(rejected), decode, fromCache);
         co_return co_await std::move(list);
     } catch (const std::exception& e) {
         debugLine(lcApi(), errorPrefix, e.what());
@@ -287,8 +291,10 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
             QCoro::Task<std::optional<QByteArray>> answer = PlaylistCatalogue::instance().answer(providerId, action, id);
             body = co_await std::move(answer);
         } else {
-            body = co_await fetchAnswer(panelRequest(prepared.url, true, detailLimits()),
-                                    QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id, nullptr);
+            quorvel::HttpRequest request = panelRequest(prepared.url, true, detailLimits());
+            QString rejected = QStringLiteral("REJECTED: Server returned HTML for action ") + action + QLatin1Char(' ') + id;
+            body = co_await fetchAnswer(std::move(request),
+                                    std::move(rejected), nullptr);
         }
         if (!body)
             co_return std::nullopt;
@@ -303,49 +309,66 @@ QCoro::Task<std::optional<Result>> fetchDetail(QString action, QString paramName
 
 QCoro::Task<std::optional<LiveList>> IpTvApi::loadAllLiveChannels()
 {
-    co_return co_await fetchFullList<LiveList>(QStringLiteral("get_live_streams"), QStringLiteral("Error All Channels: "), &decodeLive, &lastFromCache_);
+    QString action = QStringLiteral("get_live_streams");
+    QString errorPrefix = QStringLiteral("Error All Channels: ");
+    co_return co_await fetchFullList<LiveList>(std::move(action), std::move(errorPrefix), &decodeLive, &lastFromCache_);
 }
 
 QCoro::Task<std::optional<MovieList>> IpTvApi::loadAllMovieChannels()
 {
-    co_return co_await fetchFullList<MovieList>(QStringLiteral("get_vod_streams"), QStringLiteral("Error All Movies: "), &decodeMovies, &lastFromCache_);
+    QString action = QStringLiteral("get_vod_streams");
+    QString errorPrefix = QStringLiteral("Error All Movies: ");
+    co_return co_await fetchFullList<MovieList>(std::move(action), std::move(errorPrefix), &decodeMovies, &lastFromCache_);
 }
 
 QCoro::Task<std::optional<SerieList>> IpTvApi::loadAllSeriesChannels()
 {
-    co_return co_await fetchFullList<SerieList>(QStringLiteral("get_series"), QStringLiteral("Error All Series: "), &decodeSeries, &lastFromCache_);
+    QString action = QStringLiteral("get_series");
+    QString errorPrefix = QStringLiteral("Error All Series: ");
+    co_return co_await fetchFullList<SerieList>(std::move(action), std::move(errorPrefix), &decodeSeries, &lastFromCache_);
 }
 
 QCoro::Task<LiveList> IpTvApi::getAllLiveChannels()
 {
-    QCoro::Task<LiveList> list = orEmpty(loadAllLiveChannels());
+    QCoro::Task<std::optional<LiveList>> load = loadAllLiveChannels();
+    QCoro::Task<LiveList> list = orEmpty(std::move(load));
     co_return co_await std::move(list);
 }
 
 QCoro::Task<MovieList> IpTvApi::getAllMovieChannels()
 {
-    QCoro::Task<MovieList> list = orEmpty(loadAllMovieChannels());
+    QCoro::Task<std::optional<MovieList>> load = loadAllMovieChannels();
+    QCoro::Task<MovieList> list = orEmpty(std::move(load));
     co_return co_await std::move(list);
 }
 
 QCoro::Task<SerieList> IpTvApi::getAllSeriesChannels()
 {
-    QCoro::Task<SerieList> list = orEmpty(loadAllSeriesChannels());
+    QCoro::Task<std::optional<SerieList>> load = loadAllSeriesChannels();
+    QCoro::Task<SerieList> list = orEmpty(std::move(load));
     co_return co_await std::move(list);
 }
 
 
 QCoro::Task<std::optional<MovieDetail>> IpTvApi::getMovieDetails(QString vodId)
 {
-    co_return co_await fetchDetail<MovieDetail>(QStringLiteral("get_vod_info"), QStringLiteral("vod_id"), vodId,
-                                                QStringLiteral("Error Movie ") + vodId + QStringLiteral(": "), "[]",
+    QString action = QStringLiteral("get_vod_info");
+    QString paramName = QStringLiteral("vod_id");
+    QString errorPrefix = QStringLiteral("Error Movie ") + vodId + QStringLiteral(": ");
+    QByteArray absentBody = "[]";
+    co_return co_await fetchDetail<MovieDetail>(std::move(action), std::move(paramName), vodId,
+                                                std::move(errorPrefix), std::move(absentBody),
                                                 [](const QByteArray& body) { return MovieDetail::parse(std::string_view(body.constData(), size_t(body.size()))); });
 }
 
 QCoro::Task<std::optional<SerieDetails>> IpTvApi::getSerieDetails(QString seriesId)
 {
-    co_return co_await fetchDetail<SerieDetails>(QStringLiteral("get_series_info"), QStringLiteral("series_id"), seriesId,
-                                                 QStringLiteral("Error MovSerie ") + seriesId + QStringLiteral(": "), "",
+    QString action = QStringLiteral("get_series_info");
+    QString paramName = QStringLiteral("series_id");
+    QString errorPrefix = QStringLiteral("Error MovSerie ") + seriesId + QStringLiteral(": ");
+    QByteArray absentBody = "";
+    co_return co_await fetchDetail<SerieDetails>(std::move(action), std::move(paramName), seriesId,
+                                                 std::move(errorPrefix), std::move(absentBody),
                                                  [](const QByteArray& body) { return SerieDetails::parse(std::string_view(body.constData(), size_t(body.size()))); });
 }
 
@@ -355,8 +378,10 @@ QCoro::Task<EpgList> IpTvApi::getEPGbyStreamId(QString streamId)
     if (!prepared.user || isPlaylistProfile(prepared.user))
         co_return EpgList();  // a playlist's guide is its XMLTV file, not the panel's short guide
     try {
-        const auto body = co_await fetchAnswer(panelRequest(prepared.url, true, TransferLimits::smallAnswer()),
-                                               QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId, nullptr);
+        quorvel::HttpRequest request = panelRequest(prepared.url, true, TransferLimits::smallAnswer());
+        QString rejected = QStringLiteral("REJECTED: Server returned HTML for action get_short_epg ") + streamId;
+        const auto body = co_await fetchAnswer(std::move(request),
+                                               std::move(rejected), nullptr);
         if (!body)
             co_return EpgList();
         EpgList list = EpgList::parseMember(std::string_view(body->constData(), size_t(body->size())), "epg_listings");
@@ -404,7 +429,8 @@ QCoro::Task<void> streamAddressesReady()
     const auto user = LocaleApi::getUser();
     if (!user || streamAddressesKnown(*user))
         co_return;
-    QCoro::Task<void> reading = PlaylistCatalogue::instance().streamsReady(QString::fromStdString(*user->serverId));
+    QString providerId = QString::fromStdString(*user->serverId);
+    QCoro::Task<void> reading = PlaylistCatalogue::instance().streamsReady(std::move(providerId));
     co_await std::move(reading);
 }
 

@@ -122,7 +122,8 @@ QCoro::Task<bool> DownloadLocale::saveDownloads(std::vector<DownloadModel> list)
     const auto profile = LocaleApi::getUser();
     if (!profile)
         co_return false;
-    co_return co_await writeList(getUserKey(profile), std::move(list));
+    std::string storageKey = getUserKey(profile);
+    co_return co_await writeList(std::move(storageKey), std::move(list));
 }
 
 bool DownloadPrefs::wifiOnly()

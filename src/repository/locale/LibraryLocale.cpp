@@ -175,30 +175,58 @@ QCoro::Task<bool> LibraryStore::writeText(std::string suffix, std::string text, 
     co_return ok;
 }
 
-QCoro::Task<LiveList> FavoriteLocale::getFavLives() const { co_return co_await readList<LiveList>("fav-lives", QStringLiteral("Error: GetFav Lives: ")); }
-QCoro::Task<MovieList> FavoriteLocale::getFavMovies() const { co_return co_await readList<MovieList>("fav-movies", QStringLiteral("Error: GetFav Movie: ")); }
-QCoro::Task<SerieList> FavoriteLocale::getFavSeries() const { co_return co_await readList<SerieList>("fav-series", QStringLiteral("Error: GetFav Series: ")); }
+QCoro::Task<LiveList> FavoriteLocale::getFavLives() const
+{
+    std::string suffix = "fav-lives";
+    QString errorMessage = QStringLiteral("Error: GetFav Lives: ");
+    co_return co_await readList<LiveList>(std::move(suffix), std::move(errorMessage));
+}
+QCoro::Task<MovieList> FavoriteLocale::getFavMovies() const
+{
+    std::string suffix = "fav-movies";
+    QString errorMessage = QStringLiteral("Error: GetFav Movie: ");
+    co_return co_await readList<MovieList>(std::move(suffix), std::move(errorMessage));
+}
+QCoro::Task<SerieList> FavoriteLocale::getFavSeries() const
+{
+    std::string suffix = "fav-series";
+    QString errorMessage = QStringLiteral("Error: GetFav Series: ");
+    co_return co_await readList<SerieList>(std::move(suffix), std::move(errorMessage));
+}
 
 QCoro::Task<bool> FavoriteLocale::saveFavoriteLives(std::vector<ChannelLive> list) const
 {
-    co_return co_await LibraryStore::writeText("fav-lives", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Lives: "));
+    std::string suffix = "fav-lives";
+    std::string text = LibraryStore::encode(elementsOf(list));
+    QString errorMessage = QStringLiteral("Error: Fav Lives: ");
+    co_return co_await LibraryStore::writeText(std::move(suffix), std::move(text), std::move(errorMessage));
 }
 QCoro::Task<bool> FavoriteLocale::saveFavoriteMovie(std::vector<ChannelMovie> list) const
 {
-    co_return co_await LibraryStore::writeText("fav-movies", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Movie: "));
+    std::string suffix = "fav-movies";
+    std::string text = LibraryStore::encode(elementsOf(list));
+    QString errorMessage = QStringLiteral("Error: Fav Movie: ");
+    co_return co_await LibraryStore::writeText(std::move(suffix), std::move(text), std::move(errorMessage));
 }
 QCoro::Task<bool> FavoriteLocale::saveFavoriteSerie(std::vector<ChannelSerie> list) const
 {
-    co_return co_await LibraryStore::writeText("fav-series", LibraryStore::encode(elementsOf(list)), QStringLiteral("Error: Fav Series: "));
+    std::string suffix = "fav-series";
+    std::string text = LibraryStore::encode(elementsOf(list));
+    QString errorMessage = QStringLiteral("Error: Fav Series: ");
+    co_return co_await LibraryStore::writeText(std::move(suffix), std::move(text), std::move(errorMessage));
 }
 
 QCoro::Task<std::vector<WatchingModel>> WatchingLocale::getWatchingMovies() const
 {
-    co_return co_await readWatching("watch-movies", QStringLiteral("Error: Getwatch Movie: "));
+    std::string suffix = "watch-movies";
+    QString errorMessage = QStringLiteral("Error: Getwatch Movie: ");
+    co_return co_await readWatching(std::move(suffix), std::move(errorMessage));
 }
 QCoro::Task<std::vector<WatchingModel>> WatchingLocale::getWatchingSeries() const
 {
-    co_return co_await readWatching("watch-series", QStringLiteral("Error: Getwatch Series: "));
+    std::string suffix = "watch-series";
+    QString errorMessage = QStringLiteral("Error: Getwatch Series: ");
+    co_return co_await readWatching(std::move(suffix), std::move(errorMessage));
 }
 QCoro::Task<bool> WatchingLocale::saveWatchingMovie(std::vector<WatchingModel> list) const
 {

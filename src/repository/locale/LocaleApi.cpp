@@ -134,7 +134,9 @@ QCoro::Task<bool> LocaleApi::saveUser(UserModel user)
         debugLine(lcStorage(), QStringLiteral("Error save User: "), e.what());
         co_return false;
     }
-    co_return co_await writeKey(QStringLiteral("Error save User: "), "user", std::move(value));
+    QString message = QStringLiteral("Error save User: ");
+    std::string key = "user";
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 std::optional<QString> LocaleApi::getServerID()
@@ -154,7 +156,10 @@ std::optional<QString> LocaleApi::getServerID()
 
 QCoro::Task<bool> LocaleApi::saveServerID(QString id)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Server ID: "), "serverID", id.toStdString());
+    QString message = QStringLiteral("Error save Server ID: ");
+    std::string key = "serverID";
+    quorvel::json::ordered_json value = id.toStdString();
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 std::optional<ServerModel> LocaleApi::getServer()
@@ -172,12 +177,16 @@ std::optional<ServerModel> LocaleApi::getServer()
 
 QCoro::Task<bool> LocaleApi::saveServer(ServerModel server)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Server: "), "server", server.toJson());
+    QString message = QStringLiteral("Error save Server: ");
+    std::string key = "server";
+    quorvel::json::ordered_json value = server.toJson();
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 QCoro::Task<bool> LocaleApi::logOut()
 {
-    co_return co_await guardedWrite(QStringLiteral("Error LogOut User: "), [](JsonContainer& c) {
+    QString message = QStringLiteral("Error LogOut User: ");
+    co_return co_await guardedWrite(std::move(message), [](JsonContainer& c) {
         c.remove("user");
         c.remove("server");
         return c.remove("serverID");
@@ -200,7 +209,8 @@ std::vector<UserModel> LocaleApi::getAllUsers()
 
 QCoro::Task<bool> LocaleApi::saveAllUsers(std::vector<UserModel> users)
 {
-    co_return co_await guardedWrite(QStringLiteral("Error save All Users: "), [&](JsonContainer& c) {
+    QString message = QStringLiteral("Error save All Users: ");
+    co_return co_await guardedWrite(std::move(message), [&](JsonContainer& c) {
         // Profiles that could not be read stay in front, as they were stored.
         std::vector<StoredProfile> kept;
         for (auto& profile : readStoredProfiles(c))
@@ -214,7 +224,8 @@ QCoro::Task<bool> LocaleApi::saveAllUsers(std::vector<UserModel> users)
 
 QCoro::Task<bool> LocaleApi::addUserToList(UserModel user)
 {
-    co_return co_await guardedWrite(QStringLiteral("Error add User to list: "), [&](JsonContainer& c) {
+    QString message = QStringLiteral("Error add User to list: ");
+    co_return co_await guardedWrite(std::move(message), [&](JsonContainer& c) {
         std::vector<StoredProfile> profiles = readStoredProfiles(c);
         std::erase_if(profiles, [&](const StoredProfile& p) { return p.user && p.user->isSameProfile(user); });
         profiles.push_back({protectedUserJson(user), user});
@@ -224,7 +235,8 @@ QCoro::Task<bool> LocaleApi::addUserToList(UserModel user)
 
 QCoro::Task<bool> LocaleApi::removeUserFromList(std::optional<std::string> username, std::optional<std::string> serverId)
 {
-    co_return co_await guardedWrite(QStringLiteral("Error remove User: "), [&](JsonContainer& c) {
+    QString message = QStringLiteral("Error remove User: ");
+    co_return co_await guardedWrite(std::move(message), [&](JsonContainer& c) {
         std::vector<StoredProfile> profiles = readStoredProfiles(c);
         std::erase_if(profiles, [&](const StoredProfile& p) {
             return p.user && p.user->username() == username && p.user->serverId == serverId;
@@ -248,7 +260,10 @@ QString LocaleApi::getPlayerType()
 
 QCoro::Task<bool> LocaleApi::savePlayerType(QString id)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Player Type: "), "player_type", id.toStdString());
+    QString message = QStringLiteral("Error save Player Type: ");
+    std::string key = "player_type";
+    quorvel::json::ordered_json value = id.toStdString();
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 QString LocaleApi::getStreamFormat()
@@ -266,7 +281,10 @@ QString LocaleApi::getStreamFormat()
 
 QCoro::Task<bool> LocaleApi::saveStreamFormat(QString format)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Stream Format: "), "stream_format", format.toStdString());
+    QString message = QStringLiteral("Error save Stream Format: ");
+    std::string key = "stream_format";
+    quorvel::json::ordered_json value = format.toStdString();
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 std::optional<QDateTime> LocaleApi::getLastRefreshDate()
@@ -284,8 +302,11 @@ std::optional<QDateTime> LocaleApi::getLastRefreshDate()
 
 QCoro::Task<bool> LocaleApi::saveLastRefreshDate(QDateTime time)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Last Refresh Date: "), "last_refresh_date",
-                                toIso8601(time.toLocalTime()));
+    QString message = QStringLiteral("Error save Last Refresh Date: ");
+    std::string key = "last_refresh_date";
+    quorvel::json::ordered_json value = toIso8601(time.toLocalTime());
+    co_return co_await writeKey(std::move(message), std::move(key),
+                                std::move(value));
 }
 
 int LocaleApi::getAutoRefreshInterval()
@@ -305,7 +326,10 @@ int LocaleApi::getAutoRefreshInterval()
 
 QCoro::Task<bool> LocaleApi::saveAutoRefreshInterval(int days)
 {
-    co_return co_await writeKey(QStringLiteral("Error save Auto Refresh Interval: "), "auto_refresh_interval", days);
+    QString message = QStringLiteral("Error save Auto Refresh Interval: ");
+    std::string key = "auto_refresh_interval";
+    quorvel::json::ordered_json value = days;
+    co_return co_await writeKey(std::move(message), std::move(key), std::move(value));
 }
 
 }  // namespace quorvel

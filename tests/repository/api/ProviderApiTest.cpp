@@ -35,7 +35,11 @@ protected:
     }
     void TearDown() override { CacheManager::instance().shutdown(); }
 
-    void signInTo(const QString& serverUrl) { ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile(serverUrl)))); }
+    void signInTo(const QString& serverUrl)
+    {
+        UserModel user = profile(serverUrl);
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
+    }
 
     test::TempDataDir data_;
     test::DemoPanel panel_{{QStringLiteral("--account"), QStringLiteral("tester:") + QString::fromUtf8(kPassword)}};
@@ -48,9 +52,12 @@ TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
 {
     signInTo(panel_.base() + QStringLiteral("/"));  // the full lists strip one trailing "/"
     test::LogCapture log;
-    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_live_categories"))).size(), 8u);
-    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_vod_categories"))).size(), 8u);
-    EXPECT_EQ(QCoro::waitFor(api_.getCategories(QStringLiteral("get_series_categories"))).size(), 6u);
+    QString actionNamed = QStringLiteral("get_live_categories");
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(std::move(actionNamed))).size(), 8u);
+    QString actionValue = QStringLiteral("get_vod_categories");
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(std::move(actionValue))).size(), 8u);
+    QString actionArgument = QStringLiteral("get_series_categories");
+    EXPECT_EQ(QCoro::waitFor(api_.getCategories(std::move(actionArgument))).size(), 6u);
     const LiveList live = QCoro::waitFor(api_.getAllLiveChannels());
     ASSERT_EQ(live.size(), 400u);
     EXPECT_EQ(live[0].name().substr(0, 8), "Channel ");
@@ -60,38 +67,46 @@ TEST_F(ProviderApiTest, EveryOperationAnswersWithRecordsFromThePanel)
     EXPECT_EQ(QCoro::waitFor(api_.getAllSeriesChannels()).size(), 40u);
     EXPECT_TRUE(api_.lastAnswerFromCache());
 
-    const auto movie = QCoro::waitFor(api_.getMovieDetails(QStringLiteral("1002")));
+    QString vodIdArgument = QStringLiteral("1002");
+    const auto movie = QCoro::waitFor(api_.getMovieDetails(std::move(vodIdArgument)));
     ASSERT_TRUE(movie.has_value());
     EXPECT_EQ(movie->movieData->containerExtension(), "mp4");
     EXPECT_EQ(movie->info->durationSecs(), "70");
-    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("999999"))).has_value());  // the panel answers []
+    QString vodId = QStringLiteral("999999");
+    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(std::move(vodId))).has_value());  // the panel answers []
 
-    const auto series = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5003")));
+    QString seriesIdNamed = QStringLiteral("5003");
+    const auto series = QCoro::waitFor(api_.getSerieDetails(std::move(seriesIdNamed)));
     ASSERT_TRUE(series.has_value());
     EXPECT_EQ(series->seasons.size(), 3u);  // sent under "seasons", as real panels do
     ASSERT_NE(series->episodesOf("1"), nullptr);
     // One season numbered 0 whose episodes sit under "1"; episodes as a list of season lists.
-    const auto zero = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001")));
+    QString seriesIdValue = QStringLiteral("5001");
+    const auto zero = QCoro::waitFor(api_.getSerieDetails(std::move(seriesIdValue)));
     ASSERT_TRUE(zero.has_value());
     ASSERT_EQ(zero->seasons.size(), 1u);
     EXPECT_EQ(zero->seasons[0].seasonNumber(), "0");
     EXPECT_EQ(zero->episodesOf("1")->size(), 4u);
-    const auto lists = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5002")));
+    QString seriesIdArgument = QStringLiteral("5002");
+    const auto lists = QCoro::waitFor(api_.getSerieDetails(std::move(seriesIdArgument)));
     ASSERT_TRUE(lists.has_value());
     ASSERT_EQ(lists->episodes.size(), 2u);
     EXPECT_EQ(lists->episodes[1].first, "2");
     // An id the panel does not know: an answer with nothing in it (the details screen says it
     // could not load them).
-    const auto unknown = QCoro::waitFor(api_.getSerieDetails(QStringLiteral("1")));
+    QString seriesId = QStringLiteral("1");
+    const auto unknown = QCoro::waitFor(api_.getSerieDetails(std::move(seriesId)));
     ASSERT_TRUE(unknown.has_value());
     EXPECT_FALSE(unknown->info.has_value());
     EXPECT_TRUE(unknown->episodes.empty());
 
-    const EpgList epg = QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3")));
+    QString streamIdArgument = QStringLiteral("3");
+    const EpgList epg = QCoro::waitFor(api_.getEPGbyStreamId(std::move(streamIdArgument)));
     ASSERT_EQ(epg.size(), 18u);
     EXPECT_TRUE(epg[0].decodedTitle().startsWith(QStringLiteral("Programme 1")));
     EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 18")));
-    EXPECT_EQ(QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("5"))).size(), 0u);
+    QString streamId = QStringLiteral("5");
+    EXPECT_EQ(QCoro::waitFor(api_.getEPGbyStreamId(std::move(streamId))).size(), 0u);
     EXPECT_TRUE(log.contains(QStringLiteral("EPG length: 0")));
 
     // The request trace of the categories, and never the password anywhere.
@@ -132,20 +147,25 @@ TEST_F(ProviderApiTest, BadAnswersGiveEmptyResultsAndOneLogLine)
     // An HTML page rejected for each kind of operation, with its own line.
     signInTo(panel_.base() + QStringLiteral("/fault/html"));
     test::LogCapture log;
-    EXPECT_TRUE(QCoro::waitFor(api_.getCategories(QStringLiteral("get_live_categories"))).empty());
+    QString actionArgument = QStringLiteral("get_live_categories");
+    EXPECT_TRUE(QCoro::waitFor(api_.getCategories(std::move(actionArgument))).empty());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML instead of JSON for action get_live_categories")));
     // The page's size and start, never the whole body.
     EXPECT_TRUE(log.contains(QStringLiteral("FULL DATA: 98 bytes: <!DOCTYPE html> <html><head>"))) << log.lines().join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(QStringLiteral("1001"))).has_value());
+    QString vodId = QStringLiteral("1001");
+    EXPECT_FALSE(QCoro::waitFor(api_.getMovieDetails(std::move(vodId))).has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_vod_info 1001")));
-    EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(QStringLiteral("5001"))).has_value());
+    QString seriesId = QStringLiteral("5001");
+    EXPECT_FALSE(QCoro::waitFor(api_.getSerieDetails(std::move(seriesId))).has_value());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_series_info 5001")));
-    EXPECT_TRUE(QCoro::waitFor(api_.getEPGbyStreamId(QStringLiteral("3"))).empty());
+    QString streamId = QStringLiteral("3");
+    EXPECT_TRUE(QCoro::waitFor(api_.getEPGbyStreamId(std::move(streamId))).empty());
     EXPECT_TRUE(log.contains(QStringLiteral("REJECTED: Server returned HTML for action get_short_epg 3")));
 
     // An object instead of a list (a refused account): empty, without an error line.
     CacheManager::instance().shutdown();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(profile(panel_.base(), "tester", "wrong"))));
+    quorvel::UserModel user = profile(panel_.base(), "tester", "wrong");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     test::LogCapture quiet;
     EXPECT_TRUE(QCoro::waitFor(api_.getAllLiveChannels()).empty());
     EXPECT_FALSE(quiet.contains(QStringLiteral("Error All Channels")));

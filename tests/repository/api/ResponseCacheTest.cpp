@@ -117,7 +117,8 @@ TEST_F(ResponseCacheTest, KeptAnswersStayWithinTheMemoryBound)
 
 TEST_F(ResponseCacheTest, AWorkerThatDoesNotReportInTimeLeavesAMemoryOnlyCache)
 {
-    EXPECT_FALSE(QCoro::waitFor(CacheManager::instance().init(cacheDir(), 0)));
+    QString directory = cacheDir();
+    EXPECT_FALSE(QCoro::waitFor(CacheManager::instance().init(std::move(directory), 0)));
     EXPECT_FALSE(CacheManager::instance().hasWorker());
     CacheManager::instance().write(QStringLiteral("abc"), "kept in memory");
     EXPECT_EQ(CacheManager::instance().read(QStringLiteral("abc")), QByteArray("kept in memory"));

@@ -124,7 +124,11 @@ TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
     // Sign-in against a panel whose certificate is refused says so, not "wrong password".
     quorvel::test::TempDataDir dataDir;
     dataDir.openContainers();
-    const SignInResult result = QCoro::waitFor(AuthApi::signIn(QStringLiteral("demo"), QStringLiteral("demo"), stranger.base(), QStringLiteral("1")));
+    QString username = QStringLiteral("demo");
+    QString passwordArgument = QStringLiteral("demo");
+    QString url = stranger.base();
+    QString serverId = QStringLiteral("1");
+    const SignInResult result = QCoro::waitFor(AuthApi::signIn(std::move(username), std::move(passwordArgument), std::move(url), std::move(serverId)));
     EXPECT_FALSE(result.user.has_value());
     EXPECT_EQ(int(result.failure), int(SignInFailure::Certificate)) << result.detail.toStdString();
     EXPECT_TRUE(result.detail.startsWith(QStringLiteral("certificate problem: "))) << result.detail.toStdString();

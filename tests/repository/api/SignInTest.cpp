@@ -35,7 +35,8 @@ protected:
 
     std::optional<UserModel> signIn(const QString& user, const QString& password, const QString& url)
     {
-        return QCoro::waitFor(AuthApi::registerUser(user, password, url, QStringLiteral("1")));
+        QString serverId = QStringLiteral("1");
+        return QCoro::waitFor(AuthApi::registerUser(user, password, url, std::move(serverId)));
     }
 
     test::TempDataDir data_;
@@ -47,7 +48,8 @@ protected:
 TEST_F(SignInTest, DirectoryRecordsAreRenamedForThisPlatformAndStored)
 {
     test::LogCapture log;
-    const auto server = QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("1"), true));
+    QString serverNumberNamed = QStringLiteral("1");
+    const auto server = QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumberNamed), true));
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(server->name, "Quorvel Demo");
     EXPECT_TRUE(server->canSelectDnsEnabled());
@@ -57,13 +59,16 @@ TEST_F(SignInTest, DirectoryRecordsAreRenamedForThisPlatformAndStored)
                 log.contains(QStringLiteral("ServerModel raw \u2014 Offers: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("ServerModel parsed \u2014 offers=3, notifications=3")));
 
-    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("2"), true)).has_value());   // no Windows entry
-    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("77"), true)).has_value());  // null
+    QString serverNumberValue = QStringLiteral("2");
+    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumberValue), true)).has_value());   // no Windows entry
+    QString serverNumberArgument = QStringLiteral("77");
+    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumberArgument), true)).has_value());  // null
 
     BaseApi::setDirectoryBase(QString());
     qunsetenv("QUORVEL_DIRECTORY");
     test::LogCapture noBase;
-    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("1"), true)).has_value());
+    QString serverNumber = QStringLiteral("1");
+    EXPECT_FALSE(QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumber), true)).has_value());
     EXPECT_TRUE(noBase.contains(QStringLiteral("no directory address is set")));
 }
 
@@ -140,9 +145,11 @@ TEST_F(SignInTest, NoFileAndNoLogLineHoldsThePassword)
     ASSERT_TRUE(QCoro::waitFor(CacheManager::instance().init()));
     qputenv("LOCALAPPDATA", data_.path().toUtf8());
     test::LogCapture log;
-    ASSERT_TRUE(QCoro::waitFor(BaseApi::getServerDetails(QStringLiteral("1"), true)).has_value());
+    QString serverNumber = QStringLiteral("1");
+    ASSERT_TRUE(QCoro::waitFor(BaseApi::getServerDetails(std::move(serverNumber), true)).has_value());
     ASSERT_TRUE(signIn(QStringLiteral("odd"), kPassword, panel_.base()).has_value());
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(*LocaleApi::getUser())));
+    quorvel::UserModel user = *LocaleApi::getUser();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(user))));
     ASSERT_TRUE(Storage::flushAll());
     CacheManager::instance().shutdown();
 

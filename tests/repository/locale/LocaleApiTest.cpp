@@ -51,7 +51,8 @@ TEST_F(LocaleApiTest, ProfileServerAndServerIdRoundTripAndLogOutKeepsSavedProfil
     const UserModel user = makeUser("alice", "7", "s3cret&=/?");
     EXPECT_FALSE(LocaleApi::getUser().has_value());
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("7"))));
+    QString id = QStringLiteral("7");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
     const ServerModel server = ServerModel::parse(R"({"Name":"Demo","Hosts":{"0":"http://a","1":"http://b"}})");
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServer(server)));
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(user)));
@@ -87,30 +88,39 @@ TEST_F(LocaleApiTest, SavedProfilesKeepOrderMoveOnReAddAndMatchNameWithServerId)
 {
     for (const auto& [name, server] : std::vector<std::pair<std::string, std::optional<std::string>>>{
              {"alice", "1"}, {"bob", "1"}, {"alice", "2"}, {"carol", std::nullopt}}) {
-        ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(makeUser(name, server, "pw"))));
+        quorvel::UserModel userValue = makeUser(name, server, "pw");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(userValue))));
     }
     EXPECT_EQ(names(LocaleApi::getAllUsers()), (std::vector<std::string>{"alice@1", "bob@1", "alice@2", "carol@-"}));
 
     // Adding a profile that is already there moves it to the end, with its new data.
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(makeUser("alice", "1", "newpw"))));
+    quorvel::UserModel userArgument = makeUser("alice", "1", "newpw");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(userArgument))));
     const auto afterReAdd = LocaleApi::getAllUsers();
     EXPECT_EQ(names(afterReAdd), (std::vector<std::string>{"bob@1", "alice@2", "carol@-", "alice@1"}));
     EXPECT_EQ(afterReAdd.back().userInfo->password(), "newpw");
 
     // Removing matches user name and server id together; absent equals absent.
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::string("alice"), std::string("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::string("carol"), std::nullopt)));
+    std::optional<std::string> usernameArgument = std::string("alice");
+    std::optional<std::string> serverIdArgument = std::string("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::move(usernameArgument), std::move(serverIdArgument))));
+    std::optional<std::string> username = std::string("carol");
+    std::optional<std::string> serverId = std::nullopt;
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::move(username), std::move(serverId))));
     EXPECT_EQ(names(LocaleApi::getAllUsers()), (std::vector<std::string>{"bob@1", "alice@2"}));
 
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers({makeUser("zed", "9", "p")})));
+    std::vector<UserModel> users = {makeUser("zed", "9", "p")};
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(users))));
     EXPECT_EQ(names(LocaleApi::getAllUsers()), (std::vector<std::string>{"zed@9"}));
 }
 
 TEST_F(LocaleApiTest, PasswordsAreNeverStoredInTheClearAndOldPlainTextStillReads)
 {
     const std::string typed = "Typed-Passw0rd!";
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(makeUser("alice", "7", typed))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(makeUser("alice", "7", typed))));
+    quorvel::UserModel userValue = makeUser("alice", "7", typed);
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(userValue))));
+    quorvel::UserModel userArgument = makeUser("alice", "7", typed);
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(userArgument))));
     ASSERT_TRUE(Storage::flushAll());
     const QByteArray everything = allFilesIn(data_.path());
     EXPECT_FALSE(everything.contains(QByteArray::fromStdString(typed)));
@@ -138,9 +148,13 @@ TEST_F(LocaleApiTest, UnreadableSavedProfilesAreCarriedThroughEveryWrite)
     settings.write("all_users", list);
 
     EXPECT_EQ(names(LocaleApi::getAllUsers()), std::vector<std::string>{"bob@1"});
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(makeUser("amy", "2", "p"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::string("bob"), std::string("1"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(LocaleApi::getAllUsers())));
+    quorvel::UserModel user = makeUser("amy", "2", "p");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(user))));
+    std::optional<std::string> usernameArgument = std::string("bob");
+    std::optional<std::string> serverId = std::string("1");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::removeUserFromList(std::move(usernameArgument), std::move(serverId))));
+    std::vector<UserModel> users = LocaleApi::getAllUsers();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(users))));
 
     const ordered_json stored = *settings.read("all_users");
     ASSERT_EQ(stored.size(), 3u) << json::dump(stored);
@@ -156,8 +170,10 @@ TEST_F(LocaleApiTest, PreferencesHaveTheirDefaultsAndKeepWhatWasChosen)
     EXPECT_EQ(LocaleApi::getAutoRefreshInterval(), 3);
     EXPECT_FALSE(LocaleApi::getLastRefreshDate().has_value());
 
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(QStringLiteral("vlc"))));
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveStreamFormat(QStringLiteral("ts"))));
+    QString id = QStringLiteral("vlc");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::savePlayerType(std::move(id))));
+    QString format = QStringLiteral("ts");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveStreamFormat(std::move(format))));
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAutoRefreshInterval(0)));
     const QDateTime when(QDate(2026, 5, 6), QTime(7, 8, 9, 123));
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(when)));
@@ -194,19 +210,22 @@ TEST(LocaleApiWithoutStore, EveryOperationFailsQuietlyWithItsMessage)
         {"Error get User: ", [] { return !LocaleApi::getUser(); }},
         {"Error save User: ", [&] { return !QCoro::waitFor(LocaleApi::saveUser(user)); }},
         {"Error get Server ID: ", [] { return !LocaleApi::getServerID(); }},
-        {"Error save Server ID: ", [] { return !QCoro::waitFor(LocaleApi::saveServerID(QStringLiteral("1"))); }},
-        {"Error save Server: ", [] { return !QCoro::waitFor(LocaleApi::saveServer(ServerModel::parse("{}"))); }},
+        {"Error save Server ID: ", [] { QString id = QStringLiteral("1"); return !QCoro::waitFor(LocaleApi::saveServerID(std::move(id))); }},
+        {"Error save Server: ", [] { ServerModel server = ServerModel::parse("{}"); return !QCoro::waitFor(LocaleApi::saveServer(std::move(server))); }},
         {"Error LogOut User: ", [] { return !QCoro::waitFor(LocaleApi::logOut()); }},
         {"Error get All Users: ", [] { return LocaleApi::getAllUsers().empty(); }},
-        {"Error save All Users: ", [&] { return !QCoro::waitFor(LocaleApi::saveAllUsers({user})); }},
+        {"Error save All Users: ", [&] { std::vector<UserModel> users{user}; return !QCoro::waitFor(LocaleApi::saveAllUsers(std::move(users))); }},
         {"Error add User to list: ", [&] { return !QCoro::waitFor(LocaleApi::addUserToList(user)); }},
-        {"Error remove User: ", [] { return !QCoro::waitFor(LocaleApi::removeUserFromList(std::string("a"), std::string("1"))); }},
+        {"Error remove User: ", [] {
+             std::optional<std::string> name = "a", server = "1";
+             return !QCoro::waitFor(LocaleApi::removeUserFromList(std::move(name), std::move(server)));
+         }},
         {"Error get Player Type: ", [] { return LocaleApi::getPlayerType() == QStringLiteral("mpv"); }},
-        {"Error save Player Type: ", [] { return !QCoro::waitFor(LocaleApi::savePlayerType(QStringLiteral("vlc"))); }},
+        {"Error save Player Type: ", [] { QString type = QStringLiteral("vlc"); return !QCoro::waitFor(LocaleApi::savePlayerType(std::move(type))); }},
         {"Error get Stream Format: ", [] { return LocaleApi::getStreamFormat() == QStringLiteral("default"); }},
-        {"Error save Stream Format: ", [] { return !QCoro::waitFor(LocaleApi::saveStreamFormat(QStringLiteral("ts"))); }},
+        {"Error save Stream Format: ", [] { QString format = QStringLiteral("ts"); return !QCoro::waitFor(LocaleApi::saveStreamFormat(std::move(format))); }},
         {"Error get Last Refresh Date: ", [] { return !LocaleApi::getLastRefreshDate(); }},
-        {"Error save Last Refresh Date: ", [] { return !QCoro::waitFor(LocaleApi::saveLastRefreshDate(QDateTime::currentDateTime())); }},
+        {"Error save Last Refresh Date: ", [] { QDateTime now = QDateTime::currentDateTime(); return !QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(now))); }},
         {"Error get Auto Refresh Interval: ", [] { return LocaleApi::getAutoRefreshInterval() == 3; }},
         {"Error save Auto Refresh Interval: ", [] { return !QCoro::waitFor(LocaleApi::saveAutoRefreshInterval(1)); }},
     };
@@ -224,7 +243,8 @@ TEST(LocaleApiWriteFailure, SaveUserWithoutAKeyFailsInsteadOfStoringThePasswordP
     test::writeFile(SecretBox::keyFilePath(), "short");
     SecretBox::resetKeys();
     test::LogCapture log;
-    EXPECT_FALSE(QCoro::waitFor(LocaleApi::saveUser(makeUser("a", "1", "Visible-Password"))));
+    quorvel::UserModel user = makeUser("a", "1", "Visible-Password");
+    EXPECT_FALSE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     EXPECT_TRUE(log.contains(QStringLiteral("Error save User: ")));
     ASSERT_TRUE(Storage::flushAll());
     EXPECT_FALSE(allFilesIn(data.path()).contains("Visible-Password"));

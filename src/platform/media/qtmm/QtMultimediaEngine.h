@@ -6,7 +6,7 @@
 
 #include "platform/media/MediaEngine.h"
 #include "helpers/Timers.h"
-#include "platform/media/qtmm/HeaderRelay.h"
+#include "platform/network/HeaderRelay.h"
 
 namespace quorvel {
 

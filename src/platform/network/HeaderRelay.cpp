@@ -1,6 +1,6 @@
-#include "platform/media/qtmm/HeaderRelay.h"
+#include "platform/network/HeaderRelay.h"
 
-#include "platform/media/qtmm/HlsVariantChoice.h"
+#include "platform/media/HlsVariantChoice.h"
 #include "platform/network/TlsTrust.h"
 
 #include <QMutexLocker>

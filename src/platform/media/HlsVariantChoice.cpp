@@ -1,4 +1,4 @@
-#include "platform/media/qtmm/HlsVariantChoice.h"
+#include "platform/media/HlsVariantChoice.h"
 
 #include <QRegularExpression>
 
