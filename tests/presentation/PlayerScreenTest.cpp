@@ -24,6 +24,7 @@
 #include <QCoro/QCoroTask>
 #include <QProcess>
 #include <QScopeGuard>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -208,6 +209,14 @@ TEST_P(PlayerScreen, AStreamThatNeverComesEndsInTheFailurePanel)
     };
     auto task = play();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("reconnectingPill"); }, 15000));
+    MyApp::instance().videoCubit().toggleControls(true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("playerTitle"); }));
+    const auto sceneRect = [&](const char* name) {
+        QQuickItem* item = scene.item(name);
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return !sceneRect("reconnectingPill").intersects(sceneRect("playerTitle")); }))
+        << "the pill stays clear of the title";
     scene.shoot(QStringLiteral("player-reconnecting-") + QString::fromLatin1(GetParam()));
     // Each wait passes, each reopen fails again, until the supervisor gives up.
     EXPECT_TRUE(test::waitUntil([&] {
@@ -446,6 +455,16 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     scene.autoHideTimers().advance(10000);
     EXPECT_TRUE(video.showControls()) << "no auto-hide while the panel is open";
     scene.shoot(QStringLiteral("player-options-") + QString::fromLatin1(GetParam()));
+    // The panel is as wide as its longest label: none is cut.
+    QStringList cut;
+    const std::function<void(QQuickItem*)> collectCut = [&](QQuickItem* item) {
+        if (item->isVisible() && item->property("truncated").toBool())
+            cut << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            collectCut(child);
+    };
+    collectCut(scene.item("optionsPanel"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 
     // Audio: the second language by the keys.
     scene.key(Qt::Key_Return);
@@ -509,6 +528,7 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     chooseOption("option_stream_quality");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("qualitySheet"); }));
     EXPECT_TRUE(test::waitUntil([&] { return scene.focused("quality_auto"); })) << "the current quality has the focus";
+    scene.shoot(QStringLiteral("player-quality-") + QString::fromLatin1(GetParam()));
     scene.click("adaptiveQualityRow");
     EXPECT_FALSE(StreamQualityPrefs::adaptiveEnabled());
     scene.click("quality_hd720");
@@ -519,6 +539,7 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     chooseOption("option_sleep_timer");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("sleepTimerSheet"); }));
     EXPECT_TRUE(test::waitUntil([&] { return scene.focused("sleep_0"); }));
+    scene.shoot(QStringLiteral("player-sleep-timer-") + QString::fromLatin1(GetParam()));
     // A shortcut pressed while the sheet is open goes to the sheet, not to the player.
     const double volume = engine->volume();
     scene.key(Qt::Key_M);

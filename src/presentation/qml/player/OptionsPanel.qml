@@ -15,7 +15,9 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    width: 210 * Shell.unit
+    // As wide as its longest label in the current language, within the window.
+    width: Math.min(parent ? parent.width - 32 * Shell.unit : 480 * Shell.unit,
+                    Math.max(210 * Shell.unit, rows.implicitWidth + leftPadding + rightPadding))
     x: parent ? (Shell.rightToLeft ? 16 * Shell.unit : parent.width - width - 16 * Shell.unit) : 0
     y: 64 * Shell.unit
     padding: 8 * Shell.unit

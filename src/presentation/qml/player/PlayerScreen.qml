@@ -321,12 +321,12 @@ AppScreen {
         // Above the controls while they show.
         anchors.bottomMargin: (onDemandControls.visible ? onDemandControls.height : 16 * Shell.unit)
     }
-    // Reconnecting: a pill under the top edge.
+    // Reconnecting: a pill under the top edge, below the title bar while the controls show.
     Rectangle {
         objectName: "reconnectingPill"
         visible: player.reconnectState === "reconnecting"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 12
+        y: (controlsLayer.visible ? topBar.height : 0) + 12
         height: 44; radius: 22
         width: pillRow.implicitWidth + 32
         color: "#b3000000"
