@@ -61,6 +61,12 @@ protected:
         ServerSession::instance().clear();
     }
     QString file(const QString& name) const { return data_.file(name); }
+    // Starts a download without a picture, its arguments named for the coroutine.
+    static void start(DownloadCubit& cubit, QString id, QString title, QString type, QString url)
+    {
+        QString image;
+        QCoro::waitFor(cubit.startDownload(std::move(id), std::move(image), std::move(title), std::move(type), std::move(url)));
+    }
     QString blob(qint64 size, const QString& fault = {}) const
     {
         return panel_.base() + (fault.isEmpty() ? QString() : QStringLiteral("/fault/") + fault) + QStringLiteral("/blob/%1.bin").arg(size);
@@ -228,11 +234,7 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
 
     // A slow transfer, so there is time to pause it.
     const QString url = blob(2'000'000, QStringLiteral("rate=400000"));
-    QString id5 = QStringLiteral("11");
-    QString imageValue = QString();
-    QString titleValue = QStringLiteral("Slow: one");
-    QString typeValue = QStringLiteral("movie");
-    QCoro::waitFor(cubit.startDownload(std::move(id5), std::move(imageValue), std::move(titleValue), std::move(typeValue), url));
+    start(cubit, QStringLiteral("11"), QStringLiteral("Slow: one"), QStringLiteral("movie"), url);
     ASSERT_EQ(cubit.state().downloads.size(), 1u);
     const DownloadModel record = cubit.state().downloads[0];
     EXPECT_FALSE(record.isPaused);
@@ -258,24 +260,14 @@ TEST_F(DownloadTest, TheManagerStartsPausesResumesCompletesAndDeletes)
     EXPECT_EQ(locale.getDownloads()[0].isCompleted, true);
 
     // Completed: a new start and a toggle change nothing.
-    QString id2 = QStringLiteral("11");
-    QString imageArgument = QString();
-    QString titleArgument = QStringLiteral("Slow: one");
-    QString typeArgument = QStringLiteral("movie");
-    QCoro::waitFor(cubit.startDownload(std::move(id2), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), url));
+    start(cubit, QStringLiteral("11"), QStringLiteral("Slow: one"), QStringLiteral("movie"), url);
     QString idNamed = QStringLiteral("11");
     QCoro::waitFor(cubit.togglePause(std::move(idNamed)));
     EXPECT_TRUE(cubit.state().downloads[0].isCompleted);
     EXPECT_EQ(cubit.state().downloads.size(), 1u);
 
     // A server error turns into a paused record.
-    QString idValue = QStringLiteral("12");
-    QString image = QString();
-    QString title = QStringLiteral("Broken");
-    QString type = QStringLiteral("movie");
-    QString urlArgument = blob(1000, QStringLiteral("status=500"));
-    QCoro::waitFor(cubit.startDownload(std::move(idValue), std::move(image), std::move(title), std::move(type),
-                                       std::move(urlArgument)));
+    start(cubit, QStringLiteral("12"), QStringLiteral("Broken"), QStringLiteral("movie"), blob(1000, QStringLiteral("status=500")));
     ASSERT_TRUE(test::waitUntil([&] { return cubit.state().downloads.size() == 2 && cubit.state().downloads[1].isPaused; }, 20000));
 
     // Delete: the file and the record go.
@@ -294,18 +286,8 @@ TEST_F(DownloadTest, TwoRecordsNeverShareAFile)
     DownloadLocale locale;
     DownloadCubit cubit(locale, engine);
     QCoro::waitFor(cubit.loadDownloads());
-    QString idNamed = QStringLiteral("5");
-    QString imageArgument = QString();
-    QString titleArgument = QStringLiteral("A/B");
-    QString typeArgument = QStringLiteral("movie");
-    QString urlArgument = blob(1000);
-    QCoro::waitFor(cubit.startDownload(std::move(idNamed), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), std::move(urlArgument)));
-    QString idValue = QStringLiteral("5_A");
-    QString image = QString();
-    QString title = QStringLiteral("B");
-    QString type = QStringLiteral("series");
-    QString url = blob(2000);
-    QCoro::waitFor(cubit.startDownload(std::move(idValue), std::move(image), std::move(title), std::move(type), std::move(url)));
+    start(cubit, QStringLiteral("5"), QStringLiteral("A/B"), QStringLiteral("movie"), blob(1000));
+    start(cubit, QStringLiteral("5_A"), QStringLiteral("B"), QStringLiteral("series"), blob(2000));
     ASSERT_EQ(cubit.state().downloads.size(), 2u);
     const QString first = QString::fromStdString(cubit.state().downloads[0].filePath);
     const QString second = QString::fromStdString(cubit.state().downloads[1].filePath);
@@ -327,12 +309,7 @@ TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)
     DownloadCubit cubit(locale, DesktopDownloadService::instance());
     ServerSession::instance().setServer(ServerModel::parse(R"({"Information": {"Download": "No"}})"));
     EXPECT_TRUE(DownloadCubit::isBlockedByServer());
-    QString idArgument = QStringLiteral("1");
-    QString imageArgument = {};
-    QString titleArgument = QStringLiteral("t");
-    QString typeArgument = QStringLiteral("movie");
-    QString urlArgument = blob(10);
-    QCoro::waitFor(cubit.startDownload(std::move(idArgument), std::move(imageArgument), std::move(titleArgument), std::move(typeArgument), std::move(urlArgument)));
+    start(cubit, QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("movie"), blob(10));
     EXPECT_TRUE(cubit.state().downloads.empty());
     ServerSession::instance().clear();
     EXPECT_FALSE(DownloadCubit::isBlockedByServer());
@@ -351,12 +328,7 @@ TEST_F(DownloadTest, ServerAndWifiOnlyRulesRefuseToStart)
         EXPECT_EQ(DownloadCubit::isBlockedByWifiOnly(), blocked);
     }
     NetworkState::instance().setOverride(QList<Connection>{Connection::mobile});
-    QString id = QStringLiteral("1");
-    QString image = {};
-    QString title = QStringLiteral("t");
-    QString type = QStringLiteral("movie");
-    QString url = blob(10);
-    QCoro::waitFor(cubit.startDownload(std::move(id), std::move(image), std::move(title), std::move(type), std::move(url)));
+    start(cubit, QStringLiteral("1"), QStringLiteral("t"), QStringLiteral("movie"), blob(10));
     EXPECT_TRUE(cubit.state().downloads.empty());
 }
 

@@ -184,15 +184,7 @@ TEST_F(AccessibilityTest, DialogsAndSheetsAreNamedInTheUsersLanguage)
 // The home screen: header buttons, offers, entry cards, tiles, row arrows and every card named.
 TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
 {
-    QString username = QStringLiteral("demo");
-    QString password = QStringLiteral("demo");
-    QString url = panel_.base();
-    QString serverId = QStringLiteral("1");
-    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId))));
-    QString id = QStringLiteral("1");
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
-    QDateTime time = QDateTime::currentDateTime();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
+    signInToDemo();
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_top_rated") && scene.shown("homeRow_live_channels"); }, 20000));
     expectAllNamed("home", 40);
@@ -205,15 +197,7 @@ TEST_F(AccessibilityTest, TheHomeScreenIsNamedInTheUsersLanguage)
 // chooser's first profile, then home's first entry, each focused in the accessibility tree.
 TEST_F(AccessibilityTest, AScreenOpensWithANamedControlFocused)
 {
-    QString username = QStringLiteral("demo");
-    QString password = QStringLiteral("demo");
-    QString url = panel_.base();
-    QString serverId = QStringLiteral("1");
-    ASSERT_TRUE(QCoro::waitFor(AuthApi::registerUser(std::move(username), std::move(password), std::move(url), std::move(serverId))));
-    QString id = QStringLiteral("1");
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
-    QDateTime time = QDateTime::currentDateTime();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveLastRefreshDate(std::move(time))));
+    signInToDemo();
     if (LocaleApi::getAllUsers().empty()) {
         const UserModel user = *LocaleApi::getUser();
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(user)));
