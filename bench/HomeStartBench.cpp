@@ -7,6 +7,8 @@
 // program, its libraries and the cached catalogue from the disk. Then the same for a profile signed
 // in with the panel's M3U playlist of that catalogue, whose first session kept the lists made from
 // it (a start shows them and reads the playlist from the response cache behind them).
+// The floor, measured in the same run, is a bare Qt Quick program drawing its first frame and then
+// reading and decoding the same cached answers (home-start-floor).
 
 #include "BenchSupport.h"
 
@@ -20,6 +22,7 @@
 #include "repository/locale/Storage.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -47,10 +50,11 @@ QCoro::Task<void> fillCache()
 }
 
 QString stallNote;
+QByteArray lastOutput;
 
-// Milliseconds from starting the program to its painted home, or -1. The program's own note of
-// its longest interface-thread stall until then lands in stallNote.
-qint64 startToPaintedHome(const QString& directory, const QString& data)
+// Milliseconds from starting `binary` to the line that starts with `marker`, or -1. The program's
+// output until then lands in lastOutput.
+qint64 startToLine(const QString& binary, const QStringList& arguments, const QByteArray& marker)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -61,22 +65,60 @@ qint64 startToPaintedHome(const QString& directory, const QString& data)
     program.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--directory"), directory, QStringLiteral("--data-dir"), data});
-    qint64 painted = -1;
+    program.start(binary, arguments);
+    qint64 reached = -1;
     QByteArray seen;
-    while (painted < 0 && clock.elapsed() < 60000 && program.waitForReadyRead(60000)) {
+    while (reached < 0 && clock.elapsed() < 60000 && program.waitForReadyRead(60000)) {
         seen += program.readAll();
-        const qsizetype at = seen.indexOf("Home: catalogue rows painted");
+        const qsizetype at = seen.indexOf(marker);
         if (at >= 0 && seen.indexOf('\n', at) > 0) {
-            painted = clock.elapsed();
+            reached = clock.elapsed();
             stallNote = QString::fromUtf8(seen.mid(at, seen.indexOf('\n', at) - at));
         }
     }
-    if (painted < 0)
-        std::fprintf(stderr, "the home screen was not painted; the program said:\n%s\n", seen.right(3000).constData());
+    if (reached < 0)
+        std::fprintf(stderr, "%s never said \"%s\"; it said:\n%s\n", qPrintable(binary), marker.constData(), seen.right(3000).constData());
     program.kill();
     program.waitForFinished();
-    return painted;
+    lastOutput = seen;
+    return reached;
+}
+
+// Milliseconds from starting the program to its painted home, or -1. The program's own note of
+// its longest interface-thread stall until then lands in stallNote.
+qint64 startToPaintedHome(const QString& directory, const QString& data)
+{
+    return startToLine(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--directory"), directory, QStringLiteral("--data-dir"), data},
+                       "Home: catalogue rows painted");
+}
+
+// The floor: a bare Qt Quick program's first frame, then the same cached answers read and decoded.
+qint64 floorRun(const QString& data)
+{
+    return startToLine(QStringLiteral(QUORVEL_BIN_DIR "/home-start-floor"), {QDir(data).filePath(QStringLiteral("api_cache"))},
+                       "floor: done");
+}
+
+// The start-up log's steps that took 25 ms or more, from the last run's output.
+void printSlowSteps()
+{
+    const QList<QByteArray> lines = lastOutput.split('\n');
+    QDateTime previous;
+    QByteArray previousLine;
+    for (const QByteArray& line : lines) {
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(line.left(23)), QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        if (!at.isValid())
+            continue;
+        if (previous.isValid() && previous.msecsTo(at) >= 25)
+            std::printf("    %4lld ms after: %s\n", static_cast<long long>(previous.msecsTo(at)), previousLine.left(110).constData());
+        previous = at;
+        previousLine = line.mid(27);
+    }
+}
+
+qint64 medianOf(const std::vector<qint64>& values)
+{
+    return static_cast<qint64>(bench::median(std::vector<double>(values.begin(), values.end())));
 }
 
 bool dropPageCache()
@@ -116,16 +158,30 @@ int main(int argc, char** argv)
         Storage::closeAll();
     }
     std::vector<qint64> warm;
+    std::vector<qint64> floor;
     for (int run = 0; run < 4; ++run) {
         const qint64 ms = startToPaintedHome(panel.base(), data.path());
         if (ms < 0)
             return 1;
-        if (run > 0)  // the first run warms the page cache
+        const QString programStall = stallNote;
+        const qint64 floorMs = floorRun(data.path());
+        if (floorMs < 0)
+            return 1;
+        if (run > 0) {  // the first run warms the page cache
             warm.push_back(ms);
-        std::printf("run %d: %lld ms; %s\n", run + 1, static_cast<long long>(ms), qPrintable(stallNote));
+            floor.push_back(floorMs);
+        }
+        std::printf("run %d: %lld ms (floor %lld ms); %s\n", run + 1, static_cast<long long>(ms), static_cast<long long>(floorMs),
+                    qPrintable(programStall));
     }
-    std::printf("start to painted home (large catalogue cached): warm %lld ms median of %zu (goal <= 1000 ms)\n",
-                static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))), warm.size());
+    startToPaintedHome(panel.base(), data.path());
+    std::printf("  the start-up log's slow steps (last run):\n");
+    printSlowSteps();
+    const qint64 warmMs = medianOf(warm);
+    const qint64 floorMs = medianOf(floor);
+    std::printf("start to painted home (large catalogue cached): warm %lld ms median of %zu; floor (bare Qt Quick frame + reading and "
+                "decoding the cached answers) %lld ms; ratio %.2f (goal <= 1.5)\n",
+                static_cast<long long>(warmMs), warm.size(), static_cast<long long>(floorMs), floorMs > 0 ? double(warmMs) / double(floorMs) : 0.0);
     QTemporaryDir playlistData;
     {
         DataDirectory::set(playlistData.path());
@@ -156,11 +212,13 @@ int main(int argc, char** argv)
     }
     std::printf("start to painted home (the same catalogue as a cached M3U playlist): warm %lld ms median of %zu (the panel's: %lld ms)\n",
                 static_cast<long long>(bench::median(std::vector<double>(playlistWarm.begin(), playlistWarm.end()))), playlistWarm.size(),
-                static_cast<long long>(bench::median(std::vector<double>(warm.begin(), warm.end()))));
+                static_cast<long long>(warmMs));
     DataDirectory::set(data.path());
     if (dropPageCache()) {
         const qint64 cold = startToPaintedHome(panel.base(), data.path());
-        std::printf("start to painted home (large catalogue cached): cold page cache %lld ms (goal <= 1000 ms)\n", static_cast<long long>(cold));
+        const qint64 coldFloor = dropPageCache() ? floorRun(data.path()) : -1;
+        std::printf("start to painted home (large catalogue cached): cold page cache %lld ms; floor %lld ms; ratio %.2f\n",
+                    static_cast<long long>(cold), static_cast<long long>(coldFloor), coldFloor > 0 ? double(cold) / double(coldFloor) : 0.0);
     } else {
         std::printf("start to painted home: cold page cache not measured (dropping the page cache needs root)\n");
     }

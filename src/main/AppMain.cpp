@@ -73,10 +73,14 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
              // The engine's kept tasks live in this container: pick up yesterday's downloads.
              DesktopDownloadService::instance().restoreTasks();
          })},
-        {QStringLiteral("cache_manager"), []() -> QCoro::Task<void> {
-             if (!co_await CacheManager::instance().init())
-                 throw std::runtime_error("the cache worker did not report in time; the response cache is memory-only");
-         }},
+        // The kept answers are read behind the first screen; requests wait for them.
+        {QStringLiteral("cache_manager"), sync([] {
+             CacheManager::instance().start();
+             runDetached([]() -> QCoro::Task<void> {
+                 if (!co_await CacheManager::instance().loaded())
+                     logStartup(QStringLiteral("cache_manager: the cache worker did not report in time; the response cache is memory-only"));
+             }());
+         })},
         {QStringLiteral("localization"), sync([] { Translations::instance().init(); })},
     };
 }

@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 #include <vlc/vlc.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -19,12 +20,12 @@ void initMpv()
 
 void initVlc()
 {
-    // A throw-away instance proves the plugins are there.
-    const char* args[] = {"--quiet", "--ignore-config", "--no-xlib"};
-    libvlc_instance_t* instance = libvlc_new(3, args);
-    if (!instance)
-        throw std::runtime_error("libVLC could not start: are its plugins installed?");
-    libvlc_release(instance);
+    // The library answers with its version; its plugins are looked at when the engine is first
+    // made (their scan takes a third of a second, and most sessions never use this engine), and
+    // an engine that cannot start says so then.
+    const char* version = libvlc_get_version();
+    if (!version || std::atoi(version) < 3)
+        throw std::runtime_error(std::string("libVLC ") + (version ? version : "(no version)") + " is too old");
 }
 
 }  // namespace quorvel::EngineLibraries

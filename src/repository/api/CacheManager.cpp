@@ -89,21 +89,36 @@ CacheManager::~CacheManager() { shutdown(); }
 
 QCoro::Task<bool> CacheManager::init()
 {
-    QString directory = QDir(DataDirectory::path()).filePath(QStringLiteral("api_cache"));
-    co_return co_await init(std::move(directory));
+    start();
+    co_return co_await loaded();
 }
 
 QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)
 {
-    if (worker_)
-        co_return ready_;
+    start(std::move(directory));
+    co_return co_await loaded(timeoutMs);
+}
+
+void CacheManager::start(QString directory)
+{
+    if (worker_ || ready_)
+        return;
+    if (directory.isEmpty())
+        directory = QDir(DataDirectory::path()).filePath(QStringLiteral("api_cache"));
     auto* worker = new CacheWorker(directory);
     worker->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &CacheWorker::scanned, this, [this](const QHash<QString, QByteArray>& found) {
-        for (auto it = found.begin(); it != found.end(); ++it)
-            if (!entries_.contains(it.key()))
-                entries_.insert(it.key(), it.value());
+    connect(worker, &CacheWorker::scanned, this, [this, worker](const QHash<QString, QByteArray>& found) {
+        if (worker_ != worker)  // given up on (memory-only) before its report came
+            return;
+        // Answers written since the start are newer than their files; answers forgotten since
+        // stay forgotten.
+        if (!clearedBeforeLoad_)
+            for (auto it = found.begin(); it != found.end(); ++it)
+                if (!entries_.contains(it.key()) && !forgottenBeforeLoad_.contains(it.key()))
+                    entries_.insert(it.key(), it.value());
+        forgottenBeforeLoad_.clear();
+        clearedBeforeLoad_ = false;
         ready_ = true;
         emit workerReady();
     });
@@ -112,19 +127,28 @@ QCoro::Task<bool> CacheManager::init(QString directory, int timeoutMs)
     // Finish the files while the application still runs its loop.
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &CacheManager::shutdown, Qt::UniqueConnection);
+    // The worker reads the files first, then carries out the writes sent after this, in order.
     QMetaObject::invokeMethod(worker, &CacheWorker::scan, Qt::QueuedConnection);
+}
+
+QCoro::Task<bool> CacheManager::loaded(int timeoutMs)
+{
+    if (ready_ || !worker_)
+        co_return ready_;
     // No time at all means no wait: the report cannot have come yet.
     std::optional<std::tuple<>> reported;
     if (timeoutMs > 0)
         reported = co_await qCoro(this, &CacheManager::workerReady, std::chrono::milliseconds(timeoutMs));
-    if (!reported.has_value() && !ready_) {
-        // Memory-only from here on: nothing loaded, nothing written.
-        QMetaObject::invokeMethod(worker, &QObject::deleteLater, Qt::QueuedConnection);
+    if (!reported.has_value() && !ready_ && worker_) {
+        // Memory-only from here on: nothing more loaded, nothing written.
+        QMetaObject::invokeMethod(worker_, &QObject::deleteLater, Qt::QueuedConnection);
         worker_ = nullptr;
         thread_.quit();
-        co_return false;
+        forgottenBeforeLoad_.clear();
+        clearedBeforeLoad_ = false;
+        emit workerReady();  // whoever else waits stops waiting
     }
-    co_return true;
+    co_return ready_;
 }
 
 std::optional<QByteArray> CacheManager::read(const QString& key) const
@@ -140,7 +164,7 @@ void CacheManager::write(const QString& key, const QByteArray& body)
     entries_.insert(key, body);
     written_.removeAll(key);
     written_.append(key);
-    if (worker_ && ready_)
+    if (worker_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key, body] { worker->write(key, body); }, Qt::QueuedConnection);
     // Within the memory bound: the answers written longest ago go first (never this one).
     qint64 total = bytes();
@@ -164,7 +188,9 @@ void CacheManager::forget(const QString& key)
 {
     entries_.remove(key);
     written_.removeAll(key);
-    if (worker_ && ready_)
+    if (worker_ && !ready_)
+        forgottenBeforeLoad_.insert(key);
+    if (worker_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data(), key] { worker->remove(key); }, Qt::QueuedConnection);
 }
 
@@ -180,7 +206,9 @@ void CacheManager::clear()
 {
     entries_.clear();
     written_.clear();
-    if (worker_ && ready_)
+    if (worker_ && !ready_)
+        clearedBeforeLoad_ = true;
+    if (worker_)
         QMetaObject::invokeMethod(worker_, [worker = worker_.data()] { worker->clear(); }, Qt::QueuedConnection);
 }
 
@@ -204,6 +232,8 @@ void CacheManager::shutdown()
     ready_ = false;
     entries_.clear();
     written_.clear();
+    forgottenBeforeLoad_.clear();
+    clearedBeforeLoad_ = false;
     bypassFlag = false;
 }
 

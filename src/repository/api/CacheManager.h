@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -46,8 +47,15 @@ public:
     static CacheManager& instance();
     ~CacheManager() override;
 
-    // Starts the worker on "<data dir>/api_cache" and waits for its first report (its entries);
-    // a worker that does not report in time leaves a memory-only cache. False in that case.
+    // Starts the worker on "<data dir>/api_cache" (or `directory`), which reads the kept answers
+    // behind the caller's back; writes and removals made meanwhile are kept, and win over the
+    // files read.
+    void start(QString directory = QString());
+    // Waits until the kept answers are in memory. A worker that does not report in time leaves
+    // a memory-only cache: false then (and when none was started).
+    QCoro::Task<bool> loaded(int timeoutMs = kWorkerReportTimeoutMs);
+    bool isLoaded() const { return ready_ || !worker_; }
+    // start() and loaded() together.
     QCoro::Task<bool> init();
     QCoro::Task<bool> init(QString directory, int timeoutMs = kWorkerReportTimeoutMs);
     bool hasWorker() const { return worker_ != nullptr; }
@@ -79,6 +87,8 @@ private:
 
     QHash<QString, QByteArray> entries_;
     QStringList written_;  // keys in the order they were last written
+    QSet<QString> forgottenBeforeLoad_;  // removed while the files were still being read
+    bool clearedBeforeLoad_ = false;
     QThread thread_;
     QPointer<CacheWorker> worker_;
     bool ready_ = false;

@@ -99,6 +99,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     const QString key = cacheKeyFor(request.url);
     auto& cache = CacheManager::instance();
     if (!request.noCache && !CacheManager::bypass() && isGet) {
+        if (!cache.isLoaded())  // the kept answers are still being read at start
+            co_await cache.loaded();
         if (auto cached = cache.read(key)) {
             HttpResponse response;
             response.status = 200;

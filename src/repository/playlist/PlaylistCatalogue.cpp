@@ -473,6 +473,8 @@ QCoro::Task<PlaylistLoad> PlaylistCatalogue::load(PlaylistSource source, bool fr
 
 QCoro::Task<PlaylistLoad> PlaylistCatalogue::loadNow(PlaylistSource source, bool fresh)
 {
+    if (!CacheManager::instance().isLoaded())  // its stamp is among the kept answers
+        co_await CacheManager::instance().loaded();
     PlaylistLoad result;
     QByteArray bytes;
     QUrl base;
@@ -610,6 +612,8 @@ QCoro::Task<bool> PlaylistCatalogue::ensureLoaded(QString id)
 
 QCoro::Task<std::optional<QByteArray>> PlaylistCatalogue::answer(QString providerId, QString action, QString parameter)
 {
+    if (!CacheManager::instance().isLoaded())  // the kept lists are still being read at start
+        co_await CacheManager::instance().loaded();
     if (!(providerId_ == providerId && answers_)) {
         if (auto kept = keptList(providerId, action)) {
             readBehind(providerId);

@@ -115,6 +115,52 @@ TEST_F(ResponseCacheTest, KeptAnswersStayWithinTheMemoryBound)
     CacheManager::setMemoryBound(0);
 }
 
+// The kept answers are read behind the first screen: a request made meanwhile waits for them
+// instead of going to the panel, and what is written, forgotten or cleared meanwhile wins over
+// the files read, in memory and on disk.
+TEST_F(ResponseCacheTest, RequestsAndChangesMadeWhileTheFilesAreReadWaitForThemOrWin)
+{
+    const QString url = panel_.base() + QStringLiteral("/player_api.php?password=demo&username=demo&action=get_live_categories");
+    const QDir dir(cacheDir());
+    QDir().mkpath(cacheDir());
+    auto keepFile = [&](const QString& key, const QByteArray& body) { test::writeFile(dir.filePath(cacheFileName(key)), key.toUtf8() + "\n" + body); };
+    const QByteArray keptAnswer = R"([{"category_id":"7","category_name":"Kept"}])";
+    keepFile(cacheKeyFor(QUrl(url)), keptAnswer);
+    keepFile(QStringLiteral("old"), "old body");
+    keepFile(QStringLiteral("gone"), "gone body");
+
+    auto& cache = CacheManager::instance();
+    QString directory = cacheDir();
+    cache.start(std::move(directory));
+    ASSERT_FALSE(cache.isLoaded());
+    cache.write(QStringLiteral("old"), "new body");
+    cache.remove(QStringLiteral("gone"));
+    cache.write(QStringLiteral("fresh"), "fresh body");
+    const HttpResponse answer = get(url);
+    EXPECT_TRUE(answer.fromCache);
+    EXPECT_EQ(answer.body, keptAnswer);
+    EXPECT_EQ(panelHits(QStringLiteral("/player_api.php")), 0);
+    ASSERT_TRUE(cache.isLoaded());
+    EXPECT_EQ(cache.read(QStringLiteral("old")), QByteArray("new body"));
+    EXPECT_FALSE(cache.hasData(QStringLiteral("gone")));
+    EXPECT_EQ(cache.read(QStringLiteral("fresh")), QByteArray("fresh body"));
+    // On disk as the next start reads them.
+    EXPECT_TRUE(test::waitUntil([&] {
+        return test::readFile(dir.filePath(cacheFileName(QStringLiteral("old")))) == QByteArray("old\nnew body") &&
+               !QFileInfo::exists(dir.filePath(cacheFileName(QStringLiteral("gone")))) &&
+               test::readFile(dir.filePath(cacheFileName(QStringLiteral("fresh")))) == QByteArray("fresh\nfresh body");
+    }));
+
+    // Cleared before the files were read: none of them comes back.
+    cache.shutdown();
+    directory = cacheDir();
+    cache.start(std::move(directory));
+    cache.clear();
+    EXPECT_TRUE(QCoro::waitFor(cache.loaded()));
+    EXPECT_EQ(cache.size(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return dir.entryList({QStringLiteral("*.cache")}, QDir::Files).isEmpty(); }));
+}
+
 TEST_F(ResponseCacheTest, AWorkerThatDoesNotReportInTimeLeavesAMemoryOnlyCache)
 {
     QString directory = cacheDir();
