@@ -57,3 +57,27 @@ TEST(HlsVariantChoice, LeavesMediaPlaylistsAndVariantsWithoutResolutionAlone)
     const QByteArray noResolution = "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\na.m3u8\n#EXT-X-STREAM-INF:BANDWIDTH=2\nb.m3u8\n";
     EXPECT_EQ(keepPreferredVariants(noResolution, {720, 360}), noResolution);
 }
+
+// The user's stored quality is a cap: the tallest height up to it wins over the preference list;
+// a stream whose variants are all taller plays its shortest.
+TEST(HlsVariantChoice, AHeightCapKeepsTheTallestVariantsUpToIt)
+{
+    struct Case {
+        const char* name;
+        int cap;
+        QList<QByteArray> kept;
+    };
+    const Case cases[] = {
+        {"1080p: the tallest", 1080, {"fhd.m3u8"}},
+        {"720p: both of 720", 720, {"hd.m3u8", "hd-alt.m3u8"}},
+        {"480p: the 360 one below it", 480, {"sd.m3u8"}},
+        {"below every variant: the shortest", 240, {"sd.m3u8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(addresses(keepPreferredVariants(kMaster, {1080, 720, 360}, c.cap)), c.kept);
+    }
+    EXPECT_EQ(heightUnderCap({0, 0}, 720), 0) << "no heights known";
+    EXPECT_EQ(heightUnderCap({360, 720}, 0), 0) << "no cap";
+    EXPECT_EQ(heightUnderCap({720, 0, 360}, 480), 360);
+}

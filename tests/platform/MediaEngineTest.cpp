@@ -3,6 +3,7 @@
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/PlayerSource.h"
 #include "logic/player/StreamAddressPolicy.h"
+#include "logic/player/StreamHealthMonitor.h"
 #include "repository/api/ServerSession.h"
 #include "repository/playlist/PlaylistCatalogue.h"
 #include "support/DemoPanel.h"
@@ -160,6 +161,41 @@ TEST_P(MediaEngineTest, TheQtEngineKeepsToItsQualityPreferenceList)
     ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull() && e->position() >= 1.0; }, 20000)) << e->errorDescription().toStdString();
     EXPECT_FALSE(userAgentsFor(QStringLiteral("/hls/vod/5.m3u8")).isEmpty()) << "the 360-line variant is played";
     EXPECT_TRUE(userAgentsFor(QStringLiteral("/hls/vod/3.m3u8")).isEmpty()) << "the 180-line variant is never fetched";
+}
+
+// The stored quality caps the variant every engine plays of a stream offered at 360 and 720
+// lines: under "480p" the 360-line picture, from the first picture on, whichever variant the
+// engine would start with on its own (mpv takes the highest rate, libVLC starts with the lowest,
+// so the ladder is tried both ways round); under "1080p" the engines that take the tallest
+// allowed (mpv, and Qt through its relay) show 720 lines.
+TEST_P(MediaEngineTest, TheStoredQualityCapsTheVariantPlayed)
+{
+    const QString engineId = QLatin1String(GetParam());
+    struct Case {
+        const char* quality;
+        const char* ladder;
+        int expectedLines;  // 0: the engine's own choice among those allowed
+    };
+    const Case cases[] = {
+        {"sd480", "/hls/ladder.m3u8", 360},
+        {"sd480", "/hls/ladder-inverted.m3u8", 360},
+        {"fhd1080", "/hls/ladder.m3u8", engineId == QLatin1String("vlc") ? 0 : 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.quality) + " " + c.ladder);
+        StreamQualityPrefs::set(QString::fromLatin1(c.quality));
+        auto e = engine();
+        QList<int> linesSeen;
+        QObject::connect(e.get(), &MediaEngine::videoSizeChanged, e.get(), [&] { linesSeen.append(e->videoSize().height()); });
+        ASSERT_FALSE(openSource(*e, url(QString::fromLatin1(c.ladder)), false).has_value());
+        ASSERT_TRUE(test::waitUntil([&] { return e->hasShownFrame() && e->position() >= 3.0; }, 20000)) << e->errorDescription().toStdString();
+        ASSERT_FALSE(linesSeen.isEmpty());
+        if (c.expectedLines)
+            EXPECT_EQ(linesSeen, QList<int>{c.expectedLines}) << "every picture size the engine reported";
+        else
+            EXPECT_TRUE(e->videoSize().height() == 360 || e->videoSize().height() == 720) << e->videoSize().height();
+        e->stop();
+    }
 }
 
 TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)

@@ -524,7 +524,7 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("streamInfoSheet"); }));
 
-    // Quality: stored, and the panel marks it.
+    // Quality: stored, the panel marks it, and the stream opens again under its cap.
     chooseOption("option_stream_quality");
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("qualitySheet"); }));
     EXPECT_TRUE(test::waitUntil([&] { return scene.focused("quality_auto"); })) << "the current quality has the focus";
@@ -533,7 +533,9 @@ TEST_P(PlayerScreen, OptionsPanelTracksSheetsAndTheSleepTimer)
     EXPECT_FALSE(StreamQualityPrefs::adaptiveEnabled());
     scene.click("quality_hd720");
     EXPECT_EQ(StreamQualityPrefs::quality(), QStringLiteral("hd720"));
+    EXPECT_EQ(engine->maxVideoHeight(), 720) << "reopened with the new cap";
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("qualitySheet"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return engine->isPlaying() && engine->position() >= 1.0; }, 10000)) << "plays on where it was";
 
     // Sleep timer: 15 minutes counted down on the chip; at zero the picture pauses.
     chooseOption("option_sleep_timer");

@@ -116,6 +116,8 @@ Response Panel::blob(const QString& name) const
 //   /hls/broken/<n>.m3u8     segment 2 answers 500           /hls/master.m3u8       two variants
 //   /hls/empty.m3u8          no segments                      /hls/seg/<k>.ts        a segment
 //   /hls/stream/<n>          a playlist without .m3u8 in its address (told by its content type)
+//   /hls/ladder.m3u8         variants of 360 and 720 lines   /hls/ladder/<lines>.m3u8, /hls/ladder/<lines>_<k>.ts
+//   /hls/ladder-inverted.m3u8  the same, 720 announced at the lower rate
 Response Panel::vodHls(const QStringList& parts) const
 {
     const QByteArray playlistType = "application/vnd.apple.mpegurl";
@@ -127,6 +129,26 @@ Response Panel::vodHls(const QStringList& parts) const
     if (parts.size() == 1 && parts[0] == QLatin1String("master.m3u8"))
         return Response::text(200, "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=300000,RESOLUTION=320x180\nvod/3.m3u8\n"
                                    "#EXT-X-STREAM-INF:BANDWIDTH=900000,RESOLUTION=640x360\nvod/5.m3u8\n", playlistType);
+    if (parts.size() == 1 && parts[0] == QLatin1String("ladder.m3u8"))
+        return Response::text(200, "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=640x360\nladder/360.m3u8\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=1500000,RESOLUTION=1280x720\nladder/720.m3u8\n", playlistType);
+    // The same ladder announcing the taller variant at the lower rate: a player that starts with
+    // the cheapest variant starts with 720 lines here.
+    if (parts.size() == 1 && parts[0] == QLatin1String("ladder-inverted.m3u8"))
+        return Response::text(200, "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1500000,RESOLUTION=640x360\nladder/360.m3u8\n"
+                                   "#EXT-X-STREAM-INF:BANDWIDTH=800000,RESOLUTION=1280x720\nladder/720.m3u8\n", playlistType);
+    if (parts.size() == 2 && parts[0] == QLatin1String("ladder")) {
+        const QString name = parts[1];
+        const QString lines = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (lines != QLatin1String("360") && lines != QLatin1String("720"))
+            return Response::text(404, "no such variant\n");
+        if (name.endsWith(QLatin1String(".ts")))
+            return media(QStringLiteral("ladder") + name);
+        QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-PLAYLIST-TYPE:VOD\n";
+        for (int k = 0; k < kSegmentCount; ++k)
+            playlist += "#EXTINF:2.000,\n" + lines.toUtf8() + "_" + QByteArray::number(k) + ".ts\n";
+        return Response::text(200, playlist + "#EXT-X-ENDLIST\n", playlistType);
+    }
     if (parts.size() == 1 && parts[0] == QLatin1String("empty.m3u8"))
         return Response::text(200, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXT-X-ENDLIST\n", playlistType);
     if (parts.size() != 2)

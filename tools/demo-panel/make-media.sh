@@ -14,6 +14,14 @@ ff -f lavfi -i "$video:duration=12" -f lavfi -i "sine=frequency=440:duration=12"
    -force_key_frames "expr:gte(t,n_forced*2)" -f mpegts live.ts
 ff -i live.ts -c copy -f segment -segment_time 2 -segment_format mpegts -reset_timestamps 0 "seg%d.ts"
 
+# A quality ladder: the same 12 s at 360 and at 720 lines, in 2-second HLS segments
+# ("ladder360_<k>.ts", "ladder720_<k>.ts"), so a player's choice of variant shows in its picture.
+for lines in 360 720; do
+  ff -f lavfi -i "testsrc2=size=$((lines * 16 / 9))x${lines}:rate=25:duration=12" -f lavfi -i "sine=frequency=440:duration=12" "${x264[@]}" \
+     -b:v $((lines * 2))k -c:a aac -b:a 64k -force_key_frames "expr:gte(t,n_forced*2)" \
+     -f segment -segment_time 2 -segment_format mpegts -reset_timestamps 0 "ladder${lines}_%d.ts"
+done
+
 # On-demand files: a short and a long MP4, and a Matroska file with two audio tracks and subtitles.
 ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=330:duration=20" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_short.mp4
 ff -f lavfi -i "$video:duration=70" -f lavfi -i "sine=frequency=550:duration=70" "${x264[@]}" -c:a aac -b:a 64k -movflags +faststart movie_long.mp4

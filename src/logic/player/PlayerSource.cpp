@@ -1,5 +1,7 @@
 #include "logic/player/PlayerSource.h"
 
+#include "logic/player/StreamHealthMonitor.h"
+
 #include "repository/playlist/PlaylistCatalogue.h"
 
 #include <algorithm>
@@ -74,6 +76,8 @@ std::optional<QString> openSource(MediaEngine& engine, const QString& url, bool 
         debugLine(lcMedia(), QStringLiteral("Refused to open a stream: ") + source.refusal);
         return source.refusal;
     }
+    // The stored quality caps the height of the variant the engine picks.
+    engine.setMaxVideoHeight(StreamQualityPrefs::maxVideoHeight());
     engine.open(source.location, source.headers, live);
     return std::nullopt;
 }

@@ -80,6 +80,12 @@ QString quality()
 }
 
 void set(const QString& quality) { SettingsStore::write("stream_quality_v1", quality.toStdString()); }
+
+int maxVideoHeight()
+{
+    const QString q = quality();
+    return q == QLatin1String("fhd1080") ? 1080 : q == QLatin1String("hd720") ? 720 : q == QLatin1String("sd480") ? 480 : 0;
+}
 bool adaptiveEnabled() { return SettingsStore::readBool("stream_quality_adaptive", true); }
 void setAdaptiveEnabled(bool on) { SettingsStore::write("stream_quality_adaptive", on); }
 

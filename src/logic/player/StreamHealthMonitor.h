@@ -50,6 +50,9 @@ private:
 namespace StreamQualityPrefs {
 QString quality();  // "auto", "fhd1080", "hd720", "sd480"
 void set(const QString& quality);
+// The tallest picture the stored quality lets a stream's variants have: 1080, 720, 480, or 0
+// for "auto" (the engine's own choice).
+int maxVideoHeight();
 bool adaptiveEnabled();
 void setAdaptiveEnabled(bool on);
 }  // namespace StreamQualityPrefs

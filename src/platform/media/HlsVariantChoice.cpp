@@ -24,9 +24,24 @@ int heightOf(const QByteArray& streamInf)
 
 }  // namespace
 
-QByteArray keepPreferredVariants(const QByteArray& playlist, const QList<int>& preferredHeights)
+int heightUnderCap(const QList<int>& offered, int maxHeight)
 {
-    if (!playlist.contains("#EXT-X-STREAM-INF") || preferredHeights.isEmpty())
+    if (maxHeight <= 0)
+        return 0;
+    int tallestUnder = 0, shortest = 0;
+    for (int height : offered) {
+        if (height <= 0)
+            continue;
+        if (height <= maxHeight)
+            tallestUnder = std::max(tallestUnder, height);
+        shortest = shortest ? std::min(shortest, height) : height;
+    }
+    return tallestUnder ? tallestUnder : shortest;
+}
+
+QByteArray keepPreferredVariants(const QByteArray& playlist, const QList<int>& preferredHeights, int maxHeight)
+{
+    if (!playlist.contains("#EXT-X-STREAM-INF") || (preferredHeights.isEmpty() && maxHeight <= 0))
         return playlist;
     const QList<QByteArray> lines = playlist.split('\n');
     // One pass: a variant's address is the next line that is neither blank nor a tag; a variant
@@ -43,13 +58,14 @@ QByteArray keepPreferredVariants(const QByteArray& playlist, const QList<int>& p
             open.reset();
         }
     }
-    int chosen = 0;
-    for (int height : preferredHeights) {
-        if (std::any_of(variants.begin(), variants.end(), [height](const Variant& v) { return v.height == height; })) {
-            chosen = height;
-            break;
-        }
-    }
+    QList<int> offered;
+    for (const Variant& v : std::as_const(variants))
+        offered.append(v.height);
+    // A cap decides alone; without one the first preferred height offered wins.
+    int chosen = heightUnderCap(offered, maxHeight);
+    for (int i = 0; maxHeight <= 0 && i < preferredHeights.size() && !chosen; ++i)
+        if (offered.contains(preferredHeights[i]))
+            chosen = preferredHeights[i];
     if (!chosen)
         return playlist;
     QList<bool> dropped(lines.size(), false);

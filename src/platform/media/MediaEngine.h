@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 #include "helpers/Timers.h"
@@ -76,6 +77,11 @@ public:
     virtual void setSubtitleStyle(const SubtitleStyle& style) { Q_UNUSED(style) }
     // What the engine knows of the stream it plays now (codecs, sizes, rates, its buffer).
     virtual StreamInfoData streamInfo() const { return {}; }
+    // Of a stream offered at several heights (an HLS master playlist), the tallest picture to
+    // choose: the engine takes the tallest variant up to it, or the shortest when all are taller.
+    // 0 leaves the choice to the engine. Taken by the next open.
+    void setMaxVideoHeight(int lines) { maxVideoHeight_ = std::max(0, lines); }
+    int maxVideoHeight() const { return maxVideoHeight_; }
 
     double position() const { return position_; }
     double duration() const { return duration_; }
@@ -143,6 +149,7 @@ private:
     QString currentAudio_, currentSubtitle_, error_;
     QImage frame_;
     QSize videoSize_;
+    int maxVideoHeight_ = 0;
     // Live sources: at a discontinuity (an ad break, an encoder restart) engines restart their
     // clock and refill their buffers while the picture plays on. The position is a clock of its
     // own that only moves forward (from the start of playing), and a refill counts as a stall

@@ -80,13 +80,13 @@ QUrl HeaderRelay::addRoute(Route route, const QString& prefix, const QString& pa
     return relayed;
 }
 
-QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights)
+QUrl HeaderRelay::wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights, int maxHeight)
 {
     QUrl base = origin;
     base.setPath(QString());
     base.setQuery(QString());
     base.setFragment(QString());
-    return addRoute({base, headers, preferredHeights, false}, QStringLiteral("/r/"), origin.path(QUrl::FullyEncoded),
+    return addRoute({base, headers, preferredHeights, maxHeight, false}, QStringLiteral("/r/"), origin.path(QUrl::FullyEncoded),
                     origin.query(QUrl::FullyEncoded));
 }
 
@@ -96,7 +96,7 @@ QUrl HeaderRelay::wrapSealed(const QUrl& origin, const HttpHeaders& headers)
     target.setFragment(QString());
     const QString name = origin.path(QUrl::FullyEncoded).section(QLatin1Char('/'), -1);
     const bool playlist = name.endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive) || name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive);
-    return addRoute({target, headers, {}, true, playlist}, QStringLiteral("/s/"), QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("stream") : name),
+    return addRoute({target, headers, {}, 0, true, playlist}, QStringLiteral("/s/"), QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("stream") : name),
                     QString());
 }
 
@@ -219,7 +219,9 @@ void HeaderRelay::serve(QTcpSocket* socket)
         // Playlists are small: they are read whole, the variants chosen, then answered.
         const bool isPlaylistPath = url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
         const QList<int> heights = route.preferredHeights;
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [this, reply, client, answerAsIs, isPlaylistPath, heights, url, route, id] {
+        const int maxHeight = route.maxHeight;
+        const bool choosesVariants = !heights.isEmpty() || maxHeight > 0;
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, socket, [this, reply, client, answerAsIs, isPlaylistPath, choosesVariants, url, route, id] {
             if (!client || client->property("answered").toBool() || client->property("playlist").toBool())
                 return;
             // A redirect (panels send live playlists on to another host) goes back to the player
@@ -234,7 +236,7 @@ void HeaderRelay::serve(QTcpSocket* socket)
                 if (!allowed) {
                     client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 } else {
-                    const QUrl relayed = route.sealed ? wrapSealed(target, route.headers) : wrap(target, route.headers, route.preferredHeights);
+                    const QUrl relayed = route.sealed ? wrapSealed(target, route.headers) : wrap(target, route.headers, route.preferredHeights, route.maxHeight);
                     client->write("HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + relayed.toEncoded() +
                                   "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 }
@@ -246,18 +248,18 @@ void HeaderRelay::serve(QTcpSocket* socket)
             if (route.sealed && url == route.base && type.contains("mpegurl"))
                 markPlaylist(id);
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (!heights.isEmpty() && (isPlaylistPath || type.contains("mpegurl")) && length <= kPlaylistLimit) {
+            if (choosesVariants && (isPlaylistPath || type.contains("mpegurl")) && length <= kPlaylistLimit) {
                 client->setProperty("playlist", true);
                 reply->setReadBufferSize(kPlaylistLimit + 64 * 1024);
                 return;
             }
             answerAsIs();
         });
-        QObject::connect(reply, &QNetworkReply::finished, socket, [reply, client, statusLine, heights] {
+        QObject::connect(reply, &QNetworkReply::finished, socket, [reply, client, statusLine, heights, maxHeight] {
             if (!client || !client->property("playlist").toBool() || client->property("answered").toBool())
                 return;
             client->setProperty("answered", true);
-            const QByteArray body = reply->error() == QNetworkReply::NoError ? keepPreferredVariants(reply->readAll(), heights) : reply->readAll();
+            const QByteArray body = reply->error() == QNetworkReply::NoError ? keepPreferredVariants(reply->readAll(), heights, maxHeight) : reply->readAll();
             QByteArray answer = statusLine();
             if (reply->hasRawHeader("Content-Type"))
                 answer += "Content-Type: " + reply->rawHeader("Content-Type") + "\r\n";

@@ -31,8 +31,9 @@ public:
     HeaderRelay(const QHostAddress& listenAddress, const QHostAddress& onlyPeer, QObject* parent = nullptr);
     ~HeaderRelay() override;
     // The relay address that fetches `origin` with `headers`; master playlists keep only the
-    // variants of the first of `preferredHeights` they offer.
-    QUrl wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights = {});
+    // variants of the first of `preferredHeights` they offer, or under a height cap
+    // (`maxHeight` > 0) those of the tallest height up to it.
+    QUrl wrap(const QUrl& origin, const HttpHeaders& headers, const QList<int>& preferredHeights = {}, int maxHeight = 0);
     // A relay address for `origin` alone, for a peer that must not learn the origin's address
     // (its path holds the account's credentials): "/s/<id>/<origin's last path segment>". It
     // serves the origin and, when the origin is a playlist, the addresses relative to it that stay
@@ -48,6 +49,7 @@ private:
         QUrl base;  // scheme, host and port of the origin; for a sealed route the origin itself
         HttpHeaders headers;
         QList<int> preferredHeights;
+        int maxHeight = 0;
         bool sealed = false;
         bool playlist = false;  // sealed: the origin is a playlist, whose parts beside it are served
     };

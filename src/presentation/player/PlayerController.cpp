@@ -1,5 +1,7 @@
 #include "presentation/player/PlayerController.h"
 
+#include "logic/player/StreamHealthMonitor.h"
+
 #include "helpers/Clock.h"
 #include "helpers/Formatters.h"
 #include "logic/cubits/VideoCubit.h"
@@ -68,6 +70,12 @@ QPointer<PlayerController>& currentPlayer()
 PlayerController::PlayerController(QObject* parent) : QObject(parent), controls_(MyApp::instance().videoCubit())
 {
     connect(&SleepTimer::instance(), &SleepTimer::expired, this, &PlayerController::fallAsleep);
+    // A quality chosen in the sheet applies at once: the stream opens again under the new cap
+    // (on demand where it was).
+    connect(&controls_, &PlayerControls::qualityChanged, this, [this] {
+        if (session_ && !closing_ && session_->engine().maxVideoHeight() != StreamQualityPrefs::maxVideoHeight())
+            session_->reopen();
+    });
 }
 
 void PlayerController::fallAsleep()

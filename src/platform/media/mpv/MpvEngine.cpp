@@ -1,5 +1,7 @@
 #include "platform/media/mpv/MpvEngine.h"
 
+#include "platform/media/HlsVariantChoice.h"
+
 #include "platform/network/TlsTrust.h"
 
 #include <QFile>
@@ -226,6 +228,8 @@ void MpvEngine::open(const QString& source, const HttpHeaders& headers, bool liv
 {
     resetForOpen(live);
     fileLoaded_ = false;
+    heightCapped_ = false;
+    videoTracks_.clear();
     // Headers for this source only; local files get none.
     const QByteArray agent = headers.value("User-Agent");
     setProperty("user-agent", agent);
@@ -328,6 +332,7 @@ void MpvEngine::readTracks(const mpv_node& node)
     QList<MediaTrack> audio{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
     QList<MediaTrack> subtitles{{QStringLiteral("auto"), {}, {}}, {QStringLiteral("no"), {}, {}}};
     QString currentAudio = QStringLiteral("no"), currentSubtitle = QStringLiteral("no");
+    videoTracks_.clear();
     if (node.format == MPV_FORMAT_NODE_ARRAY) {
         for (int i = 0; i < node.u.list->num; ++i) {
             const mpv_node& entry = node.u.list->values[i];
@@ -336,6 +341,7 @@ void MpvEngine::readTracks(const mpv_node& node)
             MediaTrack track;
             QString type;
             bool selected = false;
+            int height = 0;
             for (int k = 0; k < entry.u.list->num; ++k) {
                 const QByteArray field(entry.u.list->keys[k]);
                 const mpv_node& value = entry.u.list->values[k];
@@ -349,7 +355,11 @@ void MpvEngine::readTracks(const mpv_node& node)
                     track.language = nodeText(value);
                 else if (field == "selected" && value.format == MPV_FORMAT_FLAG)
                     selected = value.u.flag;
+                else if (field == "demux-h" && value.format == MPV_FORMAT_INT64)
+                    height = int(value.u.int64);
             }
+            if (type == QLatin1String("video"))
+                videoTracks_.append({track.id, height, selected});
             if (type == QLatin1String("audio")) {
                 audio.append(track);
                 if (selected)
@@ -362,6 +372,28 @@ void MpvEngine::readTracks(const mpv_node& node)
         }
     }
     setTracks(std::move(audio), std::move(subtitles), currentAudio, currentSubtitle);
+    capVideoHeight();
+}
+
+// The variants of an HLS stream are video tracks of their own: under a height cap the tallest
+// one up to it plays, chosen once per source as soon as the tracks are known.
+void MpvEngine::capVideoHeight()
+{
+    if (heightCapped_ || maxVideoHeight() <= 0 || videoTracks_.size() < 2)
+        return;
+    QList<int> heights;
+    for (const VideoTrack& track : std::as_const(videoTracks_))
+        heights.append(track.height);
+    const int chosen = heightUnderCap(heights, maxVideoHeight());
+    if (!chosen)
+        return;  // no heights known yet
+    heightCapped_ = true;
+    const auto selected = std::find_if(videoTracks_.begin(), videoTracks_.end(), [](const VideoTrack& t) { return t.selected; });
+    if (selected != videoTracks_.end() && selected->height == chosen)
+        return;
+    // Of several tracks of that height, the first (mpv lists the variants by their bandwidth).
+    const auto pick = std::find_if(videoTracks_.begin(), videoTracks_.end(), [chosen](const VideoTrack& t) { return t.height == chosen; });
+    setProperty("vid", pick->id.toUtf8());
 }
 
 }  // namespace quorvel

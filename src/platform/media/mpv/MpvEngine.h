@@ -61,6 +61,7 @@ private:
     void applySubtitleColours();
     void handlePropertyChange(const char* name, int format, void* data);
     void readTracks(const ::mpv_node& node);
+    void capVideoHeight();
     void command(std::initializer_list<QByteArray> args);
     void setProperty(const char* name, const QByteArray& value);
 
@@ -70,6 +71,13 @@ private:
     // Declared after the player: it goes first, as libmpv requires of renderers.
     std::unique_ptr<MpvSoftwareRenderer> renderer_;
     bool fileLoaded_ = false;
+    struct VideoTrack {
+        QString id;
+        int height = 0;  // 0 until the demuxer knows it
+        bool selected = false;
+    };
+    QList<VideoTrack> videoTracks_;
+    bool heightCapped_ = false;  // the capped variant was chosen for this source
     QSizeF viewSize_{1280, 720};
     QSize displaySize_;  // dwidth × dheight as mpv reports them
 };

@@ -80,8 +80,9 @@ void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers,
     } else {
         const QUrl url(source);
         const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-        // Through the relay: it adds the headers and applies the quality preference list.
-        target = http ? relay_.wrap(url, headers, qualityPreferences(live)) : url;
+        // Through the relay: it adds the headers and applies the height cap, or else the quality
+        // preference list.
+        target = http ? relay_.wrap(url, headers, qualityPreferences(live), maxVideoHeight()) : url;
     }
     QMetaObject::invokeMethod(worker_, [w = worker_, generation, target] { w->open(generation, target); }, Qt::QueuedConnection);
 }

@@ -318,6 +318,13 @@ void VlcEngine::open(const QString& source, const HttpHeaders& headers, bool liv
         libvlc_media_add_option(c->media, (":http-user-agent=" + agent).constData());
     if (const QByteArray referrer = headers.value("Referer"); !referrer.isEmpty())
         libvlc_media_add_option(c->media, (":http-referrer=" + referrer).constData());
+    // Adaptive streams: no variant taller than the cap. libVLC's default logic starts with the
+    // cheapest variant whatever its height; the predictive one keeps to the cap from the first
+    // segment on and still follows the bandwidth below it.
+    if (maxVideoHeight() > 0) {
+        libvlc_media_add_option(c->media, (":adaptive-maxheight=" + QByteArray::number(maxVideoHeight())).constData());
+        libvlc_media_add_option(c->media, ":adaptive-logic=predictive");
+    }
     if (const auto at = std::exchange(restartAt_, std::nullopt); at && !live && *at > 0)
         libvlc_media_add_option(c->media, (":start-time=" + QByteArray::number(*at, 'f', 3)).constData());
     c->player = libvlc_media_player_new_from_media(c->media);
