@@ -2,6 +2,7 @@
 // command-line arguments, to the application logic.
 #include "main/AppMain.h"
 #include "core/ErrorZone.h"
+#include "platform/window/WaylandInput.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
         return 1;
     }
     quorvel::installErrorZone();
+    if (const QString note = quorvel::WaylandInput::guardInputMethods(); !note.isEmpty())
+        std::fprintf(stderr, "quorvel: %s\n", qPrintable(note));
     quorvel::GuardedGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quorvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quorvel"));

@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
-  qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev libqt6opengl6-dev
+  qml6-module-qttest qt6-wayland qt6-qpa-plugins libgl-dev libqt6opengl6-dev libwayland-dev
   # the desktop's file chooser (the playlist file)
   qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   # the QtQml types described for qmllint (Timer, Connections, ListModel)
@@ -27,6 +27,8 @@ PACKAGES=(
   clang-tools-14 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
   # a window manager on the test display, as on a user's desktop
   openbox
+  # a Wayland compositor (headless) for the tests on Wayland
+  weston
   # a real DLNA renderer for the casting tests (on a private network of namespaces), with the
   # GStreamer plug-ins it needs to play the demo media
   gmediarender gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav iproute2

@@ -216,3 +216,45 @@ TEST(Host, AStreamGivenOnTheCommandLinePlaysAtOnce)
     if (!program.waitForFinished(10000))
         program.kill();
 }
+
+// Run by the Wayland wrappers (with-weston.sh): the real program on a Weston compositor, once on a
+// display with no seat at all and once with a keyboard seat, plays the stream it is given. On the
+// first it turns input methods off (Qt 6.4 would end at the first text on screen), on the second
+// it leaves them alone.
+TEST(Host, OnAWaylandCompositorItStartsAndPlays)
+{
+    const QByteArray seat = qgetenv("QUORVEL_TEST_WAYLAND_SEAT");
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || seat.isEmpty())
+        GTEST_SKIP() << "run under tests/support/with-weston.sh";
+    test::DemoPanel panel;
+    QTemporaryDir logDir, dataDir;
+    QProcess program;
+    auto env = baseEnvironment(logDir.path());
+    env.remove(QStringLiteral("QT_IM_MODULE"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"),
+                  {QStringLiteral("--data-dir"), dataDir.path(), panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4")});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QByteArray said;
+    const bool playing = test::waitUntil(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("Screen: player") && program.state() == QProcess::Running;
+        },
+        30000);
+    EXPECT_TRUE(playing) << said.toStdString();
+    const auto streamFetched = [&] {
+        for (const auto& r : panel.requests())
+            if (r.toObject().value(QStringLiteral("path")).toString() == QLatin1String("/movie/demo/demo/1002.mp4"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::waitUntil(streamFetched, 20000)) << "the engine fetched the stream";
+    QTest::qWait(1500);  // pictures are drawn meanwhile
+    said += program.readAllStandardError();
+    EXPECT_EQ(program.state(), QProcess::Running) << said.toStdString();
+    EXPECT_EQ(said.contains("offers no seat: input methods are off"), seat == "none") << said.toStdString();
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
