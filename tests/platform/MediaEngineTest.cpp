@@ -198,6 +198,21 @@ TEST_P(MediaEngineTest, TheStoredQualityCapsTheVariantPlayed)
     }
 }
 
+// A Matroska episode muxed on the fly (as panel servers send them) has neither a length nor an
+// index; every engine still tells its 20 seconds, from the network and from a local file.
+TEST_P(MediaEngineTest, AMatroskaFileMuxedOnTheFlyStillHasItsLength)
+{
+    const QString sources[] = {url(QStringLiteral("/media/streamed.mkv")), kMedia + QStringLiteral("/streamed.mkv")};
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        auto e = engine();
+        ASSERT_FALSE(openSource(*e, source, false).has_value());
+        ASSERT_TRUE(test::waitUntil([&] { return e->hasShownFrame() && e->position() >= 0.5; }, 20000)) << e->errorDescription().toStdString();
+        EXPECT_TRUE(test::waitUntil([&] { return e->duration() >= 19.0 && e->duration() <= 21.0; }, 10000)) << e->duration();
+        e->stop();
+    }
+}
+
 TEST_P(MediaEngineTest, StartsAtTheGivenPositionAndReturnsWholeSeconds)
 {
     PlaybackSession session(engine(), url(QStringLiteral("/movie/demo/demo/1002.mp4")), false, 30.7);

@@ -45,6 +45,9 @@ ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=300:duration=20"
    -metadata:s:a:0 language=eng -metadata:s:a:0 title=English -metadata:s:a:1 language=fra -metadata:s:a:1 title=Français \
    -metadata:s:s:0 language=eng multi.mkv
 rm -f subs.srt
+# An episode as panel servers often send one: Matroska muxed on the fly, with neither a length
+# nor an index in it.
+ff -f lavfi -i "$video:duration=20" -f lavfi -i "sine=frequency=500:duration=20" "${x264[@]}" -c:a aac -b:a 64k -f matroska pipe:1 > streamed.mkv
 
 ff -f lavfi -i "testsrc2=size=256x256:rate=1" -frames:v 1 logo.png
 ff -f lavfi -i "testsrc=size=240x360:rate=1" -frames:v 1 poster.jpg

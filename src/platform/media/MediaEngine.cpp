@@ -1,5 +1,7 @@
 #include "platform/media/MediaEngine.h"
 
+#include "platform/media/MatroskaLengthProbe.h"
+
 #include "helpers/Clock.h"
 
 #include <cmath>
@@ -42,6 +44,8 @@ void MediaEngine::emitPosition()
 
 void MediaEngine::setDuration(double s)
 {
+    if (!live_)
+        s = std::max(s, probedLength_);
     if (s == duration_)
         return;
     duration_ = s;
@@ -145,6 +149,8 @@ void MediaEngine::setVideoSize(QSize size)
 void MediaEngine::resetForOpen(bool live, std::optional<double> liveCarry)
 {
     live_ = live;
+    delete std::exchange(lengthProbe_, nullptr);
+    probedLength_ = 0;
     // A live stream opened again where it was (the engine's own recovery) goes on: its first
     // picture was shown already and is not announced a second time.
     const bool goesOn = live && liveCarry && sawFrame_;
@@ -173,6 +179,30 @@ void MediaEngine::reportEnd()
         reportError(QStringLiteral("the stream ended at %1 s of %2 s").arg(position_).arg(duration_));
     else
         emit ended();
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+void MediaEngine::lookForLength(const QString& source, const HttpHeaders& headers)
+{
+    if (live_ || lengthProbe_)
+        return;
+    const QUrl url = source.contains(QLatin1String("://")) ? QUrl(source) : QUrl::fromLocalFile(source);
+    const QString path = url.path().toLower();
+    const bool matroska = path.endsWith(QLatin1String(".mkv")) || path.endsWith(QLatin1String(".mka")) || path.endsWith(QLatin1String(".webm"));
+    const bool reachable = url.isLocalFile() || url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!reachable || !(matroska || duration_ <= 0))
+        return;
+    auto* probe = new MatroskaLengthProbe(url, headers, this);
+    lengthProbe_ = probe;
+    connect(probe, &MatroskaLengthProbe::found, this, [this, probe](double seconds) {
+        if (lengthProbe_ != probe)
+            return;
+        probedLength_ = seconds;
+        setDuration(duration_);
+    });
 }
 
 }  // namespace quorvel

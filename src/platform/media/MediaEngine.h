@@ -133,6 +133,10 @@ protected:
     void resetForOpen(bool live, std::optional<double> liveCarry = std::nullopt);
     // End of the source: an error for live sources and for items cut off early, the end otherwise.
     void reportEnd();
+    // Once an on-demand source has opened: a Matroska file's length is read from its end when
+    // the engine knows none, or may know a wrong one (files muxed on the fly carry no length;
+    // some engines then count the length up as they play). The longer one is reported.
+    void lookForLength(const QString& source, const HttpHeaders& headers);
     bool live() const { return live_; }
 
 private:
@@ -150,6 +154,8 @@ private:
     QImage frame_;
     QSize videoSize_;
     int maxVideoHeight_ = 0;
+    QObject* lengthProbe_ = nullptr;  // a child, for the current source
+    double probedLength_ = 0;
     // Live sources: at a discontinuity (an ad break, an encoder restart) engines restart their
     // clock and refill their buffers while the picture plays on. The position is a clock of its
     // own that only moves forward (from the start of playing), and a refill counts as a stall

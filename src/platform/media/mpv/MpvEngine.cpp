@@ -230,6 +230,8 @@ void MpvEngine::open(const QString& source, const HttpHeaders& headers, bool liv
     fileLoaded_ = false;
     heightCapped_ = false;
     videoTracks_.clear();
+    source_ = source;
+    headers_ = headers;
     // Headers for this source only; local files get none.
     const QByteArray agent = headers.value("User-Agent");
     setProperty("user-agent", agent);
@@ -282,6 +284,7 @@ void MpvEngine::drainEvents()
         case MPV_EVENT_FILE_LOADED:
             fileLoaded_ = true;
             emit opened();
+            lookForLength(source_, headers_);
             break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<mpv_event_end_file*>(event->data);

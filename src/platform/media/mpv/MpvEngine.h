@@ -71,6 +71,8 @@ private:
     // Declared after the player: it goes first, as libmpv requires of renderers.
     std::unique_ptr<MpvSoftwareRenderer> renderer_;
     bool fileLoaded_ = false;
+    QString source_;  // the source opened last, and its headers
+    HttpHeaders headers_;
     struct VideoTrack {
         QString id;
         int height = 0;  // 0 until the demuxer knows it

@@ -1,5 +1,6 @@
 #include "platform/media/qtmm/QtMultimediaEngine.h"
 
+
 #include "helpers/Clock.h"
 #include "platform/media/qtmm/QtPlayerWorker.h"
 
@@ -36,8 +37,9 @@ QtMultimediaEngine::QtMultimediaEngine(EngineOptions options, QObject* parent) :
             stallWatch_.start(kStallCheckMs);
     });
     connect(worker_, &QtPlayerWorker::durationChanged, this, [this](int g, qint64 ms) {
-        if (current(g))
-            setDuration(live() ? 0.0 : double(ms) / 1000.0);
+        if (!current(g))
+            return;
+        setDuration(live() ? 0.0 : double(ms) / 1000.0);
     });
     connect(worker_, &QtPlayerWorker::playingChanged, this, [this](int g, bool playing) {
         if (!current(g))
@@ -74,11 +76,14 @@ void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers,
     resetForOpen(live);
     stopWatchingForStalls();
     const int generation = ++generation_;
+    headers_ = headers;
     QUrl target;
     if (!source.contains(QLatin1String("://"))) {
         target = QUrl::fromLocalFile(source);
+        origin_ = target;
     } else {
         const QUrl url(source);
+        origin_ = url;
         const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
         // Through the relay: it adds the headers and applies the height cap, or else the quality
         // preference list.
@@ -94,6 +99,7 @@ void QtMultimediaEngine::onStatus(int generation, int status)
     switch (QMediaPlayer::MediaStatus(status)) {
     case QMediaPlayer::LoadedMedia:
         emit opened();
+        lookForLength(origin_.isLocalFile() ? origin_.toLocalFile() : origin_.toString(QUrl::FullyEncoded), headers_);
         break;
     case QMediaPlayer::BufferingMedia:
     case QMediaPlayer::StalledMedia:

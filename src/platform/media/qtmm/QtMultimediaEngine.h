@@ -54,6 +54,8 @@ private:
     HeaderRelay relay_;
     QtPlayerWorker* worker_ = nullptr;  // on its own thread; finished, not deleted, here
     int generation_ = 0;
+    QUrl origin_;  // the source as given, before the relay
+    HttpHeaders headers_;
     void stopWatchingForStalls();
     static constexpr int kStallCheckMs = 2000;
     OneShot stallWatch_;  // compares the position with the clock while playing

@@ -354,6 +354,7 @@ void VlcEngine::deliver(int generation, int type, double value)
         startedPlaying_ = true;
         setPlaying(true);
         emit opened();
+        lookForLength(lastSource_, lastHeaders_);
         readTracks();
         break;
     case kPaused:
