@@ -18,6 +18,8 @@ namespace quorvel {
 namespace {
 
 enum Observed : uint64_t { kTimePos = 1, kDuration, kPause, kPausedForCache, kTrackList, kVolume, kDWidth, kDHeight };
+// The hook that holds a new file before playback starts, and the track list asked for then.
+enum Requests : uint64_t { kPreloadedHook = 100, kTracksBeforePlay };
 
 // mpv's colours are "#AARRGGBB".
 QByteArray mpvColor(quint32 argb) { return '#' + QByteArray::number(argb, 16).rightJustified(8, '0').toUpper(); }
@@ -80,6 +82,8 @@ MpvEngine::MpvEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     mpv_observe_property(mpv_, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     // The whole list comes with each change (a selection included), so it is never asked for.
     mpv_observe_property(mpv_, kTrackList, "track-list", MPV_FORMAT_NODE);
+    // A capped variant is chosen while the file is held, before its first picture is decoded.
+    mpv_hook_add(mpv_, kPreloadedHook, "on_preloaded", 0);
     mpv_observe_property(mpv_, kVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, kDWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, kDHeight, "dheight", MPV_FORMAT_INT64);
@@ -294,6 +298,26 @@ void MpvEngine::drainEvents()
                 reportEnd();
             break;
         }
+        case MPV_EVENT_HOOK: {
+            const auto* hook = static_cast<mpv_event_hook*>(event->data);
+            if (maxVideoHeight() > 0 && !heightCapped_) {
+                heldHook_ = hook->id;  // let go once the tracks are read and the variant chosen
+                mpv_get_property_async(mpv_, kTracksBeforePlay, "track-list", MPV_FORMAT_NODE);
+            } else {
+                mpv_hook_continue(mpv_, hook->id);
+            }
+            break;
+        }
+        case MPV_EVENT_GET_PROPERTY_REPLY:
+            if (event->reply_userdata == kTracksBeforePlay) {
+                const auto* property = static_cast<mpv_event_property*>(event->data);
+                if (event->error >= 0 && property->format == MPV_FORMAT_NODE)
+                    readTracks(*static_cast<mpv_node*>(property->data));
+                // The choice went out first: the core takes requests in order.
+                if (heldHook_)
+                    mpv_hook_continue(mpv_, std::exchange(heldHook_, 0));
+            }
+            break;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<mpv_event_property*>(event->data);
             handlePropertyChange(property->name, property->format, property->data);

@@ -80,6 +80,7 @@ private:
     };
     QList<VideoTrack> videoTracks_;
     bool heightCapped_ = false;  // the capped variant was chosen for this source
+    uint64_t heldHook_ = 0;      // the file held before playback until the variant is chosen
     QSizeF viewSize_{1280, 720};
     QSize displaySize_;  // dwidth × dheight as mpv reports them
 };
