@@ -47,6 +47,15 @@ TEST(LowSpeedRule, GivesUpOnlyAfterAWholeWindowBelowTheRate)
 
 namespace {
 
+// The memory bounds are the program's; an AddressSanitizer build (make test-asan) adds its own
+// shadow memory and quarantine to every process, so there they are not checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBoundsHold = false;
+#else
+constexpr bool kBoundsHold = true;
+#endif
+constexpr int kNoBound = 1 << 20;
+
 // True when `text` holds one of the '|'-separated alternatives.
 bool mentions(const QString& text, const char* alternatives)
 {
@@ -224,7 +233,7 @@ TEST(HostileServer, LookupSignInAndCatalogueFailClearlyInBoundedTimeAndMemory)
         EXPECT_TRUE(mentions(run.err, c.err)) << run.err.left(2000).toStdString();
         EXPECT_LE(run.ms, c.maxSeconds * 1000);
         EXPECT_GE(run.peakMb, 1);
-        EXPECT_LE(run.peakMb, c.maxPeakMb);
+        EXPECT_LE(run.peakMb, kBoundsHold ? c.maxPeakMb : kNoBound);
         EXPECT_LE(run.err.size(), 16 * 1024) << "no body reaches the log";
         std::printf("%-22s %6lld ms  peak %4lld MB  exit %d\n", c.name, run.ms, run.peakMb, run.code);
     }
@@ -235,7 +244,7 @@ TEST(HostileServer, LookupSignInAndCatalogueFailClearlyInBoundedTimeAndMemory)
         EXPECT_TRUE(run.out.contains(QStringLiteral("live categories: 0 (network"))) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(QLatin1String(c->err))) << run.err.left(2000).toStdString();
         EXPECT_LE(run.ms, c->maxSeconds * 1000);
-        EXPECT_LE(run.peakMb, c->maxPeakMb);
+        EXPECT_LE(run.peakMb, kBoundsHold ? c->maxPeakMb : kNoBound);
         EXPECT_LE(run.err.size(), 16 * 1024) << "no body reaches the log";
         std::printf("catalogue %-12s %6lld ms  peak %4lld MB  exit %d\n", c->mode, run.ms, run.peakMb, run.code);
     }
@@ -268,7 +277,7 @@ TEST(HostileServer, DownloadsEndBrokenTransfersWithTheirReason)
         EXPECT_TRUE(run.out.contains(QStringLiteral("error: "))) << run.out.toStdString();
         EXPECT_TRUE(mentions(run.out, cases[i].err)) << run.out.toStdString();
         EXPECT_LE(run.ms, cases[i].maxSeconds * 1000);
-        EXPECT_LE(run.peakMb, 200);
+        EXPECT_LE(run.peakMb, kBoundsHold ? 200 : kNoBound);
         std::printf("download %-22s %6lld ms  peak %4lld MB\n", cases[i].path, run.ms, run.peakMb);
     }
 }
