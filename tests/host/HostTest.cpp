@@ -30,6 +30,39 @@ QProcessEnvironment baseEnvironment(const QString& logDir)
     return env;
 }
 
+// Starts the program with a film of the panel's on its command line and waits until the player
+// screen shows and the engine has fetched the stream. What the program said until then.
+QByteArray startPlayingAFilm(QProcess& program, const QProcessEnvironment& env, const test::DemoPanel& panel, const QString& dataDir)
+{
+    const QString film = QStringLiteral("/movie/demo/demo/1002.mp4");
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"), {QStringLiteral("--data-dir"), dataDir, panel.base() + film});
+    EXPECT_TRUE(program.waitForStarted(10000));
+    QByteArray said;
+    const bool playing = test::waitUntil(
+        [&] {
+            said += program.readAllStandardError();
+            return said.contains("Screen: player") && program.state() == QProcess::Running;
+        },
+        30000);
+    EXPECT_TRUE(playing) << said.toStdString();
+    const auto requested = [&] {
+        for (const auto& r : panel.requests())
+            if (r.toObject().value(QStringLiteral("path")).toString() == film)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::waitUntil(requested, 20000)) << "the engine fetched the stream";
+    return said;
+}
+
+void endProgram(QProcess& program)
+{
+    program.terminate();
+    if (!program.waitForFinished(10000))
+        program.kill();
+}
+
 }  // namespace
 
 TEST(Host, OpensItsWindowOnADisplayAndClosingItEndsWithExitCodeZero)
@@ -193,28 +226,8 @@ TEST(Host, AStreamGivenOnTheCommandLinePlaysAtOnce)
     QProcess program;
     auto env = baseEnvironment(logDir.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"),
-                  {QStringLiteral("--data-dir"), dataDir.path(), panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QByteArray said;
-    const bool playing = test::waitUntil(
-        [&] {
-            said += program.readAllStandardError();
-            return said.contains("Screen: player");
-        },
-        30000);
-    EXPECT_TRUE(playing) << said.toStdString();
-    const auto requested = [&] {
-        for (const auto& r : panel.requests())
-            if (r.toObject().value(QStringLiteral("path")).toString() == QLatin1String("/movie/demo/demo/1002.mp4"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(test::waitUntil(requested, 20000)) << "the engine fetched the stream";
-    program.terminate();
-    if (!program.waitForFinished(10000))
-        program.kill();
+    startPlayingAFilm(program, env, panel, dataDir.path());
+    endProgram(program);
 }
 
 // Run by the Wayland wrappers (with-weston.sh): the real program on a Weston compositor, once on a
@@ -231,30 +244,10 @@ TEST(Host, OnAWaylandCompositorItStartsAndPlays)
     QProcess program;
     auto env = baseEnvironment(logDir.path());
     env.remove(QStringLiteral("QT_IM_MODULE"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel"),
-                  {QStringLiteral("--data-dir"), dataDir.path(), panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    QByteArray said;
-    const bool playing = test::waitUntil(
-        [&] {
-            said += program.readAllStandardError();
-            return said.contains("Screen: player") && program.state() == QProcess::Running;
-        },
-        30000);
-    EXPECT_TRUE(playing) << said.toStdString();
-    const auto streamFetched = [&] {
-        for (const auto& r : panel.requests())
-            if (r.toObject().value(QStringLiteral("path")).toString() == QLatin1String("/movie/demo/demo/1002.mp4"))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(test::waitUntil(streamFetched, 20000)) << "the engine fetched the stream";
+    QByteArray said = startPlayingAFilm(program, env, panel, dataDir.path());
     QTest::qWait(1500);  // pictures are drawn meanwhile
     said += program.readAllStandardError();
     EXPECT_EQ(program.state(), QProcess::Running) << said.toStdString();
     EXPECT_EQ(said.contains("offers no seat: input methods are off"), seat == "none") << said.toStdString();
-    program.terminate();
-    if (!program.waitForFinished(10000))
-        program.kill();
+    endProgram(program);
 }
