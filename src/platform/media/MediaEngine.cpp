@@ -181,9 +181,6 @@ void MediaEngine::reportEnd()
         emit ended();
 }
 
-}  // namespace quorvel
-
-namespace quorvel {
 
 void MediaEngine::lookForLength(const QString& source, const HttpHeaders& headers)
 {

@@ -76,14 +76,13 @@ void QtMultimediaEngine::open(const QString& source, const HttpHeaders& headers,
     resetForOpen(live);
     stopWatchingForStalls();
     const int generation = ++generation_;
+    source_ = source;
     headers_ = headers;
     QUrl target;
     if (!source.contains(QLatin1String("://"))) {
         target = QUrl::fromLocalFile(source);
-        origin_ = target;
     } else {
         const QUrl url(source);
-        origin_ = url;
         const bool http = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
         // Through the relay: it adds the headers and applies the height cap, or else the quality
         // preference list.
@@ -99,7 +98,7 @@ void QtMultimediaEngine::onStatus(int generation, int status)
     switch (QMediaPlayer::MediaStatus(status)) {
     case QMediaPlayer::LoadedMedia:
         emit opened();
-        lookForLength(origin_.isLocalFile() ? origin_.toLocalFile() : origin_.toString(QUrl::FullyEncoded), headers_);
+        lookForLength(source_, headers_);
         break;
     case QMediaPlayer::BufferingMedia:
     case QMediaPlayer::StalledMedia:

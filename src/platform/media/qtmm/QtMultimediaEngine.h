@@ -54,7 +54,7 @@ private:
     HeaderRelay relay_;
     QtPlayerWorker* worker_ = nullptr;  // on its own thread; finished, not deleted, here
     int generation_ = 0;
-    QUrl origin_;  // the source as given, before the relay
+    QString source_;  // the source as given, before the relay, and its headers
     HttpHeaders headers_;
     void stopWatchingForStalls();
     static constexpr int kStallCheckMs = 2000;
