@@ -5,6 +5,7 @@
 #include "support/Wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,6 +34,21 @@ public:
             server_.kill();
     }
     QString name() const { return name_; }
+
+    // Waits until a visible window named `name` is mapped. xdotool's own --sync gives up with an X
+    // error when a window it is looking at goes away during the search (the splash screen handing
+    // over), so the search is simply asked again.
+    bool waitForWindow(const QString& name, int timeoutMs) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name}))
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
 
     // Runs xdotool on this display; true when it succeeded.
     bool xdotool(const QStringList& arguments) const
@@ -85,8 +101,7 @@ TEST(DesktopKeyboard, TypingTabAndEnterAloneSignInAtARealDisplay)
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // Without a window manager the keyboard follows the pointer: put it over the window.
-    ASSERT_TRUE(display.xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                 QStringLiteral("^quorvel$")}));
+    ASSERT_TRUE(display.waitForWindow(QStringLiteral("^quorvel$"), 30000));
     ASSERT_TRUE(display.xdotool({QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("400")}));
     // The intro screen, once the splash screen has handed over: the number field has the focus.
     QByteArray said;
