@@ -4,9 +4,10 @@
 // - scrolling the grid with held arrow keys (30 presses a second), the interface thread's
 //   longest stall;
 // - a typed channel number committed: its cost on the interface thread;
-// - zapping, per engine: from choosing the next channel to its first picture in the inline
-//   preview, and from the full-screen player's "next channel" key to the next player's first
-//   picture (median of several);
+// - zapping, per engine: the engine's own zap (opening the next channel on a bare engine, to
+//   its first picture), from choosing the next channel to its first picture in the inline
+//   preview, and from the full-screen player's "next channel" key to the next channel's first
+//   picture (medians of several, and each against the engine's own);
 // - the programme guide: opening it, holding the down arrow through its rows, the stall and
 //   the most programme requests in flight at once.
 
@@ -14,8 +15,10 @@
 
 #include "core/ErrorZone.h"
 #include "logic/live/EpgStore.h"
+#include "logic/player/PlayerSource.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
+#include "repository/api/IpTvApi.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QCoro/QCoroTask>
@@ -30,13 +33,42 @@ using bench::waitFor;
 
 namespace {
 
-constexpr int kZaps = 7;
+constexpr int kZaps = 15;
 
 QQuickItem* topScreen(QQuickView& view, const char* name)
 {
     QQuickItem* stack = bench::find(view.rootObject(), QStringLiteral("screenStack"));
     auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
     return current ? bench::find(current, QString::fromLatin1(name)) : nullptr;
+}
+
+// The engine alone: the channels after `row` opened one after the other on one engine, from the
+// call to the first picture.
+std::vector<double> engineZaps(const char* backend, QObject* list, int row)
+{
+    EngineOptions options;
+    options.headless = true;
+    options.frameSize = QSize(1280, 720);
+    auto engine = PlayerBackends::create(QString::fromLatin1(backend), options);
+    const auto user = LocaleApi::getUser();
+    std::vector<double> times;
+    for (int i = 0; i <= kZaps; ++i) {
+        QVariant info;
+        QMetaObject::invokeMethod(list, "channelInfo", Q_RETURN_ARG(QVariant, info), Q_ARG(int, row + i));
+        const QString url = generateLiveUrl(*user, info.toMap().value(QStringLiteral("streamId")).toString());
+        bool shown = false;
+        auto shownConnection = QObject::connect(engine.get(), &MediaEngine::firstFrame, [&] { shown = true; });
+        QElapsedTimer zap;
+        zap.start();
+        openSource(*engine, url, true);
+        const bool ok = waitFor([&] { return shown; }, 15000);
+        QObject::disconnect(shownConnection);
+        if (i > 0 && ok)  // the first open also starts the engine's threads: not a zap
+            times.push_back(zap.nsecsElapsed() / 1e6);
+        pump(300);
+    }
+    engine->stop();
+    return times;
 }
 
 }  // namespace
@@ -105,6 +137,8 @@ int main(int argc, char** argv)
     for (const char* engine : {"mpv", "vlc", "qt"}) {
         QString id = QString::fromLatin1(engine);
         QCoro::waitFor(LocaleApi::savePlayerType(std::move(id)));
+        const std::vector<double> own = engineZaps(engine, list, 60);
+        pump(500);
         std::vector<double> inline_, full;
         int row = 100;
         QMetaObject::invokeMethod(list, "activate", Q_ARG(int, row));
@@ -127,10 +161,31 @@ int main(int argc, char** argv)
         waitFor([&] { return Navigator::instance().currentRoute() == QLatin1String("player") && playerFrame(); }, 15000);
         for (int i = 0; i < kZaps; ++i) {
             const int before = list->property("previewRow").toInt();
+            // The next channel's first picture, on whichever engine the player then shows.
+            bool shown = false;
+            QMetaObject::Connection shownConnection;
+            auto watchEngine = [&] {
+                QObject::disconnect(shownConnection);
+                QQuickItem* surface = topScreen(view, "videoSurface");
+                auto* playing = surface ? qobject_cast<MediaEngine*>(surface->property("engine").value<QObject*>()) : nullptr;
+                if (playing)
+                    shownConnection = QObject::connect(playing, &MediaEngine::firstFrame, [&] { shown = true; });
+                return playing;
+            };
+            MediaEngine* watched = watchEngine();
             QElapsedTimer zap;
             zap.start();
             QTest::keyClick(&view, Qt::Key_PageUp);
-            if (!waitFor([&] { return list->property("previewRow").toInt() != before && Navigator::instance().currentRoute() == QLatin1String("player") && playerFrame(); }, 15000))
+            const bool ok = waitFor([&] {
+                if (list->property("previewRow").toInt() == before || Navigator::instance().currentRoute() != QLatin1String("player"))
+                    return false;
+                QQuickItem* surface = topScreen(view, "videoSurface");
+                if (surface && surface->property("engine").value<QObject*>() != watched)
+                    watched = watchEngine();  // a player of its own: its first picture counts
+                return shown && playerFrame();
+            }, 15000);
+            QObject::disconnect(shownConnection);
+            if (!ok)
                 std::fprintf(stderr, "live-bench: %s full-screen zap showed no picture\n", engine);
             full.push_back(zap.nsecsElapsed() / 1e6);
             pump(300);
@@ -138,9 +193,12 @@ int main(int argc, char** argv)
         QTest::keyClick(&view, Qt::Key_F);  // back to the preview
         waitFor([&] { return Navigator::instance().currentRoute() == QLatin1String("live-channels"); }, 10000);
         pump(500);
-        std::printf("zap %s: inline preview median %.0f ms (max %.0f), full screen median %.0f ms (max %.0f), over %d zaps\n", engine,
-                    bench::median(inline_), *std::max_element(inline_.begin(), inline_.end()), bench::median(full),
-                    *std::max_element(full.begin(), full.end()), kZaps);
+        const double ownMedian = bench::median(own);
+        std::printf("zap %s: engine alone median %.0f ms; inline preview median %.0f ms (max %.0f) = %.2f x; full screen median %.0f ms "
+                    "(max %.0f) = %.2f x; over %d zaps (goal <= 1.2 x)\n",
+                    engine, ownMedian, bench::median(inline_), *std::max_element(inline_.begin(), inline_.end()),
+                    ownMedian > 0 ? bench::median(inline_) / ownMedian : 0.0, bench::median(full), *std::max_element(full.begin(), full.end()),
+                    ownMedian > 0 ? bench::median(full) / ownMedian : 0.0, kZaps);
     }
     QMetaObject::invokeMethod(list, "back");
     pump(300);

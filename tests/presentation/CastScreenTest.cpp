@@ -3,6 +3,7 @@
 // pause and stop.
 #include "main/MyApp.h"
 #include "main/Translations.h"
+#include "platform/dlna/DlnaService.h"
 #include "presentation/player/CastController.h"
 #include "presentation/player/PlayerController.h"
 #include "presentation/shell/Navigator.h"
@@ -56,6 +57,25 @@ protected:
 };
 
 QCoro::Task<void> open(QString url, QString title) { co_await playVideo(url, title, std::nullopt, false); }
+QCoro::Task<void> openLive(QString url, QString title, QString streamId, LiveZap zap)
+{
+    co_await playLive(std::move(url), std::move(title), std::move(streamId), std::move(zap));
+}
+
+// What the renderer was last handed: its AVTransport's current metadata.
+QString rendererMetadata()
+{
+    for (const dlna::Device& device : QCoro::waitFor(dlna::DlnaService::discoverDevices(2000))) {
+        if (device.name != qEnvironmentVariable("QUORVEL_RENDERER_NAME"))
+            continue;
+        QString service = QStringLiteral("urn:schemas-upnp-org:service:AVTransport:1");
+        QString action = QStringLiteral("GetMediaInfo");
+        dlna::Arguments arguments{{QStringLiteral("InstanceID"), QStringLiteral("0")}};
+        const dlna::SoapResult info = QCoro::waitFor(dlna::DlnaService::invoke(device, std::move(service), std::move(action), std::move(arguments)));
+        return info.values.value(QStringLiteral("CurrentURIMetaData"));
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -102,4 +122,40 @@ TEST_F(CastScreen, ThePickerFindsTheRendererAndTheBannerFollowsTheCast)
     scene.click("castStop");
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("castingBanner"); }));
     EXPECT_FALSE(MyApp::instance().videoCubit().isCasting());
+}
+
+// A channel changed in the full-screen player while it casts: the renderer is handed the new
+// channel, under its name, and the cast goes on.
+TEST_F(CastScreen, AChannelChangeWhileCastingGoesToTheRenderer)
+{
+    auto& scene = *scene_;
+    const QString second = panel_->base() + QStringLiteral("/live/demo/demo/2.ts");
+    LiveZap zap = [second](const QString& result) -> std::optional<LiveChannelPlay> {
+        if (result != QLatin1String("next"))
+            return std::nullopt;
+        return LiveChannelPlay{second, QStringLiteral("Second channel"), QStringLiteral("2")};
+    };
+    QString first = panel_->base() + QStringLiteral("/live/demo/demo/1.ts");
+    QString firstTitle = QStringLiteral("First channel");
+    QString firstId = QStringLiteral("1");
+    auto task = openLive(std::move(first), std::move(firstTitle), std::move(firstId), std::move(zap));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("videoSurface") && scene.item("videoSurface")->property("hasFrame").toBool(); }, 20000));
+    if (!MyApp::instance().videoCubit().showControls())
+        MyApp::instance().videoCubit().toggleControls(true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("moreButton"); }));
+    scene.click("moreButton");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("option_cast"); }));
+    scene.click("option_cast");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castRenderer_0"); }, 8000));
+    scene.click("castRenderer_0");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("castingBanner"); }, 8000));
+    EXPECT_TRUE(rendererMetadata().contains(QLatin1String("First channel")));
+
+    scene.key(Qt::Key_PageUp);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("playerTitle")->property("text").toString() == QLatin1String("Second channel"); }, 5000));
+    EXPECT_TRUE(test::waitUntil([&] { return rendererMetadata().contains(QLatin1String("Second channel")); }, 15000)) << rendererMetadata().toStdString();
+    EXPECT_TRUE(scene.shown("castingBanner"));
+    EXPECT_TRUE(MyApp::instance().videoCubit().isCasting());
+    scene.click("castStop");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("castingBanner"); }));
 }

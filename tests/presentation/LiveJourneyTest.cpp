@@ -13,6 +13,7 @@
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "repository/locale/LocaleApi.h"
+#include "presentation/player/PlayerController.h"
 #include "presentation/shell/Navigator.h"
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -106,6 +108,11 @@ protected:
         auto* current = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
         return current && current->hasActiveFocus();
     }
+    QQuickItem* currentScreen() const
+    {
+        QQuickItem* stack = scene_->item("screenStack");
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
     bool previewPlays() { return preview() && preview()->property("state").toString() == QLatin1String("playing"); }
     int getShortEpgRequests() const
     {
@@ -180,15 +187,33 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     const QString twelfth = browserText("previewStreamId");
     EXPECT_EQ(RecentChannels::read().front().streamId, twelfth);
 
-    // OK on the preview: full screen; the channel key zaps to the next, past the end it wraps.
+    // OK on the preview: full screen; the channel keys zap to the next and back, in the same
+    // player on the same engine, the title and the stream following the channel.
     focusTop("previewBox");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     EXPECT_EQ(preview()->property("state").toString(), QStringLiteral("idle"));  // one engine at a time
+    QQuickItem* const player = currentScreen();
+    QObject* const engine = top("videoSurface")->property("engine").value<QObject*>();
+    ASSERT_TRUE(engine);
+    auto* controller = player->findChild<PlayerController*>();
+    ASSERT_TRUE(controller);
+    QSignalSpy shown(engine, SIGNAL(firstFrame()));
+    MyApp::instance().videoCubit().updateAspectRatio(QStringLiteral("4:3"));  // the user's choice, kept through zaps
     scene.key(Qt::Key_PageUp);
     ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 12 && playerReady(); }, 10000));
+    EXPECT_EQ(MyApp::instance().videoCubit().aspectRatio(), QStringLiteral("4:3"));
+    const QString thirteenth = browserText("previewStreamId");
+    EXPECT_EQ(controller->url().section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0), thirteenth) << controller->url().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return shown.count() > 0; }, 10000)) << "the next channel's first picture, on the same engine";
+    EXPECT_EQ(currentScreen(), player) << "a zap plays on in the same player";
+    EXPECT_EQ(top("videoSurface")->property("engine").value<QObject*>(), engine) << "on the same engine";
+    EXPECT_EQ(top("playerTitle")->property("text").toString(), browserText("previewName"));
+    EXPECT_EQ(RecentChannels::read().front().streamId, thirteenth);
     scene.key(Qt::Key_PageDown);
     ASSERT_TRUE(test::waitUntil([&] { return browser()->property("previewRow").toInt() == 11 && playerReady(); }, 10000));
+    EXPECT_EQ(currentScreen(), player);
+    EXPECT_EQ(top("playerTitle")->property("text").toString(), browserText("previewName"));
     scene.key(Qt::Key_Return);  // the controls, with now and next
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("liveControls"); }));
     scene.shoot(QStringLiteral("live-player-controls"));

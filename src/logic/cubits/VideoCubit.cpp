@@ -9,6 +9,18 @@ namespace quorvel {
 double VideoCubit::aspectValue() const { return aspectRatioOf(state_.aspectRatio); }
 
 void VideoCubit::reset() { publish([](VideoState& s) { s = VideoState{}; }); }
+
+void VideoCubit::resetForNewSource()
+{
+    publish([](VideoState& s) {
+        VideoState next;
+        next.aspectRatio = s.aspectRatio;
+        next.showControls = s.showControls;
+        next.isInPip = s.isInPip;
+        next.isCasting = s.isCasting;
+        s = std::move(next);
+    });
+}
 void VideoCubit::toggleControls(bool show) { publish([show](VideoState& s) { s.showControls = show; }); }
 
 void VideoCubit::updatePlaying(bool playing)

@@ -66,6 +66,9 @@ public:
     double aspectValue() const;
 
     void reset();
+    // Another source in the same player (a channel change): what the user chose for the player
+    // (picture shape, controls shown, picture-in-picture, casting) stays; the rest starts again.
+    void resetForNewSource();
     Q_INVOKABLE void toggleControls(bool show);
     void updatePlaying(bool playing);
     void updateBuffering(bool buffering);

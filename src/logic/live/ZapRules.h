@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace quorvel {
 
 // The neighbour of `index` one step forward (or back) in a list of `count`, wrapping at both
@@ -16,5 +19,13 @@ int zapNeighbour(int index, int count, bool forward);
 // nothing ("") below that.
 inline constexpr double kZapSwipeVelocity = 400;
 QString swipeResult(double velocity);
+
+// The channel a full-screen zap changes to.
+struct LiveChannelPlay {
+    QString url, title, streamId;
+};
+// Asked by the full-screen player for the channel that "next", "prev" or "recall" leads to;
+// nothing when the opener has none (the player then closes with that result).
+using LiveZap = std::function<std::optional<LiveChannelPlay>(const QString& result)>;
 
 }  // namespace quorvel

@@ -91,6 +91,16 @@ void PlaybackSession::open()
     emit reconnectStateChanged(PlayerReconnectState::Failed);
 }
 
+std::unique_ptr<MediaEngine> PlaybackSession::releaseEngine()
+{
+    firstPicture_.cancel();
+    reconnect_.reset();
+    health_.reset();
+    if (engine_)
+        engine_->disconnect(this);
+    return std::move(engine_);
+}
+
 double PlaybackSession::duration() const
 {
     const double reported = engine_ ? engine_->duration() : 0.0;

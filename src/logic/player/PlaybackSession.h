@@ -46,6 +46,10 @@ public:
     double duration() const;
     // Supervisors first, then the engine.
     void close();
+    // Ends this playback without stopping the engine and hands the engine over, still playing,
+    // to the next session (a channel change in the full-screen player opens its source on it).
+    // The session is empty afterwards.
+    std::unique_ptr<MediaEngine> releaseEngine();
 
     qint64 msSinceStart() const { return started_.elapsed(); }
     // A picture was shown, or sound played on (radio), since the source was last opened.

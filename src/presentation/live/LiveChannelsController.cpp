@@ -16,6 +16,7 @@
 #include "repository/models/json/JsonText.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace quorvel {
@@ -222,9 +223,19 @@ void LiveChannelsController::activate(int row)
 
 void LiveChannelsController::previewRowAt(int row, bool play)
 {
+    if (!selectRow(row))
+        return;
+    // The channel opens first; the list and the stored channels follow while it does.
+    if (play)
+        playPreview();
+    publishPreview();
+}
+
+bool LiveChannelsController::selectRow(int row)
+{
     const ChannelLive* channel = model_.channelAt(row);
     if (!channel)
-        return;
+        return false;
     const QString streamId = json::toQString(channel->streamId());
     if (streamId != previewStreamId_ && !previewStreamId_.isEmpty())
         previousStreamId_ = previewStreamId_;
@@ -232,12 +243,18 @@ void LiveChannelsController::previewRowAt(int row, bool play)
     previewStreamId_ = streamId;
     previewName_ = json::toQString(channel->name());
     previewRow_ = row;
+    return true;
+}
+
+void LiveChannelsController::publishPreview()
+{
+    if (!previewChannel_)
+        return;
+    const QString icon = json::toQString(previewChannel_->streamIcon());
     model_.setPreviewed(previewStreamId_);
-    LastChannel::save(title_, categoryId_, previewName_, json::toQString(channel->streamIcon()), previewStreamId_);
-    RecentChannels::instance().push({previewStreamId_, categoryId_, previewName_, json::toQString(channel->streamIcon())});
+    LastChannel::save(title_, categoryId_, previewName_, icon, previewStreamId_);
+    RecentChannels::instance().push({previewStreamId_, categoryId_, previewName_, icon});
     emit previewChanged();
-    if (play)
-        playPreview();
 }
 
 void LiveChannelsController::playPreview()
@@ -339,7 +356,9 @@ QCoro::Task<void> LiveChannelsController::runFullScreen()
         QString url = generateLiveUrl(*user, previewStreamId_);
         QString title = previewName_;
         QString streamId = previewStreamId_;
-        const QVariant answer = co_await playLive(url, title, streamId);
+        // Channel changes stay in the player, on its engine.
+        LiveZap zap = [self](const QString& result) { return self ? self->zapFullScreen(result) : std::nullopt; };
+        const QVariant answer = co_await playLive(url, title, streamId, std::move(zap));
         if (!self)
             co_return;
         const QVariantMap choice = answer.toMap();
@@ -370,6 +389,25 @@ QCoro::Task<void> LiveChannelsController::runFullScreen()
     }
     fullScreen_ = false;
     clearPreview();
+}
+
+std::optional<LiveChannelPlay> LiveChannelsController::zapFullScreen(const QString& result)
+{
+    const auto user = LocaleApi::getUser();
+    const int count = model_.rowCount();
+    if (!user || count == 0 || previewRow_ < 0)
+        return std::nullopt;
+    int row = -1;
+    if (result == QLatin1String("next") || result == QLatin1String("prev"))
+        row = zapNeighbour(previewRow_, count, result == QLatin1String("next"));
+    else if (result == QLatin1String("recall"))
+        row = model_.rowOf(previousStreamId_);
+    if (row < 0 || !selectRow(row))
+        return std::nullopt;
+    // The list, the last channel and the recent ones follow once the player has opened the
+    // channel: the zap does not wait for them.
+    QTimer::singleShot(0, this, [this] { publishPreview(); });
+    return LiveChannelPlay{generateLiveUrl(*user, previewStreamId_), previewName_, previewStreamId_};
 }
 
 int LiveChannelsController::columns(double width)

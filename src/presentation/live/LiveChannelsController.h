@@ -117,9 +117,16 @@ private:
     void prepare();
     void applyFilter();
     void previewRowAt(int row, bool play);
+    // The channel at `row` becomes the previewed one (false when there is none)...
+    bool selectRow(int row);
+    // ...and the list, the last channel and the recent channels are told.
+    void publishPreview();
     void clearPreview();
     void playPreview();
     QCoro::Task<void> runFullScreen();
+    // The full-screen player's channel change ("next", "prev", "recall"): the channel it leads
+    // to becomes the previewed one; nothing when there is none.
+    std::optional<LiveChannelPlay> zapFullScreen(const QString& result);
 
     LiveChannelModel model_;
     LivePreview preview_;

@@ -63,6 +63,24 @@ CastController::CastController(QObject* parent) : QObject(parent)
         if (!polling_)
             runDetached(poll());
     });
+    follow_.setSingleShot(true);
+    follow_.setInterval(0);
+    connect(&follow_, &QTimer::timeout, this, [this] {
+        if (!casting_ || !device_ || source_.isEmpty())
+            return;
+        dlna::Device device = *device_;
+        runDetached(runCast(std::move(device)));
+    });
+}
+
+void CastController::setSource(const QString& source)
+{
+    if (source == source_)
+        return;
+    source_ = source;
+    emit changed();
+    if (casting_)
+        follow_.start();
 }
 
 CastController::~CastController()

@@ -24,8 +24,9 @@ namespace quorvel {
 class CastController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // What to hand over: the player's stream and its title.
-    Q_PROPERTY(QString source MEMBER source_ NOTIFY changed)
+    // What to hand over: the player's stream and its title. A new stream while casting (a
+    // channel change in the player) goes to the renderer too.
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)
     Q_PROPERTY(QString title MEMBER title_ NOTIFY changed)
     Q_PROPERTY(bool searching READ searching NOTIFY changed)
     Q_PROPERTY(QVariantList renderers READ renderers NOTIFY changed)  // [{ name, udn }]
@@ -43,6 +44,8 @@ public:
     explicit CastController(QObject* parent = nullptr);
     ~CastController() override;
 
+    QString source() const { return source_; }
+    void setSource(const QString& source);
     bool searching() const { return searching_; }
     QVariantList renderers() const;
     bool casting() const { return casting_; }
@@ -91,6 +94,7 @@ private:
     std::unique_ptr<dlna::CastWatch> watch_;
     QElapsedTimer clock_;
     QTimer poller_;
+    QTimer follow_;  // a changed stream goes to the renderer once its title has changed too
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -31,6 +31,7 @@ class ResultGate : public QObject {
     Q_OBJECT
 public:
     std::function<void(const QVariant&)> checkpoint;
+    LiveZap zap;
 
     void fire(const QVariant& result)
     {
@@ -121,7 +122,7 @@ void PlayerController::start(const QVariantMap& arguments)
     MprisBridge::instance().attach(this);
 }
 
-void PlayerController::startSession(const QString& url, std::optional<double> startAt, double knownDuration)
+void PlayerController::startSession(const QString& url, std::optional<double> startAt, double knownDuration, bool keepEngine)
 {
     url_ = url;
     EngineOptions options;
@@ -129,7 +130,7 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     options.frameSize = QSize(1280, 720);
     options.subtitles = SubtitleStylePrefs::textStyle();
     // The session before (an episode that ended) stops first and goes once the view has let go
-    // of its engine.
+    // of its engine; on a channel change its engine plays on into the new session.
     std::unique_ptr<PlaybackSession> previous = std::move(session_);
     seek_.reset();
     background_.reset();
@@ -138,9 +139,11 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
         previous->disconnect(this);
         QObject::disconnect(&previous->engine(), nullptr, this, nullptr);
         QObject::disconnect(&previous->engine(), nullptr, &MyApp::instance().videoCubit(), nullptr);
-        previous->close();
+        if (!keepEngine)
+            previous->close();
     }
-    session_ = std::make_unique<PlaybackSession>(PlayerBackends::create(backend_, options), url, live_, startAt);
+    std::unique_ptr<MediaEngine> engineToPlay = keepEngine && previous ? previous->releaseEngine() : PlayerBackends::create(backend_, options);
+    session_ = std::make_unique<PlaybackSession>(std::move(engineToPlay), url, live_, startAt);
     session_->setKnownDuration(knownDuration);
     auto& cubit = MyApp::instance().videoCubit();
     MediaEngine& engine = session_->engine();
@@ -341,9 +344,29 @@ void PlayerController::close()
         gate->fire(result);
 }
 
+bool PlayerController::zapInPlace(const QString& result)
+{
+    if (closing_ || !session_)
+        return false;
+    const QPointer<ResultGate> gate = gates().value(token_);
+    if (!gate || !gate->zap)
+        return false;
+    const std::optional<LiveChannelPlay> channel = gate->zap(result);
+    if (!channel)
+        return false;
+    title_ = channel->title;
+    streamId_ = channel->streamId;
+    MyApp::instance().videoCubit().resetForNewSource();
+    startSession(channel->url, std::nullopt, 0, true);
+    return true;
+}
+
 void PlayerController::closeWith(const QString& result)
 {
     if (!live_ || result.isEmpty())
+        return;
+    const bool changesChannel = result == QLatin1String("next") || result == QLatin1String("prev") || result == QLatin1String("recall");
+    if (changesChannel && zapInPlace(result))
         return;
     liveResult_ = result;
     close();
@@ -376,13 +399,14 @@ void PlayerController::swipeEnded(double velocity)
 }
 
 namespace {
-QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDemandPlay options, QString streamId)
+QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDemandPlay options, QString streamId, LiveZap zap)
 {
     const QString backend = PlayerBackends::chosen();
     MyApp::instance().videoCubit().reset();
     const int token = nextToken();
     auto* gate = new ResultGate;
     gate->checkpoint = std::move(options.checkpoint);
+    gate->zap = std::move(zap);
     gates().insert(token, gate);
     QVariantMap arguments{{QStringLiteral("url"), url},       {QStringLiteral("title"), title},
                           {QStringLiteral("live"), isLive},   {QStringLiteral("backend"), backend},
@@ -405,19 +429,21 @@ QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double
 {
     OnDemandPlay options{initPosition, 0, {}};
     QString noChannel;
-    co_return co_await openPlayer(std::move(url), std::move(title), isLive, std::move(options), std::move(noChannel));
+    LiveZap noZap;
+    co_return co_await openPlayer(std::move(url), std::move(title), isLive, std::move(options), std::move(noChannel), std::move(noZap));
 }
 
 QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay options)
 {
     QString noChannel;
-    co_return co_await openPlayer(std::move(url), std::move(title), false, std::move(options), std::move(noChannel));
+    LiveZap noZap;
+    co_return co_await openPlayer(std::move(url), std::move(title), false, std::move(options), std::move(noChannel), std::move(noZap));
 }
 
-QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId)
+QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId, LiveZap zap)
 {
     OnDemandPlay options;
-    co_return co_await openPlayer(std::move(url), std::move(title), true, std::move(options), std::move(streamId));
+    co_return co_await openPlayer(std::move(url), std::move(title), true, std::move(options), std::move(streamId), std::move(zap));
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "presentation/player/BackgroundWatcher.h"
 #include "presentation/player/PlayerControls.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/live/ZapRules.h"
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/RelativeSeek.h"
 #include "logic/player/UpNext.h"
@@ -99,7 +100,11 @@ public:
     static constexpr qint64 kCheckpointMs = 5000;
 
 private:
-    void startSession(const QString& url, std::optional<double> startAt, double knownDuration);
+    // `keepEngine`: the session before hands its engine (and so the picture's surface) to the
+    // new one instead of a fresh engine being made.
+    void startSession(const QString& url, std::optional<double> startAt, double knownDuration, bool keepEngine = false);
+    // Live: the opener named the channel to change to ("next", "prev", "recall"); it plays here.
+    bool zapInPlace(const QString& result);
     void checkpoint(bool force);
     // The sleep timer ran out: what plays pauses, and stays paused through a reconnect until the
     // user plays it again.
@@ -147,7 +152,9 @@ QCoro::Task<QVariant> playOnDemand(QString url, QString title, OnDemandPlay opti
 // A live channel full screen, knowing which channel it is (for its now and next programmes).
 // Yields "minimize", "prev", "next", "recall" (back to the channel watched before), or, when the
 // user chose a channel in the zap list, { "result": "minimize", "streamId": the chosen one }.
-QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId);
+// With `zap`, channel changes stay in the player: the same engine and picture go on with the
+// channel `zap` names, and the player yields only when it is left.
+QCoro::Task<QVariant> playLive(QString url, QString title, QString streamId, LiveZap zap = {});
 
 // The shell's video state, known to QML by name but made only by the shell.
 struct VideoCubitForeign {

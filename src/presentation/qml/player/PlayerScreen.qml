@@ -23,6 +23,11 @@ AppScreen {
         player.start(screen.routeArguments)
         channelInfo.streamId = player.streamId()
     }
+    // A channel change plays on in this screen: the programmes follow the channel.
+    Connections {
+        target: player
+        function onSessionChanged() { channelInfo.streamId = player.streamId() }
+    }
     Component.onDestruction: player.close()
     // The picture holds the focus on a computer (its keys are the shortcuts); on a TV set the
     // shown controls take it, except live, where up and down on the picture change the channel
