@@ -17,6 +17,8 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models
   # async, JSON, crypto, secrets
   qcoro-qt6-dev libsimdjson-dev nlohmann-json3-dev libsodium-dev libsecret-1-dev
+  # the programme guide store (SQLite) and compressed XMLTV guides (zlib)
+  libsqlite3-dev zlib1g-dev
   # demo panel media, made at build time
   ffmpeg
   # media engines: libmpv, libVLC 3 and Qt Multimedia (its FFmpeg backend)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+#include <QUrl>
+
+#include <optional>
 
 namespace quorvel::cli {
 
@@ -22,5 +26,10 @@ int runPlay(const QStringList& arguments);
 int runCast(const QStringList& arguments);
 int runStreamUrl(const QStringList& arguments);
 int runPlaylist(const QStringList& arguments);
+int runGuide(const QStringList& arguments);
+
+// A playlist's bytes from an http(s) address or a file (and where it came from), or why there
+// are none.
+std::optional<QByteArray> fetchPlaylist(const QString& source, QUrl* base, QString* why);
 
 }  // namespace quorvel::cli

@@ -19,9 +19,9 @@ namespace quorvel::cli {
 
 namespace {
 constexpr qint64 kMaxPlaylistFile = 2LL * 1024 * 1024 * 1024;
+}  // namespace
 
-// The playlist's bytes from an http(s) address or a file, or why there are none.
-std::optional<QByteArray> fetch(const QString& source, QUrl* base, QString* why)
+std::optional<QByteArray> fetchPlaylist(const QString& source, QUrl* base, QString* why)
 {
     const QUrl url(source);
     const QString scheme = url.scheme().toLower();
@@ -43,7 +43,6 @@ std::optional<QByteArray> fetch(const QString& source, QUrl* base, QString* why)
     *base = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     return file.readAll();
 }
-}  // namespace
 
 // playlist URL|FILE [--entries] [--archive START MINUTES]
 int runPlaylist(const QStringList& arguments)
@@ -68,7 +67,7 @@ int runPlaylist(const QStringList& arguments)
     }
     QUrl base;
     QString why;
-    const std::optional<QByteArray> bytes = fetch(rest.first(), &base, &why);
+    const std::optional<QByteArray> bytes = fetchPlaylist(rest.first(), &base, &why);
     if (!bytes) {
         std::cout << "error: " << why.toStdString() << '\n';
         return 1;

@@ -36,6 +36,9 @@ void usage()
                  "  playlist URL|FILE [--entries] [--archive START MINUTES]\n"
                  "                                                   read an M3U playlist: counts per kind and group, problems;\n"
                  "                                                   one JSON line per entry, with its archive address\n"
+                 "  guide FILE|URL [--playlist FILE|URL] [--channel ID] [--days-back N] [--language L]\n"
+                 "                                                   import an XMLTV guide (plain or gzip) into a store of its\n"
+                 "                                                   own: counts; with --channel, that guide channel's programmes\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -112,6 +115,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runStreamUrl(arguments);
         if (command == QLatin1String("playlist"))
             return quorvel::cli::runPlaylist(arguments);
+        if (command == QLatin1String("guide"))
+            return quorvel::cli::runGuide(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

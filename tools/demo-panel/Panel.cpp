@@ -1,5 +1,7 @@
 #include "Panel.h"
 
+#include "Guide.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -78,6 +80,8 @@ Response Panel::handle(const Request& request)
         return playerApi(request);
     if (segments.size() == 1 && segments[0] == QLatin1String("get.php"))
         return m3u(request);
+    if (segments.size() == 1 && (segments[0] == QLatin1String("xmltv.php") || segments[0] == QLatin1String("xmltv.xml.gz")))
+        return xmltv(request, segments[0].endsWith(QLatin1String(".gz")));
     if (!segments.isEmpty() && segments[0] == QLatin1String("media") && segments.size() == 2)
         return media(segments[1]);
     if (!segments.isEmpty() && segments[0] == QLatin1String("blob") && segments.size() == 2)
@@ -277,6 +281,37 @@ Response Panel::playerApi(const Request& request) const
         return Response::json(catalogue_.shortEpg(request.query.queryItemValue(QStringLiteral("stream_id"), QUrl::FullyDecoded),
                                                   QDateTime::currentSecsSinceEpoch()));
     return Response::json("[]");
+}
+
+// "xmltv.php?username=&password=": the whole guide as XMLTV; "xmltv.xml.gz" the same compressed.
+// The demo's own extras shape it: days_back, days_ahead, channels (the first so many),
+// slot_minutes (every programme's length), endless=1.
+Response Panel::xmltv(const Request& request, bool gzip) const
+{
+    const auto value = [&](const char* name) { return request.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded); };
+    if (!authorised(value("username"), value("password")))
+        return Response::text(401, "unknown user or wrong password\n");
+    std::vector<GuideChannel> channels;
+    for (const QJsonValue& c : QJsonDocument::fromJson(catalogue_.liveStreams()).array())
+        channels.push_back({c[QStringLiteral("stream_id")].toVariant().toInt(), c[QStringLiteral("epg_channel_id")].toString(),
+                            c[QStringLiteral("name")].toString()});
+    GuideShape shape;
+    shape.now = QDateTime::currentSecsSinceEpoch();
+    shape.gzip = gzip;
+    bool ok = false;
+    if (const int days = value("days_back").toInt(&ok); ok && days >= 0)
+        shape.daysBack = days;
+    if (const int days = value("days_ahead").toInt(&ok); ok && days >= 0)
+        shape.daysAhead = days;
+    if (const int count = value("channels").toInt(&ok); ok && count >= 0)
+        shape.channels = count;
+    if (const int minutes = value("slot_minutes").toInt(&ok); ok && minutes > 0)
+        shape.slotSeconds = minutes * 60;
+    shape.endless = value("endless") == QLatin1String("1");
+    Response r;
+    r.contentType = gzip ? "application/gzip" : "application/xml";
+    r.body.next = guideBody(std::move(channels), shape);
+    return r;
 }
 
 // The catalogue as panels hand it out for other players: live channels with their guide ids,

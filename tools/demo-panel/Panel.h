@@ -36,6 +36,7 @@ private:
     Response playerApi(const Request& request) const;
     // "get.php?username=&password=&type=m3u_plus": the catalogue as an M3U playlist.
     Response m3u(const Request& request) const;
+    Response xmltv(const Request& request, bool gzip) const;
     Response archive(const QStringList& parts) const;
     Response stream(const QStringList& segments) const;
     Response media(const QString& name) const;

@@ -22,22 +22,39 @@ QString errorName(QNetworkReply::NetworkError error)
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
+// The body taken so far: kept, or handed to the request's sink as it comes.
+struct BodyIntake {
+    QByteArray body;
+    qint64 received = 0;
+};
+
 // Takes what has arrived, refusing it before it is kept when it would pass the body bound.
-void takeBytes(QNetworkReply* reply, ReplyGuard& guard, QByteArray& body, qint64 maxBody)
+void takeBytes(QNetworkReply* reply, ReplyGuard& guard, BodyIntake& intake, const HttpRequest& request)
 {
     const qint64 available = reply->bytesAvailable();
     if (available <= 0 || guard.failure() != HttpFailure::None)
         return;
-    if (maxBody > 0 && body.size() + available > maxBody) {
+    const qint64 maxBody = request.limits.maxBodyBytes;
+    if (maxBody > 0 && intake.received + available > maxBody) {
         guard.fail(HttpFailure::TooLarge, QStringLiteral("the answer is larger than %1 bytes").arg(maxBody));
         return;
     }
-    body.append(reply->read(available));
+    intake.received += available;
+    if (!request.sink) {
+        intake.body.append(reply->read(available));
+        return;
+    }
+    const QByteArray chunk = reply->read(available);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        return;  // an error page: judged by its status, never handed on
+    if (const QString refusal = request.sink(chunk); !refusal.isEmpty())
+        guard.fail(HttpFailure::Refused, refusal);
 }
 
 // The outcome of a finished reply, judged in order: the guard's aborts, transport failures,
 // status, then a body shorter than announced.
-void judge(QNetworkReply* reply, const ReplyGuard& guard, const HttpRequest& request, HttpResponse& response)
+void judge(QNetworkReply* reply, const ReplyGuard& guard, const HttpRequest& request, HttpResponse& response, qint64 received)
 {
     const QNetworkReply::NetworkError error = reply->error();
     const auto fail = [&](HttpFailure failure, QString text) {
@@ -58,13 +75,13 @@ void judge(QNetworkReply* reply, const ReplyGuard& guard, const HttpRequest& req
         fail(HttpFailure::Unreachable, QStringLiteral("cannot reach the server (%1)").arg(errorName(error)));
     } else if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) {
         // A transport failure after a good status line: the body was cut short.
-        fail(HttpFailure::CutShort, QStringLiteral("the answer was cut short after %1 bytes (%2)").arg(response.body.size()).arg(errorName(error)));
+        fail(HttpFailure::CutShort, QStringLiteral("the answer was cut short after %1 bytes (%2)").arg(received).arg(errorName(error)));
     } else if (response.status < 200 || response.status > 299) {
         fail(HttpFailure::Status, QStringLiteral("the server answered with status %1").arg(response.status));
     } else if (const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-               request.method != "HEAD" && length > 0 && response.body.size() != length && reply->rawHeader("Content-Encoding").isEmpty()) {
+               request.method != "HEAD" && length > 0 && received != length && reply->rawHeader("Content-Encoding").isEmpty()) {
         // The connection closed early without the transport noticing: still a body cut short.
-        fail(HttpFailure::CutShort, QStringLiteral("the answer was cut short (%1 of %2 bytes)").arg(response.body.size()).arg(length));
+        fail(HttpFailure::CutShort, QStringLiteral("the answer was cut short (%1 of %2 bytes)").arg(received).arg(length));
     }
 }
 
@@ -98,6 +115,8 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     const bool isGet = request.method == "GET";
     const QString key = cacheKeyFor(request.url);
     auto& cache = CacheManager::instance();
+    if (request.sink)
+        request.noCache = true;  // a streamed body is not kept
     if (!request.noCache && !CacheManager::bypass() && isGet) {
         if (!cache.isLoaded())  // the kept answers are still being read at start
             co_await cache.loaded();
@@ -124,13 +143,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     // bound is enforced before memory is spent, not after.
     reply->setReadBufferSize(kReadBuffer);
     auto* guard = new ReplyGuard(reply, limits);
-    QByteArray body;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, &body] {
+    BodyIntake intake;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [guard, &intake, &request] {
         // Room for the whole announced body and the parser's read-ahead: parsed in place, never copied.
-        if (guard->announcedLength() > 0 && guard->failure() == HttpFailure::None)
-            body.reserve(qsizetype(guard->announcedLength()) + kBodyPadding);
+        if (guard->announcedLength() > 0 && guard->failure() == HttpFailure::None && !request.sink)
+            intake.body.reserve(qsizetype(guard->announcedLength()) + kBodyPadding);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, &body, &limits] { takeBytes(reply, *guard, body, limits.maxBodyBytes); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, guard, &intake, &request] { takeBytes(reply, *guard, intake, request); });
     if (request.progress) {
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&request, guard](qint64 received, qint64 total) {
             if (guard->failure() == HttpFailure::None)
@@ -147,15 +166,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     }
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished();
-    takeBytes(reply, *guard, body, limits.maxBodyBytes);
-    if (body.capacity() < body.size() + kBodyPadding)
-        body.reserve(body.size() + kBodyPadding);
+    takeBytes(reply, *guard, intake, request);
+    if (intake.body.capacity() < intake.body.size() + kBodyPadding)
+        intake.body.reserve(intake.body.size() + kBodyPadding);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.finalUrl = reply->url();
-    response.body = std::move(body);
-    judge(reply, *guard, request, response);
+    response.body = std::move(intake.body);
+    judge(reply, *guard, request, response, intake.received);
     if (response.failure != HttpFailure::None && response.failure != HttpFailure::Status)
         response.body = QByteArray();  // a partial body is never handed on, nor kept in memory
     reply->disconnect();

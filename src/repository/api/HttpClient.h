@@ -37,6 +37,10 @@ struct HttpRequest {
     // Off for peers that must be answered by the host asked (a redirect is then an answer).
     bool followRedirects = true;
     TransferLimits limits;
+    // Hands a good answer's body on as it arrives instead of keeping it (such a request is never
+    // cached, and the response's body stays empty). An empty text goes on; any other text ends
+    // the request, refused for that reason. The bounds of `limits` hold as they do for any body.
+    std::function<QString(QByteArrayView chunk)> sink;
     // Told the body bytes received so far and the announced total (0 when unknown) as they arrive.
     std::function<void(qint64 received, qint64 total)> progress;
     // The request ends (as cut short) when this object is destroyed: a screen that goes away

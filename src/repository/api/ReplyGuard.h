@@ -22,6 +22,7 @@ enum class HttpFailure {
     TooLarge,     // the body or the headers passed their bounds
     CutShort,     // the connection ended before the whole body arrived
     Status,       // an answer with a status outside 200..299
+    Refused,      // whoever took the body as it streamed in refused it (it is not what was asked for)
 };
 
 // Holds one network reply to its TransferLimits while it runs: header count and size, the

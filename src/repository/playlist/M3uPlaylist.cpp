@@ -1,5 +1,7 @@
 #include "repository/playlist/M3uPlaylist.h"
 
+#include "repository/guide/XmltvTime.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -277,6 +279,7 @@ private:
     // The header line's catch-up, which entries without their own take.
     quint8 headerMode_ = 0;
     quint16 headerDays_ = 0;
+    float headerShift_ = 0;  // the header's "tvg-shift": every entry's unless it gives its own
     QByteArrayView headerSource_;
     int liveNumber_ = 0;
 };
@@ -294,6 +297,8 @@ void Reader::readHeader(QByteArrayView line)
         headerDays_ = quint16(std::min(*days, 65535));
     if (!header.catchupSource.isEmpty())
         headerSource_ = header.catchupSource;
+    if (const auto shift = guide::parseShiftHours(header.tvgShift))
+        headerShift_ = float(double(*shift) / 3600.0);
     out_.defaultCatchup = {out_.modes_.at(headerMode_), headerDays_, QString::fromUtf8(headerSource_)};
 }
 
@@ -347,8 +352,9 @@ void Reader::readEntry(QByteArrayView line, int lineNumber)
     entry.logo = span(attributes.tvgLogo);
     entry.guideId = span(attributes.tvgId);
     entry.guideName = span(attributes.tvgName);
-    if (!attributes.tvgShift.isEmpty())
-        entry.guideShift = float(attributes.tvgShift.toByteArray().toDouble());
+    entry.guideShift = headerShift_;
+    if (const auto shift = guide::parseShiftHours(attributes.tvgShift); shift && !attributes.tvgShift.isEmpty())
+        entry.guideShift = float(double(*shift) / 3600.0);
     entry.catchupMode = attributes.catchup.isEmpty() && attributes.catchupType.isEmpty()
                             ? headerMode_
                             : modeIndex(attributes.catchup.isEmpty() ? attributes.catchupType : attributes.catchup);

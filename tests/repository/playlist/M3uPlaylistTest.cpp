@@ -23,12 +23,12 @@ std::string str(const QString& text) { return text.toStdString(); }
 TEST(M3uPlaylist, AttributesTitlesGroupsNumbersAndKinds)
 {
     const QByteArray text =
-        "\xEF\xBB\xBF#EXTM3U x-tvg-url=\"http://guide.example/a.xml.gz,http://guide.example/b.xml\" catchup=\"shift\" catchup-days=\"2\"\r\n"
+        "\xEF\xBB\xBF#EXTM3U x-tvg-url=\"http://guide.example/a.xml.gz,http://guide.example/b.xml\" catchup=\"shift\" catchup-days=\"2\" tvg-shift=\"1,5\"\r\n"
         "#EXTINF:-1 tvg-id=\"news.uk\" tvg-name=\"News UK\" tvg-logo=\"http://logo.example/n.png\" tvg-chno=\"101\" group-title=\"News, World\",News UK, \"HD\"\r\n"
         "http://provider.example/live/u/p/11.ts\r\n"
         "\r\n"
         "# a comment line\r\n"
-        "#EXTINF:0 tvg-id=sport.one group-title=Sport,Sport One\r\n"
+        "#EXTINF:0 tvg-id=sport.one tvg-shift=-2 group-title=Sport,Sport One\r\n"
         "#EXTVLCOPT:http-user-agent=Box/1.0\r\n"
         "#EXTVLCOPT:http-referrer=http://ref.example/\r\n"
         "http://provider.example/live/u/p/12.ts\r\n"
@@ -58,6 +58,8 @@ TEST(M3uPlaylist, AttributesTitlesGroupsNumbersAndKinds)
     EXPECT_EQ(news.kind, EntryKind::Live);
     EXPECT_EQ(news.catchup.mode, QStringLiteral("shift"));  // from the header line
     EXPECT_EQ(news.catchup.days, 2);
+    EXPECT_EQ(news.guideShift, 1.5f);  // the header's shift, written with a decimal comma
+    EXPECT_EQ(list.entry(1).guideShift, -2.0f);  // its own
     EXPECT_TRUE(news.headers.isEmpty());
 
     const Entry sport = list.entry(1);  // attributes without quotes, headers from #EXTVLCOPT

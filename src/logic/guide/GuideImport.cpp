@@ -1,0 +1,100 @@
+#include "logic/guide/GuideImport.h"
+
+#include "repository/api/HttpClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace quorvel::guide {
+
+namespace {
+
+constexpr qint64 kFileChunk = 1024 * 1024;
+
+// A source's name for messages: an address without its query (which may hold a password).
+QString sourceName(const QString& source)
+{
+    const QUrl url(source);
+    if (url.scheme().startsWith(QLatin1String("http")))
+        return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+    return source;
+}
+
+QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimits limits)
+{
+    HttpRequest request = HttpRequest::get(std::move(url), true);
+    request.limits.maxBodyBytes = limits.maxBodyBytes;
+    request.limits.silenceMs = limits.silenceMs;
+    request.limits.totalMs = limits.totalMs;
+    request.limits.lowSpeedWindowMs = limits.silenceMs;
+    request.sink = [&importer](QByteArrayView chunk) {
+        return importer.feed(chunk) ? QString() : importer.report().error;
+    };
+    const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+    if (!response.ok()) {
+        if (importer.report().error.isEmpty())
+            importer.abandon(QStringLiteral("the guide could not be fetched: ") + response.error);
+        co_return false;
+    }
+    co_return importer.endSource();
+}
+
+bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLimits& limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        importer.abandon(QStringLiteral("the guide file cannot be read: ") + path);
+        return false;
+    }
+    if (limits.maxBodyBytes > 0 && file.size() > limits.maxBodyBytes) {
+        importer.abandon(QStringLiteral("the guide file is larger than %1 MB").arg(limits.maxBodyBytes / (1024 * 1024)));
+        return false;
+    }
+    QByteArray chunk(kFileChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), kFileChunk);
+        if (n < 0) {
+            importer.abandon(QStringLiteral("the guide file cannot be read: ") + path);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!importer.feed(QByteArrayView(chunk.constData(), n)))
+            return false;
+    }
+    return importer.endSource();
+}
+
+}  // namespace
+
+QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options, GuideSourceLimits limits)
+{
+    GuideImporter importer(std::move(storePath), std::move(options));
+    if (sources.isEmpty()) {
+        importer.abandon(QStringLiteral("there is no guide address"));
+        co_return importer.report();
+    }
+    if (!importer.begin())
+        co_return importer.report();
+    for (const QString& source : std::as_const(sources)) {
+        importer.beginSource(sourceName(source));
+        const QUrl url(source.trimmed());
+        const QString scheme = url.scheme().toLower();
+        bool read = false;
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+            QUrl address = url;
+            read = co_await readAddress(importer, std::move(address), limits);
+        } else if (scheme.isEmpty() || scheme == QLatin1String("file") || (scheme.size() == 1 && QFileInfo::exists(source))) {
+            read = readFile(importer, url.isLocalFile() ? url.toLocalFile() : source.trimmed(), limits);
+        } else {
+            importer.abandon(QStringLiteral("a guide address must be http, https or a file: ") + sourceName(source));
+        }
+        if (!read)
+            co_return importer.report();
+    }
+    importer.commit();
+    co_return importer.report();
+}
+
+}  // namespace quorvel::guide

@@ -1,0 +1,24 @@
+#pragma once
+
+// Fetches XMLTV guides (http(s) addresses or files) and imports them into a guide store, as the
+// bytes arrive. Every source must be read whole, else the store keeps the guide it had.
+
+#include "logic/guide/GuideImporter.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+namespace quorvel::guide {
+
+// How far one guide download may go. A real guide of 900 channels over two weeks is about 1 GB
+// as plain XML (120 MB compressed).
+struct GuideSourceLimits {
+    qint64 maxBodyBytes = 1536LL * 1024 * 1024;
+    int silenceMs = 60000;
+    int totalMs = 60 * 60 * 1000;
+};
+
+QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options,
+                                            GuideSourceLimits limits = {});
+
+}  // namespace quorvel::guide
