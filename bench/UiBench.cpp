@@ -2,6 +2,7 @@
 
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
+#include "logic/guide/GuideService.h"
 #include "main/Translations.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/api/BaseApi.h"
@@ -79,6 +80,17 @@ bool UiShell::start(const char* benchName)
         std::fprintf(stderr, "%s: the catalogue did not load\n", benchName);
         return false;
     }
+    // The full guide is imported in the background once the catalogue is in: the measurements
+    // start when it is (the guide's screens then read it).
+    auto& guide = GuideService::instance();
+    guide.setStartDelay(0);
+    QElapsedTimer importing;
+    importing.start();
+    if (!waitFor([&] { return guide.importedAt() > 0 && !guide.importing(); }, 300000))
+        std::fprintf(stderr, "%s: the full guide was not imported (%s)\n", benchName, qPrintable(guide.error()));
+    else
+        std::fprintf(stderr, "%s: full guide of %lld programmes imported in %.1f s beside the shell\n", benchName,
+                     guide.lastReport().programmesKept, importing.nsecsElapsed() / 1e9);
     pump(2000);
     return true;
 }

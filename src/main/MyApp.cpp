@@ -1,5 +1,8 @@
 #include "main/MyApp.h"
 
+#include "logic/guide/GuideService.h"
+#include "logic/live/EpgStore.h"
+
 #include "logic/blocs/AuthBloc.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/blocs/ChannelsBloc.h"
@@ -92,6 +95,9 @@ bool MyApp::start(QQuickView& view)
     watchingCubit();
     favoritesCubit();
     downloadCubit();
+    // The full guide follows the live catalogue; the guide's screens read it once it is in.
+    GuideService::instance().attach(liveCatyBloc());
+    QObject::connect(&GuideService::instance(), &GuideService::imported, &EpgStore::instance(), &EpgStore::reload, Qt::UniqueConnection);
 
     loadFonts();
     static ImageCacheFactory imageCache;

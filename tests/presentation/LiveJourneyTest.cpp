@@ -10,6 +10,7 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/live/ChannelNumberEntry.h"
+#include "logic/guide/GuideService.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "repository/locale/LocaleApi.h"
@@ -34,7 +35,11 @@ bool routeIs(const char* route) { return Navigator::instance().currentRoute() ==
 
 class LiveJourney : public test::ShellFixture {
 protected:
-    explicit LiveJourney(const char* language = "en", bool tv = false) : ShellFixture(language, tv) {}
+    // A panel without a full guide: the guide and the programmes come from its short guide.
+    explicit LiveJourney(const char* language = "en", bool tv = false, const QStringList& panel = {QStringLiteral("--no-xmltv")})
+        : ShellFixture(language, tv, panel)
+    {
+    }
     void SetUp() override
     {
         qputenv("QUORVEL_HEADLESS_MEDIA", "1");
@@ -478,6 +483,16 @@ class LiveJourneyArabic : public LiveJourney {
 protected:
     LiveJourneyArabic() : LiveJourney("ar", false) {}
 };
+// A panel that publishes its whole guide as XMLTV.
+class LiveJourneyFullGuide : public LiveJourney {
+protected:
+    LiveJourneyFullGuide() : LiveJourney("en", false, {}) {}
+    void TearDown() override
+    {
+        GuideService::instance().setStartDelay(GuideService::kStartDelayMs);
+        LiveJourney::TearDown();
+    }
+};
 }  // namespace
 
 // A TV set with only arrows, OK, Back and digits: into a category, a channel previewed, a number
@@ -546,4 +561,34 @@ TEST_F(LiveJourneyArabic, MirroredScreens)
     Navigator::instance().push(QStringLiteral("/epg-grid"));
     ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty(); }, 15000));
     scene.shoot(QStringLiteral("live-guide-ar"));
+}
+
+// Once the live catalogue is in, the panel's full guide is imported in the background; the guide,
+// a channel's programmes and its archive then read it: a day back where the short guide gives
+// three hours, and no short guide is asked for.
+TEST_F(LiveJourneyFullGuide, TheGuideAndTheArchiveComeFromThePanelsXmltv)
+{
+    GuideService::instance().setStartDelay(0);
+    signInToDemo();
+    auto& scene = home();
+    auto& service = GuideService::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return service.importedAt() > 0 && !service.importing(); }, 30000)) << service.error().toStdString();
+    EXPECT_EQ(service.lastReport().matchedCatalogueChannels, 400) << "by guide id, and by name where the panel has none";
+    EXPECT_EQ(service.lastReport().programmesKept, 400 * 3 * 48);
+    const int shortGuideBefore = getShortEpgRequests();
+
+    openCategory(0);
+    focusTop("channelCard_3");  // channel 4 keeps three days
+    scene.key(Qt::Key_I);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* first = scene.item("programme_0");
+        return first && first->property("programme").toMap().value(QStringLiteral("archive")).toBool();
+    }, 10000));
+    const QVariantMap first = scene.item("programme_0")->property("programme").toMap();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_LE(first.value(QStringLiteral("start")).toLongLong(), now - 20 * 3600) << "a day of archive";
+    EXPECT_FALSE(first.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("Programme "))) << "not the short guide's";
+    EXPECT_TRUE(first.value(QStringLiteral("description")).toString().contains(QStringLiteral(" on "))) << first.value(QStringLiteral("description")).toString().toStdString();
+    scene.shoot(QStringLiteral("live-programme-sheet-full-guide"));
+    EXPECT_EQ(getShortEpgRequests(), shortGuideBefore) << "every channel is in the full guide";
 }

@@ -3,6 +3,8 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/controllers/OwnSignIn.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/guide/GuideService.h"
+#include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/api/IpTvApi.h"
@@ -183,4 +185,26 @@ TEST_F(PlaylistJourney, ALaterStartShowsHomeFromTheKeptListsAndAChannelPlays)
     ASSERT_NO_FATAL_FAILURE(playFirstChannel());
     EXPECT_EQ(playlistRequests(), downloads) << "the playlist came from its kept copy";
     ASSERT_TRUE(backHome()) << Navigator::instance().currentRoute().toStdString();
+}
+
+// The playlist names its guide (x-tvg-url): once the channels are read it is imported, matched
+// to them by tvg-id and tvg-name, and a channel's programmes come from it, days of them.
+TEST_F(PlaylistJourney, ThePlaylistsGuideIsImportedAndMatched)
+{
+    auto& service = GuideService::instance();
+    service.setStartDelay(0);
+    home();
+    ASSERT_TRUE(test::waitUntil([&] { return service.importedAt() > 0 && !service.importing(); }, 30000)) << service.error().toStdString();
+    EXPECT_EQ(service.lastReport().matchedCatalogueChannels, 400) << "every live entry of the playlist";
+    const auto& live = MyApp::instance().liveCatyBloc().state().channels;
+    ASSERT_FALSE(live.empty());
+    const QString first = QString::fromUtf8((*live.begin()).streamId().data(), qsizetype((*live.begin()).streamId().size()));
+    auto& store = EpgStore::instance();
+    store.requestOne(first);
+    ASSERT_TRUE(test::waitUntil([&] { return store.status(first) == EpgStore::Status::Ready; }, 10000));
+    const auto& programmes = store.programmes(first);
+    ASSERT_FALSE(programmes.empty());
+    EXPECT_LE(programmes.front().start, QDateTime::currentSecsSinceEpoch() - 20 * 3600) << "the day before";
+    EXPECT_GE(programmes.back().end, QDateTime::currentSecsSinceEpoch() + 40 * 3600) << "two days ahead";
+    service.setStartDelay(GuideService::kStartDelayMs);
 }

@@ -1,4 +1,6 @@
 #include "support/ShellFixture.h"
+
+#include "logic/guide/GuideService.h"
 #include "support/Wait.h"
 
 #include "main/MyApp.h"
@@ -31,6 +33,7 @@ void ShellFixture::SetUp()
 
 void ShellFixture::TearDown()
 {
+    GuideService::instance().stop();
     scene_.reset();
     Navigator::instance().reset();
     PlatformState::setTV(false);

@@ -14,7 +14,12 @@ namespace quorvel::test {
 // directory, the desktop or TV layout and the given language; everything is put back afterwards.
 class ShellFixture : public ::testing::Test {
 protected:
-    explicit ShellFixture(const char* language = "en", bool tv = false) : language_(language), tv_(tv) {}
+    // `panelArguments`: how the demo panel is started (say "--no-xmltv" for a panel without a
+    // full guide).
+    explicit ShellFixture(const char* language = "en", bool tv = false, const QStringList& panelArguments = {})
+        : panel_(panelArguments), language_(language), tv_(tv)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
     QuickScene& startShell(QSize size = QSize(1280, 720));

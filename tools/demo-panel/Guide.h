@@ -22,8 +22,8 @@ struct GuideChannel {
 
 struct GuideShape {
     int64_t now = 0;
-    int daysBack = 2;
-    int daysAhead = 4;
+    int daysBack = 1;
+    int daysAhead = 2;
     int channels = -1;    // -1: all of them
     int slotSeconds = 1800;  // every programme's length
     bool endless = false;  // programmes that never stop coming

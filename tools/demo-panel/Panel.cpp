@@ -291,6 +291,8 @@ Response Panel::xmltv(const Request& request, bool gzip) const
     const auto value = [&](const char* name) { return request.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded); };
     if (!authorised(value("username"), value("password")))
         return Response::text(401, "unknown user or wrong password\n");
+    if (!xmltv_)
+        return Response::text(404, "no guide here\n");
     std::vector<GuideChannel> channels;
     for (const QJsonValue& c : QJsonDocument::fromJson(catalogue_.liveStreams()).array())
         channels.push_back({c[QStringLiteral("stream_id")].toVariant().toInt(), c[QStringLiteral("epg_channel_id")].toString(),

@@ -26,6 +26,7 @@ public:
     void setSecure(bool secure) { secure_ = secure; }
     // Answers shaped like widespread third-party panels: numbers where this panel sends text.
     void setNumericAnswers(bool numeric) { numericAnswers_ = numeric; }
+    void setXmltv(bool offered) { xmltv_ = offered; }
     // The "server_url" the sign-in answer names as the base of every stream (none by default:
     // clients use the panel's own address). Tests name hostile ones.
     void setServerUrl(const QString& url) { serverUrl_ = url; }
@@ -51,6 +52,7 @@ private:
     QMap<QString, Account> accounts_;
     quint16 port_ = 0;
     bool secure_ = false;
+    bool xmltv_ = true;
     bool numericAnswers_ = false;
     QString serverUrl_;
 };

@@ -37,7 +37,8 @@ int main(int argc, char** argv)
                                QStringLiteral("127.0.0.1"));
     QCommandLineOption serverUrl(QStringLiteral("server-url"), QStringLiteral("The server_url the sign-in answer names (tests: hostile bases)."),
                                  QStringLiteral("URL"));
-    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address, serverUrl});
+    QCommandLineOption noXmltv(QStringLiteral("no-xmltv"), QStringLiteral("Offer no XMLTV guide (xmltv.php answers 404), as many panels do."));
+    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address, serverUrl, noXmltv});
     parser.process(app);
 
     demo::CatalogueSize size;
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         }
     }
     panel.setNumericAnswers(parser.isSet(numeric));
+    panel.setXmltv(!parser.isSet(noXmltv));
     panel.setServerUrl(parser.value(serverUrl));
     demo::HttpServer server([&panel](const demo::Request& request) { return panel.handle(request); });
     const bool secure = parser.isSet(tlsCert);

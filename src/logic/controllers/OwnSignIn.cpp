@@ -124,8 +124,8 @@ QCoro::Task<SignInResult> signInWithPlaylist(QString typedSource, QString typedG
     const PlaylistLoad load = co_await std::move(loading);
     if (!load.ok())
         co_return refused(failureOf(load.failure), load.detail);
-    if (guide.isEmpty() && !load.guideAddresses.isEmpty())
-        guide = load.guideAddresses.first();
+    if (guide.isEmpty())
+        guide = load.guideAddresses.join(QLatin1Char(','));  // every guide the playlist names
     OwnProvider provider{id, OwnProviderKind::Playlist, own::recordForPlaylist(placeOf(source)), source, guide};
     UserModel profile = playlistProfile(source, id);
     QCoro::Task<SignInResult> adopted = adopt(provider, profile);

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace quorvel::guide {
@@ -21,17 +23,45 @@ QString sourceName(const QString& source)
     return source;
 }
 
-QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimits limits)
+// Bytes read so far, handed to whoever follows the import.
+struct Progress {
+    std::function<void(qint64)> tell;
+    qint64 bytes = 0;
+    void add(qint64 n)
+    {
+        bytes += n;
+        if (tell)
+            tell(bytes);
+    }
+};
+
+QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimits limits, Progress& progress,
+                              std::shared_ptr<std::atomic<bool>> cancelled)
 {
     HttpRequest request = HttpRequest::get(std::move(url), true);
     request.limits.maxBodyBytes = limits.maxBodyBytes;
     request.limits.silenceMs = limits.silenceMs;
     request.limits.totalMs = limits.totalMs;
     request.limits.lowSpeedWindowMs = limits.silenceMs;
-    request.sink = [&importer](QByteArrayView chunk) {
+    request.sink = [&importer, &progress](QByteArrayView chunk) {
+        progress.add(chunk.size());
         return importer.feed(chunk) ? QString() : importer.report().error;
     };
+    // A cancel (from any thread) ends the request at once, even while no byte arrives: the
+    // request goes with its owner.
+    QPointer<QObject> owner = new QObject;
+    request.owner = owner;
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, owner, [owner, cancelled] {
+        if (cancelled && *cancelled && owner)
+            owner->deleteLater();
+    });
+    if (cancelled)
+        watch.start();
     const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+    watch.stop();
+    delete owner.data();
     if (!response.ok()) {
         if (importer.report().error.isEmpty())
             importer.abandon(QStringLiteral("the guide could not be fetched: ") + response.error);
@@ -40,7 +70,7 @@ QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimi
     co_return importer.endSource();
 }
 
-bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLimits& limits)
+bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLimits& limits, Progress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -60,6 +90,7 @@ bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLim
         }
         if (n == 0)
             break;
+        progress.add(n);
         if (!importer.feed(QByteArrayView(chunk.constData(), n)))
             return false;
     }
@@ -68,9 +99,12 @@ bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLim
 
 }  // namespace
 
-QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options, GuideSourceLimits limits)
+QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options, GuideSourceLimits limits,
+                                            std::function<void(qint64 bytes)> tell)
 {
+    const std::shared_ptr<std::atomic<bool>> cancelled = options.cancelled;
     GuideImporter importer(std::move(storePath), std::move(options));
+    Progress progress{std::move(tell)};
     if (sources.isEmpty()) {
         importer.abandon(QStringLiteral("there is no guide address"));
         co_return importer.report();
@@ -84,9 +118,10 @@ QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePa
         bool read = false;
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
             QUrl address = url;
-            read = co_await readAddress(importer, std::move(address), limits);
+            std::shared_ptr<std::atomic<bool>> cancel = cancelled;
+            read = co_await readAddress(importer, std::move(address), limits, progress, std::move(cancel));
         } else if (scheme.isEmpty() || scheme == QLatin1String("file") || (scheme.size() == 1 && QFileInfo::exists(source))) {
-            read = readFile(importer, url.isLocalFile() ? url.toLocalFile() : source.trimmed(), limits);
+            read = readFile(importer, url.isLocalFile() ? url.toLocalFile() : source.trimmed(), limits, progress);
         } else {
             importer.abandon(QStringLiteral("a guide address must be http, https or a file: ") + sourceName(source));
         }

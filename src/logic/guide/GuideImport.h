@@ -18,7 +18,8 @@ struct GuideSourceLimits {
     int totalMs = 60 * 60 * 1000;
 };
 
+// `progress` hears of the bytes read so far (of every source together) as they arrive.
 QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options,
-                                            GuideSourceLimits limits = {});
+                                            GuideSourceLimits limits = {}, std::function<void(qint64 bytes)> progress = {});
 
 }  // namespace quorvel::guide

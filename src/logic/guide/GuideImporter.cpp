@@ -43,6 +43,8 @@ bool GuideImporter::feed(QByteArrayView bytes)
 {
     if (!writer_ || !reader_)
         return false;
+    if (options_.cancelled && *options_.cancelled)
+        return fail(QStringLiteral("the import was cancelled"));
     if (!reader_->feed(bytes))
         return fail(sourceName_ + QStringLiteral(": ") + reader_->error());
     if (!writer_->error().isEmpty())

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <atomic>
 #include <memory>
 
 namespace quorvel::guide {
@@ -39,6 +40,7 @@ public:
         qint64 keepFrom = 0;                   // UTC seconds: programmes that ended before are dropped (0: all kept)
         std::vector<CatalogueChannel> catalogue;  // empty: no catalogue, every guide channel is kept
         qint64 maxInflatedBytes = 6LL * 1024 * 1024 * 1024;  // per source
+        std::shared_ptr<std::atomic<bool>> cancelled;  // set from anywhere: the import ends at the next bytes
     };
 
     GuideImporter(QString storePath, Options options);

@@ -3,8 +3,13 @@
 #include "core/ErrorZone.h"
 #include "helpers/Clock.h"
 #include "helpers/DebugLog.h"
+#include "logic/guide/GuideService.h"
 #include "repository/api/IpTvApi.h"
+#include "repository/guide/GuideStore.h"
 #include "repository/locale/LocaleApi.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace quorvel {
 
@@ -91,8 +96,43 @@ void EpgStore::pump()
     }
 }
 
+namespace {
+
+// A channel's programmes from the profile's full guide, around `now`: the past the archive may
+// reach and the days ahead. None when the guide does not describe the channel.
+std::optional<std::vector<EpgProgramme>> storedProgrammes(const QString& path, const QString& streamId, qint64 now)
+{
+    const guide::GuideStore store(path);
+    if (!store.isOpen() || !store.describes(streamId))
+        return std::nullopt;
+    std::vector<EpgProgramme> list;
+    for (const guide::StoredProgramme& p : store.programmes(streamId, now - EpgStore::kGuidePastSeconds, now + EpgStore::kGuideAheadSeconds)) {
+        QString description = p.description;
+        if (!p.subTitle.isEmpty())
+            description = description.isEmpty() ? p.subTitle : p.subTitle + QStringLiteral(" · ") + description;
+        list.push_back({p.start, p.stop, p.title, description});
+    }
+    return list;
+}
+
+}  // namespace
+
 QCoro::Task<void> EpgStore::fetch(QString streamId, quint64 generation)
 {
+    // The full guide first, read on a worker; the panel's short guide for what it does not describe.
+    const QString path = GuideService::storePath();
+    const qint64 now = Clock::instance().nowMs() / 1000;
+    QFuture<std::optional<std::vector<EpgProgramme>>> reading = QtConcurrent::run(storedProgrammes, path, streamId, now);
+    std::optional<std::vector<EpgProgramme>> stored = co_await reading;
+    if (generation != generation_)
+        co_return;
+    if (stored) {
+        cache_.insert(streamId, Entry{std::move(*stored), Clock::instance().nowMs()});
+        inFlight_.remove(streamId);
+        emit updated(streamId);
+        pump();
+        co_return;
+    }
     const EpgList list = co_await IpTvApi::instance().getEPGbyStreamId(streamId);
     if (generation != generation_)
         co_return;
@@ -105,6 +145,25 @@ QCoro::Task<void> EpgStore::fetch(QString streamId, quint64 generation)
     inFlight_.remove(streamId);
     emit updated(streamId);
     pump();
+}
+
+void EpgStore::reload()
+{
+    // What screens asked for is fetched again, now from the new guide.
+    QStringList again = cache_.keys();
+    for (const QString& id : std::as_const(inFlight_))
+        again.append(id);
+    for (const QString& id : std::as_const(queue_))
+        if (!again.contains(id))
+            again.append(id);
+    cache_.clear();
+    queue_.clear();
+    inFlight_.clear();
+    ++generation_;
+    queue_ = std::move(again);
+    pump();
+    for (const QString& id : std::as_const(queue_))
+        emit updated(id);
 }
 
 void EpgStore::resetForTests()

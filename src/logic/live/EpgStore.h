@@ -21,6 +21,9 @@ class EpgStore : public QObject {
 public:
     static constexpr int kParallel = 6;
     static constexpr qint64 kEmptyRetryMs = 10 * 60 * 1000;
+    // The window of a channel's programmes read from the full guide around now.
+    static constexpr qint64 kGuidePastSeconds = 8 * 86400;
+    static constexpr qint64 kGuideAheadSeconds = 8 * 86400;
 
     enum class Status { Unknown, Loading, Ready };
 
@@ -41,6 +44,8 @@ public:
     int peakInFlight() const { return peak_; }
     // Requests started since the last reset.
     int started() const { return started_; }
+    // A new full guide came in: what screens asked for is read again.
+    void reload();
     void resetForTests();
 
 signals:

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMetaEnum>
 #include <QNetworkReply>
+#include <QThread>
 #include <QCoro/QCoroNetworkReply>
 
 namespace quorvel {
@@ -89,17 +90,32 @@ void judge(QNetworkReply* reply, const ReplyGuard& guard, const HttpRequest& req
 
 HttpClient& HttpClient::instance()
 {
-    static HttpClient client;
-    return client;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        static HttpClient client(true);
+        return client;
+    }
+    // A worker thread with an event loop of its own (the guide's import) has a manager of its own:
+    // a manager serves the thread it lives in only.
+    thread_local HttpClient worker(false);
+    return worker;
 }
 
-HttpClient::HttpClient()
+HttpClient::HttpClient(bool mainThread)
 {
     installTlsTrust();
     // The manager goes with the application object: at process exit, after it, Qt's TLS backends
-    // are gone already and a manager torn down then complains that there is no TLS backend.
-    network_ = new QNetworkAccessManager(QCoreApplication::instance());
+    // are gone already and a manager torn down then complains that there is no TLS backend. A
+    // worker thread's goes with the thread.
+    network_ = new QNetworkAccessManager(mainThread ? QCoreApplication::instance() : nullptr);
+    owned_ = !mainThread;
     network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+HttpClient::~HttpClient()
+{
+    if (owned_)
+        delete network_;
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QUrl url, bool noCache)

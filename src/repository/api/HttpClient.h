@@ -66,7 +66,10 @@ struct HttpResponse {
 // memory.
 class HttpClient {
 public:
+    // The client of the calling thread: the interface thread's, or one a worker thread with an
+    // event loop has for itself.
     static HttpClient& instance();
+    ~HttpClient();
 
     QCoro::Task<HttpResponse> send(HttpRequest request);
     QCoro::Task<HttpResponse> get(QUrl url, bool noCache = false);
@@ -74,8 +77,9 @@ public:
     static void keep(const QUrl& url, const QByteArray& body);
 
 private:
-    HttpClient();
+    explicit HttpClient(bool mainThread);
     QNetworkAccessManager* network_;
+    bool owned_ = false;
 };
 
 }  // namespace quorvel

@@ -419,6 +419,20 @@ std::optional<QString> playlistAddress(const UserModel& user, const QString& str
 }
 }  // namespace
 
+QStringList guideAddresses(const UserModel& user)
+{
+    if (isPlaylistProfile(user)) {
+        const auto provider = own::find(QString::fromStdString(*user.serverId));
+        return provider ? provider->guideAddress.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    }
+    const QString base = streamBase(user, true);
+    if (base.isEmpty())
+        return {};
+    const auto encoded = [](const std::string& text) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(text))); };
+    return {base + QStringLiteral("/xmltv.php?username=") + encoded(std::string(user.userInfo->username())) + QStringLiteral("&password=") +
+            encoded(std::string(user.userInfo->password()))};
+}
+
 bool streamAddressesKnown(const UserModel& user)
 {
     return !isPlaylistProfile(user) || PlaylistCatalogue::instance().streamsKnown(QString::fromStdString(*user.serverId));

@@ -6,6 +6,7 @@
 #include "repository/models/UserModel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QCoro/QCoroTask>
 
@@ -63,6 +64,8 @@ QString episodeUrl(const UserModel& user, const QString& episodeId, const QStrin
 // A playlist profile's stream addresses come from its playlist, which a start reads behind the
 // lists it shows from the cache: false until it is read (always true for a panel's profile).
 bool streamAddressesKnown(const UserModel& user);
+// Where the profile's full guide (XMLTV) is: a panel's xmltv.php, a playlist's guide addresses.
+QStringList guideAddresses(const UserModel& user);
 // Waits until the current profile's stream addresses are known.
 QCoro::Task<void> streamAddressesReady();
 // A past programme of a live channel's archive: `start` is "YYYY-MM-DD:HH-MM" in the panel's zone.
