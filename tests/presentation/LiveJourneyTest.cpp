@@ -118,6 +118,16 @@ protected:
         QQuickItem* stack = scene_->item("screenStack");
         return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
     }
+    // Channel 4 (it keeps three days) in the channel browser: its programme sheet, once its first
+    // entry is one of the archive; that entry (empty when it never came).
+    QVariantMap archiveSheetOfChannel4()
+    {
+        focusTop("channelCard_3");
+        scene_->key(Qt::Key_I);
+        const auto first = [&] { return scene_->item("programme_0") ? scene_->item("programme_0")->property("programme").toMap() : QVariantMap(); };
+        test::waitUntil([&] { return first().value(QStringLiteral("archive")).toBool(); }, 10000);
+        return first();
+    }
     bool previewPlays() { return preview() && preview()->property("state").toString() == QLatin1String("playing"); }
     int getShortEpgRequests() const
     {
@@ -328,14 +338,8 @@ TEST_F(LiveJourney, ProgrammeSheetPlaysPastProgrammesFromTheArchive)
         << "no archive: the first programme listed is the one on now";
     scene.key(Qt::Key_Escape);
 
-    focusTop("channelCard_3");  // channel 4 keeps three days
-    scene.key(Qt::Key_I);
-    ASSERT_TRUE(test::waitUntil([&] {
-        QQuickItem* first = scene.item("programme_0");
-        return first && first->property("programme").toMap().value(QStringLiteral("archive")).toBool();
-    }, 10000));
-    const QVariantMap past = scene.item("programme_0")->property("programme").toMap();
-    EXPECT_TRUE(past.value(QStringLiteral("archive")).toBool());
+    const QVariantMap past = archiveSheetOfChannel4();
+    ASSERT_TRUE(past.value(QStringLiteral("archive")).toBool());
     EXPECT_FALSE(past.value(QStringLiteral("now")).toBool());
     scene.shoot(QStringLiteral("live-programme-sheet-archive"));
     QMetaObject::invokeMethod(scene.item("programme_0"), "forceActiveFocus");
@@ -578,13 +582,8 @@ TEST_F(LiveJourneyFullGuide, TheGuideAndTheArchiveComeFromThePanelsXmltv)
     const int shortGuideBefore = getShortEpgRequests();
 
     openCategory(0);
-    focusTop("channelCard_3");  // channel 4 keeps three days
-    scene.key(Qt::Key_I);
-    ASSERT_TRUE(test::waitUntil([&] {
-        QQuickItem* first = scene.item("programme_0");
-        return first && first->property("programme").toMap().value(QStringLiteral("archive")).toBool();
-    }, 10000));
-    const QVariantMap first = scene.item("programme_0")->property("programme").toMap();
+    const QVariantMap first = archiveSheetOfChannel4();
+    ASSERT_TRUE(first.value(QStringLiteral("archive")).toBool());
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     EXPECT_LE(first.value(QStringLiteral("start")).toLongLong(), now - 20 * 3600) << "a day of archive";
     EXPECT_FALSE(first.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("Programme "))) << "not the short guide's";

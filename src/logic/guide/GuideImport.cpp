@@ -49,19 +49,23 @@ QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimi
     };
     // A cancel (from any thread) ends the request at once, even while no byte arrives: the
     // request goes with its owner.
-    QPointer<QObject> owner = new QObject;
+    QPointer<QObject> owner = cancelled ? new QObject : nullptr;
     request.owner = owner;
     QTimer watch;
     watch.setInterval(100);
-    QObject::connect(&watch, &QTimer::timeout, owner, [owner, cancelled] {
-        if (cancelled && *cancelled && owner)
-            owner->deleteLater();
-    });
-    if (cancelled)
+    if (owner) {
+        QObject::connect(&watch, &QTimer::timeout, owner, [owner, cancelled] {
+            if (*cancelled && owner)
+                owner->deleteLater();
+        });
         watch.start();
+    }
     const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
     watch.stop();
-    delete owner.data();
+    // After the finished request's own objects, which are already on their way out: the owner's
+    // end then cancels nothing.
+    if (owner)
+        owner->deleteLater();
     if (!response.ok()) {
         if (importer.report().error.isEmpty())
             importer.abandon(QStringLiteral("the guide could not be fetched: ") + response.error);

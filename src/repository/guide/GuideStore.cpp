@@ -152,7 +152,6 @@ qint64 GuideWriter::addChannel(const QString& id, const QString& name, const QSt
         bindText(find.handle, 1, id);
         return sqlite3_step(find.handle) == SQLITE_ROW ? sqlite3_column_int64(find.handle, 0) : -1;
     }
-    ++channels_;
     return sqlite3_last_insert_rowid(db_);
 }
 

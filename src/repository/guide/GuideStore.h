@@ -61,7 +61,6 @@ private:
     sqlite3_stmt* insertProgramme_ = nullptr;
     sqlite3_stmt* insertInfo_ = nullptr;
     QString storePath_, path_, error_;
-    qint64 channels_ = 0;
     int inBatch_ = 0;
 };
 

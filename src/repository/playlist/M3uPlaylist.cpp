@@ -353,7 +353,7 @@ void Reader::readEntry(QByteArrayView line, int lineNumber)
     entry.guideId = span(attributes.tvgId);
     entry.guideName = span(attributes.tvgName);
     entry.guideShift = headerShift_;
-    if (const auto shift = guide::parseShiftHours(attributes.tvgShift); shift && !attributes.tvgShift.isEmpty())
+    if (const auto shift = guide::parseShiftHours(attributes.tvgShift))
         entry.guideShift = float(double(*shift) / 3600.0);
     entry.catchupMode = attributes.catchup.isEmpty() && attributes.catchupType.isEmpty()
                             ? headerMode_

@@ -13,6 +13,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -359,6 +361,25 @@ TEST_F(GuideImport, BadGuidesEndWithAReasonAndKeepTheGuideBefore)
     EXPECT_EQ(one[1].title, QStringLiteral("No stop"));
     EXPECT_EQ(one[1].stop, one[2].start);
     EXPECT_EQ(store.guideChannelProgrammes(QStringLiteral("nobody")).size(), 1u);  // no catalogue: kept under its id
+}
+
+// A cancel ends an import soon, whether bytes flow (an endless guide) or none come (a stalled
+// server), and keeps the guide before.
+TEST_F(GuideImport, ACancelEndsTheImportAtOnce)
+{
+    for (const QString& source : {panelGuide(QStringLiteral("/xmltv.php"), QStringLiteral("&endless=1")),
+                                  panel_.base() + QStringLiteral("/fault/stall=30/xmltv.php?username=demo&password=demo")}) {
+        GuideImporter::Options options;
+        options.cancelled = std::make_shared<std::atomic<bool>>(false);
+        QTimer::singleShot(500, [flag = options.cancelled] { *flag = true; });
+        QElapsedTimer clock;
+        clock.start();
+        const GuideImportReport report = import({source}, std::move(options));
+        EXPECT_FALSE(report.ok);
+        EXPECT_TRUE(report.error.contains(QLatin1String("cancelled"))) << report.error.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000) << "well before any time-out";
+        EXPECT_FALSE(QFile::exists(store_)) << "nothing was there before, nothing is now";
+    }
 }
 
 // The command line imports the demo panel's guide against its playlist, as the program does, and
