@@ -167,6 +167,32 @@ TEST(EpgTimeline, CellsAreClippedToTheDay)
     EXPECT_EQ(cells[1].toMap().value(QStringLiteral("x")).toInt() + cells[1].toMap().value(QStringLiteral("width")).toInt(), 4320);
 }
 
+TEST(EpgTimeline, ClockTimesFollowTheLocalZoneAcrossItsChanges)
+{
+    // The local clock as the C library tells it, against the guide's own, every 7 minutes over two
+    // days around each change of the zone (summer time, half-hour and quarter-hour zones).
+    const QByteArray savedZone = qgetenv("TZ");
+    struct Case {
+        const char* zone;
+        const char* around;  // a change of the zone's offset (UTC)
+    };
+    const Case cases[] = {{"Europe/Berlin", "2024-03-31T01:00:00Z"}, {"Europe/Berlin", "2024-10-27T01:00:00Z"},
+                          {"America/New_York", "2024-11-03T06:00:00Z"}, {"Australia/Lord_Howe", "2024-04-06T15:00:00Z"},
+                          {"Asia/Kathmandu", "2024-06-01T00:00:00Z"}, {"UTC", "2024-06-01T00:00:00Z"}};
+    for (const Case& c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const qint64 around = utc(c.around);
+        for (qint64 t = around - 86400; t <= around + 86400; t += 7 * 60)
+            ASSERT_EQ(clockTime(t), QDateTime::fromSecsSinceEpoch(t).toString(QStringLiteral("HH:mm"))) << c.zone << " at " << t;
+    }
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}
+
 TEST(Archive, PastProgrammesWithinTheWindowHaveTheirPanelAddress)
 {
     const qint64 now = utc("2024-05-10T12:00:00Z");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace quorvel {
 
@@ -79,7 +80,50 @@ NowNext nowNext(const std::vector<EpgProgramme>& programmes, qint64 now)
     return result;
 }
 
-QString clockTime(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("HH:mm")); }
+namespace {
+
+// The local zone's offset over the stretch of time between two of its transitions. Asking the
+// C library's local time for each of the thousands of times a guide shows has it look at the
+// zone's file again every time.
+struct OffsetStretch {
+    qint64 from = 1, to = 0;  // [from, to) in UTC seconds; empty at first
+    int offset = 0;
+    QByteArray zoneVariable;  // TZ when the stretch was found: another zone asks again
+};
+
+int localOffset(qint64 seconds)
+{
+    thread_local OffsetStretch stretch;
+    const QByteArray zoneVariable = qgetenv("TZ");
+    if (seconds >= stretch.from && seconds < stretch.to && zoneVariable == stretch.zoneVariable)
+        return stretch.offset;
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds);
+    stretch.offset = at.offsetFromUtc();
+    stretch.zoneVariable = zoneVariable;
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone::OffsetData before = zone.previousTransition(at.addSecs(1));
+    const QTimeZone::OffsetData after = zone.nextTransition(at);
+    // The stretch is trusted only when the zone database agrees with the local time on it.
+    if (!zone.isValid() || zone.offsetFromUtc(at) != stretch.offset) {
+        stretch.from = seconds;
+        stretch.to = seconds + 1;
+        return stretch.offset;
+    }
+    stretch.from = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    stretch.to = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    return stretch.offset;
+}
+
+}  // namespace
+
+QString clockTime(qint64 seconds)
+{
+    const qint64 local = seconds + localOffset(seconds);
+    const int minuteOfDay = int(((local % 86400) + 86400) % 86400) / 60;
+    const int hour = minuteOfDay / 60, minute = minuteOfDay % 60;
+    const QChar text[] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), QChar(u':'), QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    return QString(text, 5);
+}
 
 std::optional<int> archiveDays(const ChannelLive& channel)
 {

@@ -34,8 +34,12 @@ QVariant EpgRowModel::data(const QModelIndex& index, int role) const
             return QStringLiteral("loading");
         return EpgStore::instance().programmes(id).empty() ? QStringLiteral("none") : QStringLiteral("ready");
     }
-    case CellsRole:
-        return live::timelineCells(EpgStore::instance().programmes(id), windowStart_, now_, archiveDays_[size_t(index.row())]);
+    case CellsRole: {
+        std::optional<QVariantList>& cells = cells_[size_t(index.row())];
+        if (!cells)
+            cells = live::timelineCells(EpgStore::instance().programmes(id), windowStart_, now_, archiveDays_[size_t(index.row())]);
+        return *cells;
+    }
     default: return {};
     }
 }
@@ -52,6 +56,7 @@ void EpgRowModel::reset(std::vector<ChannelLive> channels)
     archiveDays_.clear();
     for (const auto& channel : channels_)
         archiveDays_.push_back(archiveDays(channel).value_or(0));
+    cells_.assign(channels_.size(), std::nullopt);
     endResetModel();
 }
 
@@ -60,6 +65,8 @@ void EpgRowModel::setTime(qint64 windowStart, qint64 now)
     const bool moved = windowStart != windowStart_;
     windowStart_ = windowStart;
     now_ = now;
+    // What is on now and what the archive keeps follow the clock in rows made from now on.
+    cells_.assign(channels_.size(), std::nullopt);
     if (moved)
         changedAll();
 }
@@ -69,13 +76,16 @@ void EpgRowModel::changedStream(const QString& streamId)
     const QByteArray id = streamId.toUtf8();
     const std::string_view wanted(id.constData(), size_t(id.size()));
     for (size_t row = 0; row < channels_.size(); ++row) {
-        if (channels_[row].streamId() == wanted)
-            emit dataChanged(index(int(row)), index(int(row)), {StateRole, CellsRole});
+        if (channels_[row].streamId() != wanted)
+            continue;
+        cells_[row].reset();
+        emit dataChanged(index(int(row)), index(int(row)), {StateRole, CellsRole});
     }
 }
 
 void EpgRowModel::changedAll()
 {
+    cells_.assign(channels_.size(), std::nullopt);
     if (!channels_.empty())
         emit dataChanged(index(0), index(int(channels_.size()) - 1), {StateRole, CellsRole});
 }

@@ -34,6 +34,8 @@ public:
 private:
     std::vector<ChannelLive> channels_;
     std::vector<int> archiveDays_;
+    // The rows' cells as last made: the view asks for them again and again while it scrolls.
+    mutable std::vector<std::optional<QVariantList>> cells_;
     qint64 windowStart_ = 0, now_ = 0;
 };
 

@@ -42,11 +42,17 @@ QVariantList timelineCells(const std::vector<EpgProgramme>& programmes, qint64 w
         const qint64 shownEnd = std::min(p.end, windowEnd);
         if (shownEnd <= shownStart)
             continue;
-        QVariantMap cell = programmeCard(p, int(i), now, archiveDays);
+        // What a cell shows; the details sheet asks for the rest of the programme.
         const int x = timelineX(shownStart, windowStart);
-        cell.insert(QStringLiteral("x"), x);
-        cell.insert(QStringLiteral("width"), std::max(1, timelineX(shownEnd, windowStart) - x));
-        cell.insert(QStringLiteral("time"), clockTime(shownStart) + QStringLiteral(" - ") + clockTime(shownEnd));
+        const QVariantMap cell{{QStringLiteral("index"), int(i)},
+                               {QStringLiteral("title"), p.title.isEmpty() ? QStringLiteral("—") : p.title},
+                               {QStringLiteral("time"), clockTime(shownStart) + QStringLiteral(" - ") + clockTime(shownEnd)},
+                               {QStringLiteral("start"), p.start},
+                               {QStringLiteral("end"), p.end},
+                               {QStringLiteral("now"), p.start < now && now < p.end},
+                               {QStringLiteral("archive"), inArchive(p, archiveDays, now)},
+                               {QStringLiteral("x"), x},
+                               {QStringLiteral("width"), std::max(1, timelineX(shownEnd, windowStart) - x)}};
         cells.append(cell);
     }
     return cells;

@@ -20,8 +20,8 @@ int timelineX(qint64 seconds, qint64 windowStart);
 // One programme for a card or a details sheet: { index, title ("—" when empty), description,
 // time "HH:mm - HH:mm", start, end, now (on at `now`), archive (playable from the archive) }.
 QVariantMap programmeCard(const EpgProgramme& programme, int index, qint64 now, int archiveDays);
-// The programmes of a channel placed on the day's timeline: the cards above plus { x, width },
-// clipped to the day; those outside it are left out.
+// The programmes of a channel placed on the day's timeline: { index, title, time, start, end, now,
+// archive, x, width }, clipped to the day; those outside it are left out.
 QVariantList timelineCells(const std::vector<EpgProgramme>& programmes, qint64 windowStart, qint64 now, int archiveDays);
 
 // The archive days of a live channel by stream id (0 when it keeps none or is not in the list).

@@ -20,27 +20,30 @@ Pressable {
         border.width: cell.activeFocus ? 2 : 1
         border.color: cell.activeFocus ? Shell.theme.primary : "#2c3240"
         clip: true
-        Column {
-            anchors.fill: parent
-            anchors.margins: 6 * Shell.unit
-            spacing: 2
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                text: cell.programme.title || "—"
-                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
-                elide: Text.ElideRight; maximumLineCount: 1
-                horizontalAlignment: Text.AlignLeft
-            }
-            Row {
-                spacing: 4
-                Icon { visible: cell.programme.archive === true; name: "history"; size: 14; color: "#9aa3b5" }
-                Text {
-                    textFormat: Text.PlainText
-                    text: cell.programme.time || ""
-                    color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale
-                }
-            }
+        // Positioned by anchors, not layouts: a guide shows hundreds of these.
+        Text {
+            id: title
+            textFormat: Text.PlainText
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 6 * Shell.unit }
+            text: cell.programme.title || "—"
+            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
+            elide: Text.ElideRight; maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
+        }
+        Icon {
+            id: replay
+            anchors { left: title.left; top: title.bottom; topMargin: 2 }
+            visible: cell.programme.archive === true
+            name: visible ? "history" : ""
+            size: 14
+            width: visible ? implicitWidth : 0
+            color: "#9aa3b5"
+        }
+        Text {
+            textFormat: Text.PlainText
+            anchors { left: replay.right; leftMargin: replay.visible ? 4 : 0; verticalCenter: replay.verticalCenter }
+            text: cell.programme.time || ""
+            color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 11 * Shell.scale
         }
     }
 }

@@ -189,22 +189,27 @@ AppScreen {
                             text: Shell.tr("no_epg_available", Shell.language)
                             color: "#7d8597"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.italic: true
                         }
+                        // A row holds a day of programmes; only those in view are made, so a
+                        // row with many short ones costs no more than one with a few long ones.
                         Repeater {
                             model: row.epgState === "ready" ? row.cells : []
-                            delegate: EpgCell {
+                            delegate: Loader {
+                                id: slot
                                 required property var modelData
-                                objectName: "epgCell_" + row.index + "_" + modelData.index
-                                programme: modelData
-                                now: screen.guide.now
                                 x: modelData.x * screen.timelineScale - screen.offset
                                 y: 4 * Shell.unit
                                 width: modelData.width * screen.timelineScale
                                 height: screen.rowHeight - 8 * Shell.unit
-                                visible: x + width > 0 && x < strip.width
-                                onActivated: screen.openDetails(row.index, modelData.index)
-                                onActiveFocusChanged: if (activeFocus) {
-                                    screen.reveal(modelData.x * screen.timelineScale, width)
-                                    FocusNav.scrollIntoView(this, 0)
+                                active: x + width > 0 && x < strip.width
+                                sourceComponent: EpgCell {
+                                    objectName: "epgCell_" + row.index + "_" + slot.modelData.index
+                                    programme: slot.modelData
+                                    now: screen.guide.now
+                                    onActivated: screen.openDetails(row.index, slot.modelData.index)
+                                    onActiveFocusChanged: if (activeFocus) {
+                                        screen.reveal(slot.modelData.x * screen.timelineScale, width)
+                                        FocusNav.scrollIntoView(this, 0)
+                                    }
                                 }
                             }
                         }
