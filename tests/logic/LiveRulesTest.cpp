@@ -38,6 +38,19 @@ qint64 utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(
 
 }  // namespace
 
+namespace {
+
+EpgProgramme programme(qint64 start, qint64 end, QString title)
+{
+    EpgProgramme p;
+    p.start = start;
+    p.end = end;
+    p.title = std::move(title);
+    return p;
+}
+
+}  // namespace
+
 TEST(ChannelNumbers, DigitsCommitAfterTheDelayOrAtOnce)
 {
     ManualTimers timers;
@@ -153,10 +166,10 @@ TEST(EpgTimeline, CellsAreClippedToTheDay)
     const qint64 midnight = live::windowStart(QDateTime(QDate(2024, 5, 1), QTime(12, 0)).toSecsSinceEpoch());
     EXPECT_EQ(QDateTime::fromSecsSinceEpoch(midnight).time(), QTime(0, 0));
     std::vector<EpgProgramme> programmes = {
-        {midnight - 3600, midnight + 3600, QStringLiteral("Overnight"), {}},              // 23:00 yesterday to 01:00
-        {midnight + 3600, midnight + 3600, QStringLiteral("Empty"), {}},                  // ends as it starts
-        {midnight + 23 * 3600, midnight + 25 * 3600, QStringLiteral("Late"), {}},         // past the day's end
-        {midnight + 2 * 86400, midnight + 2 * 86400 + 60, QStringLiteral("Later"), {}},  // another day
+        programme(midnight - 3600, midnight + 3600, QStringLiteral("Overnight")),              // 23:00 yesterday to 01:00
+        programme(midnight + 3600, midnight + 3600, QStringLiteral("Empty")),                  // ends as it starts
+        programme(midnight + 23 * 3600, midnight + 25 * 3600, QStringLiteral("Late")),         // past the day's end
+        programme(midnight + 2 * 86400, midnight + 2 * 86400 + 60, QStringLiteral("Later")),  // another day
     };
     const QVariantList cells = live::timelineCells(programmes, midnight, midnight + 90 * 60, 0);
     ASSERT_EQ(cells.size(), 2);
@@ -196,9 +209,9 @@ TEST(EpgTimeline, ClockTimesFollowTheLocalZoneAcrossItsChanges)
 TEST(Archive, PastProgrammesWithinTheWindowHaveTheirPanelAddress)
 {
     const qint64 now = utc("2024-05-10T12:00:00Z");
-    const EpgProgramme past{utc("2024-05-10T09:30:00Z"), utc("2024-05-10T10:15:00Z"), QStringLiteral("News"), {}};
-    const EpgProgramme old{utc("2024-05-06T09:30:00Z"), utc("2024-05-06T10:00:00Z"), QStringLiteral("Old"), {}};
-    const EpgProgramme future{utc("2024-05-10T13:00:00Z"), utc("2024-05-10T14:00:00Z"), QStringLiteral("Later"), {}};
+    const EpgProgramme past = programme(utc("2024-05-10T09:30:00Z"), utc("2024-05-10T10:15:00Z"), QStringLiteral("News"));
+    const EpgProgramme old = programme(utc("2024-05-06T09:30:00Z"), utc("2024-05-06T10:00:00Z"), QStringLiteral("Old"));
+    const EpgProgramme future = programme(utc("2024-05-10T13:00:00Z"), utc("2024-05-10T14:00:00Z"), QStringLiteral("Later"));
     EXPECT_TRUE(inArchive(past, 3, now));
     EXPECT_FALSE(inArchive(old, 3, now)) << "older than the archive keeps";
     EXPECT_FALSE(inArchive(future, 3, now));

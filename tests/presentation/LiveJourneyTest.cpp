@@ -590,4 +590,56 @@ TEST_F(LiveJourneyFullGuide, TheGuideAndTheArchiveComeFromThePanelsXmltv)
     EXPECT_TRUE(first.value(QStringLiteral("description")).toString().contains(QStringLiteral(" on "))) << first.value(QStringLiteral("description")).toString().toStdString();
     scene.shoot(QStringLiteral("live-programme-sheet-full-guide"));
     EXPECT_EQ(getShortEpgRequests(), shortGuideBefore) << "every channel is in the full guide";
+    scene.key(Qt::Key_Escape);
+
+    // In the guide, a programme's details carry what the XMLTV tells of it: episode title,
+    // category, season and episode, its picture.
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    auto* guide = top("epgGridScreen")->property("guide").value<QObject*>();
+    // A cell on screen in the first rows whose programme passes `wanted`: its name, and the programme.
+    const auto cellWhere = [&](const std::function<bool(const QVariantMap&)>& wanted) -> std::pair<QByteArray, QVariantMap> {
+        for (int row = 0; row < 6; ++row) {
+            for (int i = 0; i < 600; ++i) {
+                const QByteArray name = "epgCell_" + QByteArray::number(row) + "_" + QByteArray::number(i);
+                if (!scene.shown(name.constData()))
+                    continue;
+                QVariantMap programme;
+                QMetaObject::invokeMethod(guide, "programme", Q_RETURN_ARG(QVariantMap, programme), Q_ARG(int, row), Q_ARG(int, i));
+                if (wanted(programme))
+                    return {name, programme};
+            }
+        }
+        return {};
+    };
+    std::pair<QByteArray, QVariantMap> episode;
+    ASSERT_TRUE(test::waitUntil([&] {
+        episode = cellWhere([](const QVariantMap& p) { return p.value(QStringLiteral("season")).toInt() > 0 && !p.value(QStringLiteral("subTitle")).toString().isEmpty(); });
+        return !episode.first.isEmpty();
+    }, 15000)) << "a programme with its season and episode title on screen";
+    EXPECT_GT(episode.second.value(QStringLiteral("episode")).toInt(), 0);
+    EXPECT_TRUE(episode.second.value(QStringLiteral("subTitle")).toString().startsWith(QStringLiteral("Part "))) << "not folded into the description";
+    EXPECT_FALSE(episode.second.value(QStringLiteral("description")).toString().startsWith(QStringLiteral("Part ")));
+    focusTop(episode.first.constData());
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("watchChannelButton"); }));
+    for (const char* shown : {"programmeSubTitle", "programme_category", "programme_season", "programme_episode"})
+        EXPECT_TRUE(scene.shown(shown)) << shown;
+    EXPECT_FALSE(scene.shown("programmeIcon")) << "this programme has no picture";
+    scene.shoot(QStringLiteral("live-guide-details-full-guide"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("watchChannelButton"); }));
+
+    std::pair<QByteArray, QVariantMap> pictured;
+    ASSERT_TRUE(test::waitUntil([&] {
+        pictured = cellWhere([](const QVariantMap& p) { return !p.value(QStringLiteral("icon")).toString().isEmpty(); });
+        return !pictured.first.isEmpty();
+    }, 15000));
+    EXPECT_EQ(pictured.second.value(QStringLiteral("icon")).toString(), panel_.base() + QStringLiteral("/media/backdrop.jpg")) << "on the panel";
+    focusTop(pictured.first.constData());
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("watchChannelButton"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.shown("programmeIcon") && scene.item("programmeIcon")->property("status").toInt() == 1; }, 10000))
+        << "the picture loads";
+    scene.shoot(QStringLiteral("live-guide-details-picture"));
 }

@@ -50,6 +50,8 @@ QByteArray programmeElement(const GuideChannel& c, int64_t start, int64_t slotLe
         out += "    <episode-num system=\"xmltv_ns\">" + QByteArray::number(slot % 6) + "." + QByteArray::number(episode) + ".</episode-num>\n";
     else if (c.id % 4 == 2)
         out += "    <episode-num system=\"onscreen\">S" + QByteArray::number(slot % 6 + 1) + "E" + QByteArray::number(episode + 1) + "</episode-num>\n";
+    if (slot % 4 == 1)  // a picture on the panel itself, as some guides give
+        out += "    <icon src=\"/media/backdrop.jpg\"/>\n";
     out += "  </programme>\n";
     return out;
 }

@@ -56,7 +56,11 @@ std::vector<EpgProgramme> programmesOf(const EpgList& list, const QTimeZone& zon
             value = value.trimmed();
             return value == QLatin1String("null") ? QString() : value;
         };
-        programmes.push_back({*start, *end, text(entry.decodedTitle()), text(entry.decodedDescription())});
+        EpgProgramme& programme = programmes.emplace_back();
+        programme.start = *start;
+        programme.end = *end;
+        programme.title = text(entry.decodedTitle());
+        programme.description = text(entry.decodedDescription());
     }
     std::stable_sort(programmes.begin(), programmes.end(), [](const EpgProgramme& a, const EpgProgramme& b) { return a.start < b.start; });
     // Overlaps: the earlier programme ends where the next begins (one that would vanish goes).

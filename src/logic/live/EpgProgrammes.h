@@ -20,6 +20,11 @@ struct EpgProgramme {
     qint64 end = 0;
     QString title;        // decoded; may be empty
     QString description;  // decoded; may be empty
+    // What a full guide may add (the short EPG has none of it).
+    QString subTitle;  // the episode's own title
+    QString category;
+    QString icon;  // a picture's address
+    int season = 0, episode = 0;  // from 1; 0: not known
 };
 
 // The zone the panel's date-time texts are in: the panel's "timezone" when it names a known zone,

@@ -107,10 +107,7 @@ std::optional<std::vector<EpgProgramme>> storedProgrammes(const QString& path, c
         return std::nullopt;
     std::vector<EpgProgramme> list;
     for (const guide::StoredProgramme& p : store.programmes(streamId, now - EpgStore::kGuidePastSeconds, now + EpgStore::kGuideAheadSeconds)) {
-        QString description = p.description;
-        if (!p.subTitle.isEmpty())
-            description = description.isEmpty() ? p.subTitle : p.subTitle + QStringLiteral(" · ") + description;
-        list.push_back({p.start, p.stop, p.title, description});
+        list.push_back({p.start, p.stop, p.title, p.description, p.subTitle, p.category, p.icon, p.season, p.episode});
     }
     return list;
 }

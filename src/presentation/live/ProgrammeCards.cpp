@@ -5,6 +5,7 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
 #include "presentation/player/PlayerController.h"
+#include "presentation/shell/PictureAddress.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/models/json/JsonText.h"
 
@@ -25,6 +26,15 @@ QVariantMap programmeCard(const EpgProgramme& programme, int index, qint64 now, 
     return {{QStringLiteral("index"), index},
             {QStringLiteral("title"), programme.title.isEmpty() ? QStringLiteral("—") : programme.title},
             {QStringLiteral("description"), programme.description},
+            {QStringLiteral("subTitle"), programme.subTitle},
+            // For a card: the episode's own title, then the description.
+            {QStringLiteral("summary"), programme.subTitle.isEmpty() || programme.description.isEmpty()
+                                            ? programme.subTitle + programme.description
+                                            : programme.subTitle + QStringLiteral(" · ") + programme.description},
+            {QStringLiteral("category"), programme.category},
+            {QStringLiteral("season"), programme.season},
+            {QStringLiteral("episode"), programme.episode},
+            {QStringLiteral("icon"), programme.icon.isEmpty() ? QString() : pictureAddress(programme.icon)},
             {QStringLiteral("time"), clockTime(programme.start) + QStringLiteral(" - ") + clockTime(programme.end)},
             {QStringLiteral("start"), programme.start},
             {QStringLiteral("end"), programme.end},

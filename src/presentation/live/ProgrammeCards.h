@@ -18,6 +18,8 @@ qint64 windowStart(qint64 now);
 int timelineX(qint64 seconds, qint64 windowStart);
 
 // One programme for a card or a details sheet: { index, title ("—" when empty), description,
+// subTitle, summary (sub-title · description, for a card), category, season, episode (0: unknown),
+// icon (a picture address, or empty),
 // time "HH:mm - HH:mm", start, end, now (on at `now`), archive (playable from the archive) }.
 QVariantMap programmeCard(const EpgProgramme& programme, int index, qint64 now, int archiveDays);
 // The programmes of a channel placed on the day's timeline: { index, title, time, start, end, now,

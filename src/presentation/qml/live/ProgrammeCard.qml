@@ -74,7 +74,7 @@ Pressable {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: card.programme.description || ""
+                text: card.programme.summary || ""
                 color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale
                 wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft

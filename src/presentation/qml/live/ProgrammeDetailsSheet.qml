@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// One programme of the guide: "now" when it is on, its times, title, channel and description,
-// a button that opens the channel, and one that plays it from the archive when the archive
-// keeps it.
+// One programme of the guide: "now" when it is on, its times, title, channel, and what the guide
+// tells of it (episode title, category, season and episode, picture, description), a button
+// that opens the channel, and one that plays it from the archive when the archive keeps it.
 BottomSheet {
     id: sheet
     property var programme: ({})
@@ -35,21 +35,79 @@ BottomSheet {
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             }
         }
-        Text {
-            textFormat: Text.PlainText
-            objectName: "programmeTitle"
+        RowLayout {
             Layout.fillWidth: true
-            text: sheet.programme.title || "—"
-            color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignLeft
-        }
-        Text {
-            textFormat: Text.PlainText
-            Layout.fillWidth: true
-            text: sheet.programme.channel || ""
-            color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
-            horizontalAlignment: Text.AlignLeft
+            spacing: 12 * Shell.unit
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 4 * Shell.unit
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "programmeTitle"
+                    Layout.fillWidth: true
+                    text: sheet.programme.title || "—"
+                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 20 * Shell.scale; font.bold: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "programmeSubTitle"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: sheet.programme.subTitle || ""
+                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    Layout.fillWidth: true
+                    text: sheet.programme.channel || ""
+                    color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
+                    horizontalAlignment: Text.AlignLeft
+                }
+                // Category, season and episode, as far as the guide tells them.
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6 * Shell.unit
+                    Repeater {
+                        model: [
+                            { key: "category", text: sheet.programme.category || "" },
+                            { key: "season", text: sheet.programme.season > 0 ? Shell.tr("season", Shell.language) + " " + sheet.programme.season : "" },
+                            { key: "episode", text: sheet.programme.episode > 0 ? Shell.tr("episode", Shell.language) + " " + sheet.programme.episode : "" }
+                        ]
+                        delegate: Rectangle {
+                            required property var modelData
+                            objectName: "programme_" + modelData.key
+                            visible: modelData.text !== ""
+                            radius: 4 * Shell.unit
+                            color: "#262c38"
+                            implicitWidth: chip.implicitWidth + 12 * Shell.unit
+                            implicitHeight: chip.implicitHeight + 6 * Shell.unit
+                            Text {
+                                id: chip
+                                textFormat: Text.PlainText
+                                anchors.centerIn: parent
+                                text: parent.modelData.text
+                                color: "#d0d4dc"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
+                            }
+                        }
+                    }
+                }
+            }
+            CustomCachedNetworkImage {
+                objectName: "programmeIcon"
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 160 * Shell.unit
+                Layout.preferredHeight: 90 * Shell.unit
+                visible: valid
+                source: sheet.programme.icon || ""
+                fillMode: Image.PreserveAspectFit
+                placeholderIcon: "tv"
+                decodeWidth: Math.ceil(width * Screen.devicePixelRatio)
+            }
         }
         Text {
             textFormat: Text.PlainText
