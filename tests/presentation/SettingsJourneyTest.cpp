@@ -2,6 +2,8 @@
 // driven with real key events: each row writes its preference and the change shows where it
 // takes effect.
 #include "helpers/ParentalLock.h"
+#include "logic/guide/GuideService.h"
+#include "logic/live/EpgStore.h"
 #include "helpers/SettingsStore.h"
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SubtitleStylePrefs.h"
@@ -18,6 +20,7 @@
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
 
+#include <QDirIterator>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -378,4 +381,76 @@ TEST_F(SettingsJourneyTv, LockedCategoriesWithTheRemote)
     EXPECT_FALSE(switchedOn("lockCategory_101"));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("parentalLockedCategories"); })) << "Back closes the sheet only";
+}
+
+// The guide's source in the settings: a typed address that is none is refused; one of the
+// user's own replaces the provider's guide or is added to it, is imported at once, and is kept
+// sealed; back to the provider's guide alone. The rows tell where the guide comes from and when
+// it was made.
+TEST_F(SettingsJourney, TheGuideSourceTakesTheUsersOwnAddresses)
+{
+    auto& service = GuideService::instance();
+    service.setStartDelay(0);
+    signInToDemo();
+    auto& scene = home();
+    const auto importedOnce = [&](qint64 programmes) {
+        return test::waitUntil([&] { return !service.importing() && service.lastReport().ok && service.lastReport().programmesKept == programmes; }, 30000);
+    };
+    ASSERT_TRUE(importedOnce(400 * 3 * 48)) << "the provider's: " << service.error().toStdString();
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your provider's guide"));
+    EXPECT_TRUE(top("rowGuideSource")->property("hint").toString().startsWith(QStringLiteral("Guide updated "))) << "when it was made";
+
+    press("rowGuideSource");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("guideSourceField"); }));
+    scene.type(QStringLiteral("ftp://guide.example/epg.xml"));
+    press("guideSourceReplace");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("guideSourceRejected"); }));
+    EXPECT_TRUE(scene.item("guideSourceRejected")->property("text").toString().endsWith(QStringLiteral("ftp://guide.example/epg.xml")));
+    EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your provider's guide")) << "nothing kept";
+
+    // Ten channels, a day ahead, compressed: in the provider's place.
+    const QString own = panel_.base() + QStringLiteral("/xmltv.xml.gz?username=demo&password=demo&channels=10&days_back=0&days_ahead=1");
+    QMetaObject::invokeMethod(scene.item("guideSourceField"), "forceActiveFocus");
+    scene.item("guideSourceField")->setProperty("text", QString());
+    scene.type(own);
+    press("guideSourceReplace");
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("guideSourceDialog"); }));
+    ASSERT_TRUE(importedOnce(10 * 48)) << service.error().toStdString();
+    EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your own guide"));
+    scene.shoot(QStringLiteral("settings-guide-source"));
+    press("rowGuideSource");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("guideSourceProvider"); }));
+    const QString shown = scene.item("guideSourceCurrent")->property("text").toString();
+    EXPECT_EQ(shown, QStringLiteral("Your own guide: ") + panel_.base() + QStringLiteral("/xmltv.xml.gz")) << "no account, no query";
+    scene.shoot(QStringLiteral("settings-guide-source-dialog"));
+    // Nothing of the address is written in the clear.
+    QDirIterator files(data_.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        EXPECT_FALSE(test::readFile(file).contains("channels=10&days_back")) << file.toStdString();
+    }
+
+    // Back to the provider's guide alone, then the user's added to it: one channel described by
+    // both keeps one programme at a time.
+    press("guideSourceProvider");
+    ASSERT_TRUE(importedOnce(400 * 3 * 48));
+    EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your provider's guide"));
+    press("rowGuideSource");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("guideSourceField"); }));
+    scene.type(own);
+    press("guideSourceAdd");
+    ASSERT_TRUE(importedOnce(400 * 3 * 48 + 10 * 48));
+    EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your provider's and your own"));
+    auto& store = EpgStore::instance();
+    store.resetForTests();
+    store.requestOne(QStringLiteral("1"));
+    ASSERT_TRUE(test::waitUntil([&] { return store.status(QStringLiteral("1")) == EpgStore::Status::Ready; }, 10000));
+    const auto& programmes = store.programmes(QStringLiteral("1"));
+    ASSERT_FALSE(programmes.empty());
+    for (size_t i = 1; i < programmes.size(); ++i) {
+        ASSERT_LE(programmes[i - 1].end, programmes[i].start) << "programme " << i << " of channel 1";
+    }
+    service.setStartDelay(GuideService::kStartDelayMs);
 }

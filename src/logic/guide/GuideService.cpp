@@ -2,6 +2,7 @@
 
 #include "core/ErrorZone.h"
 #include "helpers/DebugLog.h"
+#include "logic/guide/GuideAddress.h"
 #include "logic/guide/GuideImport.h"
 #include "main/Translations.h"
 #include "repository/api/IpTvApi.h"
@@ -70,6 +71,13 @@ void GuideService::stop()
     ++run_;  // what the stopped import still reports is not heard
 }
 
+void GuideService::restart()
+{
+    if (importing_)
+        stop();
+    refresh();
+}
+
 void GuideService::maybeImport()
 {
     const QString path = storePath();
@@ -87,7 +95,7 @@ void GuideService::refresh()
     const auto user = LocaleApi::getUser();
     if (importing_ || !user || !live_)
         return;
-    QStringList sources = guideAddresses(*user);
+    QStringList sources = guide::importedGuideAddresses(*user);
     if (sources.isEmpty()) {
         error_ = QStringLiteral("there is no guide address");
         emit changed();

@@ -33,6 +33,8 @@ public:
     void attach(LiveCatyBloc& live);
     // Imports the current profile's guide now (unless an import runs).
     void refresh();
+    // Imports it now, giving up an import under way (its sources may have changed).
+    void restart();
     // Gives up a running import (the guide before stays) and waits for its thread to end.
     void stop();
     // How long after the catalogue has loaded an import starts: the start of the program has

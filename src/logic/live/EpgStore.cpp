@@ -107,6 +107,12 @@ std::optional<std::vector<EpgProgramme>> storedProgrammes(const QString& path, c
         return std::nullopt;
     std::vector<EpgProgramme> list;
     for (const guide::StoredProgramme& p : store.programmes(streamId, now - EpgStore::kGuidePastSeconds, now + EpgStore::kGuideAheadSeconds)) {
+        // Two guides may describe one channel: the first to give a start keeps it, and one that
+        // runs into the next is cut where the next begins.
+        if (!list.empty() && p.start <= list.back().start)
+            continue;
+        if (!list.empty() && list.back().end > p.start)
+            list.back().end = p.start;
         list.push_back({p.start, p.stop, p.title, p.description, p.subTitle, p.category, p.icon, p.season, p.episode});
     }
     return list;

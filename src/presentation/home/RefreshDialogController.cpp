@@ -1,6 +1,10 @@
 #include "presentation/home/RefreshDialogController.h"
 
+#include "logic/guide/GuideAddress.h"
+#include "logic/guide/GuideService.h"
 #include "main/MyApp.h"
+#include "main/Translations.h"
+#include "repository/locale/LocaleApi.h"
 #include "presentation/auth/HostChoices.h"
 #include "presentation/shell/Toaster.h"
 
@@ -10,7 +14,9 @@ RefreshDialogController::RefreshDialogController(QObject* parent) : QObject(pare
 {
     auto& app = MyApp::instance();
     refresh_ = std::make_unique<RefreshController>(app.authBloc(), app.liveCatyBloc(), app.movieCatyBloc(), app.seriesCatyBloc());
+    connect(refresh_.get(), &RefreshController::changed, this, &RefreshDialogController::startGuideWhenLiveIsIn);
     connect(refresh_.get(), &RefreshController::changed, this, &RefreshDialogController::changed);
+    connect(&GuideService::instance(), &GuideService::changed, this, &RefreshDialogController::changed);
     connect(refresh_.get(), &RefreshController::finished, this, &RefreshDialogController::finished);
     connect(refresh_.get(), &RefreshController::libraryReloadRequested, this, &RefreshDialogController::libraryReloadRequested);
     connect(refresh_.get(), &RefreshController::signInFailed, this, [] {
@@ -22,18 +28,49 @@ RefreshDialogController::~RefreshDialogController() = default;
 
 QVariantList RefreshDialogController::rows() const
 {
-    const auto row = [](const char* key, const char* titleKey, RefreshController::Row r) {
+    const auto row = [](const char* key, const char* titleKey, bool loading, bool done, bool failed, const QString& hint) {
         return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
                            {QStringLiteral("titleKey"), QString::fromLatin1(titleKey)},
-                           {QStringLiteral("loading"), r.loading},
-                           {QStringLiteral("done"), r.done},
-                           {QStringLiteral("failed"), r.failed}};
+                           {QStringLiteral("loading"), loading},
+                           {QStringLiteral("done"), done},
+                           {QStringLiteral("failed"), failed},
+                           {QStringLiteral("hint"), hint}};
     };
-    return {row("live", "live_channels", refresh_->liveRow()), row("movies", "movies", refresh_->moviesRow()),
-            row("series", "series", refresh_->seriesRow())};
+    const auto kind = [&](const char* key, const char* titleKey, RefreshController::Row r) {
+        return row(key, titleKey, r.loading, r.done, r.failed, r.failed ? Translations::instance().tr(QStringLiteral("refresh_kind_failed")) : QString());
+    };
+    QVariantList rows{kind("live", "live_channels", refresh_->liveRow()), kind("movies", "movies", refresh_->moviesRow()),
+                      kind("series", "series", refresh_->seriesRow())};
+    if (guideStep_ != GuideStep::Idle) {
+        const auto& guide = GuideService::instance();
+        const bool started = guideStep_ == GuideStep::Started;
+        const bool failed = started && !guide.importing() && !guide.error().isEmpty();
+        QString hint;
+        if (guide.importing())
+            hint = guide.receivedBytes() >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(double(guide.receivedBytes()) / (1024.0 * 1024.0), 0, 'f', 1) : QString();
+        else if (failed)
+            hint = Translations::instance().tr(QStringLiteral("guide_failed")) + QStringLiteral(" (") + guide.error() + QLatin1Char(')');
+        rows.append(row("guide", "program_guide", guide.importing(), started && !guide.importing(), failed, hint));
+    }
+    return rows;
 }
 
-void RefreshDialogController::open() { refresh_->open(); }
+void RefreshDialogController::startGuideWhenLiveIsIn()
+{
+    const RefreshController::Row live = refresh_->liveRow();
+    if (guideStep_ != GuideStep::Waiting || !live.done || live.failed)
+        return;
+    guideStep_ = GuideStep::Started;
+    GuideService::instance().restart();
+}
+
+void RefreshDialogController::open()
+{
+    // The guide too, where the profile has one: after the live channels, as it is matched to them.
+    const auto user = LocaleApi::getUser();
+    guideStep_ = user && !guide::importedGuideAddresses(*user).isEmpty() ? GuideStep::Waiting : GuideStep::Idle;
+    refresh_->open();
+}
 void RefreshDialogController::close() { refresh_->close(); }
 
 void RefreshDialogController::retry(const QString& key)
@@ -44,6 +81,8 @@ void RefreshDialogController::retry(const QString& key)
         refresh_->retry(RefreshController::Kind::Movies);
     else if (key == QLatin1String("series"))
         refresh_->retry(RefreshController::Kind::Series);
+    else if (key == QLatin1String("guide") && guideStep_ == GuideStep::Started)
+        GuideService::instance().restart();
 }
 
 bool RefreshDialogController::hostPickerVisible() const { return hostPickerOffered(); }

@@ -16,7 +16,8 @@ namespace quorvel {
 class RefreshDialogController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // [{ key: "live" | "movies" | "series", titleKey, loading, done, failed }]
+    // [{ key: "live" | "movies" | "series" | "guide", titleKey, loading, done, failed, hint }]; the
+    // guide (brought up to date once the live channels are in) only when the profile has one.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // The host picker (shown when the provider lets the user choose): the same face as the
     // sign-in screen's, so the one HostPicker control serves both.
@@ -49,7 +50,10 @@ signals:
     void libraryReloadRequested();
 
 private:
+    void startGuideWhenLiveIsIn();
+
     std::unique_ptr<RefreshController> refresh_;
+    enum class GuideStep { Idle, Waiting, Started } guideStep_ = GuideStep::Idle;
 };
 
 }  // namespace quorvel

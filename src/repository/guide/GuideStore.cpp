@@ -263,7 +263,7 @@ std::vector<StoredProgramme> GuideStore::programmes(const QString& streamId, qin
                     "SELECT p.start + c.shift, p.stop + c.shift, p.title, p.sub_title, p.description, p.category, p.icon, p.season, p.episode "
                     "FROM catalogue AS c JOIN programmes AS p ON p.channel = c.channel "
                     "WHERE c.stream_id = ?1 AND p.start >= ?2 - c.shift - ?4 AND p.start < ?3 - c.shift AND p.stop > ?2 - c.shift "
-                    "ORDER BY p.start");
+                    "ORDER BY p.start, p.rowid");
     if (!query)
         return list;
     bindText(query.handle, 1, streamId);

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Quorvel
 
 // The catalogue refresh screen: live channels, movies and series are loaded again from the
-// provider in that order, each row showing whether it waits, loads, is done or failed (with a
-// retry; the earlier list stays). It closes itself shortly after the last one when all loaded.
+// provider in that order, then the programme guide is brought up to date; each row shows
+// whether it waits, loads (the guide with how much has arrived), is done or failed (with a
+// retry; the earlier list or guide stays). It closes itself shortly after the last one when all loaded.
 // Where the provider allows it, the host picker signs in again on another host and reloads.
 TvDialog {
     id: dialog
@@ -54,7 +55,7 @@ TvDialog {
                     enabled: false  // progress, not a choice
                     opacity: 1
                     title: Shell.tr(kindRow.modelData.titleKey, Shell.language)
-                    hint: kindRow.modelData.failed ? Shell.tr("refresh_kind_failed", Shell.language) : ""
+                    hint: kindRow.modelData.hint
                     icon: kindRow.modelData.failed ? "error_outline"
                         : kindRow.modelData.done ? "check_circle" : kindRow.modelData.loading ? "sync" : "schedule"
                     marked: kindRow.modelData.done && !kindRow.modelData.failed

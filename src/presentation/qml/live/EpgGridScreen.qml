@@ -61,6 +61,7 @@ AppScreen {
             title: Shell.tr("program_guide", Shell.language)
             icon: "calendar_view_day"
             onBackActivated: screen.back()
+            GuideStatusButton {}
             TvButton {
                 objectName: "nowButton"
                 text: Shell.tr("now", Shell.language)

@@ -1,7 +1,7 @@
 import Quorvel
 
 // Route "/categories-live": the live categories, with the live search and the programme guide
-// in the header.
+// in the header (marked while the full guide is being updated).
 CategoriesScreen {
     objectName: "liveCategoriesScreen"
     kind: "live"
@@ -17,6 +17,7 @@ CategoriesScreen {
             icon: "calendar_view_day"
             accessibleName: Shell.tr("program_guide", Shell.language)
             onActivated: Shell.navigator.push("/epg-grid", {})
-        }
+        },
+        GuideStatusMark {}
     ]
 }

@@ -42,6 +42,8 @@ AppScreen {
         return list
     }
     SupportDialog { id: support }
+    GuideSourceDialog { id: guideSource }
+    readonly property GuideStatus guideStatus: GuideStatus {}
     ManageUsersDialog { id: manageUsers }
     ParentalDialog { id: parental }
     KidsModeSheet { id: kids; parent: screen.Window.window ? screen.Window.window.contentItem : screen }
@@ -123,6 +125,14 @@ AppScreen {
                             title: Shell.tr("auto_refresh", Shell.language)
                             value: screen.settings.autoRefreshLabel
                             onClicked: screen.choose("refresh", "auto_refresh", screen.settings.autoRefreshChoices, String(screen.settings.autoRefresh))
+                        }
+                        SheetRow {
+                            objectName: "rowGuideSource"
+                            icon: "calendar_view_day"
+                            title: Shell.tr("guide_source", Shell.language)
+                            value: Shell.tr("guide_source_" + screen.guideStatus.mode, Shell.language)
+                            hint: screen.guideStatus.summary
+                            onClicked: guideSource.open()
                         }
                     }
                     SettingsSection {

@@ -1,0 +1,115 @@
+#include "presentation/live/GuideStatus.h"
+
+#include "logic/guide/GuideAddress.h"
+#include "logic/guide/GuideService.h"
+#include "main/Translations.h"
+#include "repository/locale/LocaleApi.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace quorvel {
+
+GuideStatus::GuideStatus(QObject* parent) : QObject(parent)
+{
+    connect(&GuideService::instance(), &GuideService::changed, this, &GuideStatus::reread);
+    reread();
+}
+
+void GuideStatus::reread()
+{
+    // The store is opened once for each change of the service, not on every read of a binding.
+    importedAt_ = GuideService::instance().importedAt();
+    emit changed();
+}
+
+bool GuideStatus::importing() const { return GuideService::instance().importing(); }
+
+QString GuideStatus::progressText() const
+{
+    const qint64 bytes = GuideService::instance().receivedBytes();
+    if (bytes < 1024 * 1024)
+        return {};
+    const QLocale locale(Translations::instance().language());
+    return locale.toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+bool GuideStatus::failed() const { return !importing() && !GuideService::instance().error().isEmpty(); }
+QString GuideStatus::error() const { return GuideService::instance().error(); }
+
+QString GuideStatus::updatedText() const
+{
+    if (importedAt_ <= 0)
+        return {};
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(importedAt_);
+    const QLocale locale(Translations::instance().language());
+    if (at.date() == QDate::currentDate())
+        return locale.toString(at.time(), QLocale::ShortFormat);
+    return locale.toString(at, QLocale::ShortFormat);
+}
+
+QString GuideStatus::summary() const
+{
+    const Translations& t = Translations::instance();
+    if (importing()) {
+        const QString progress = progressText();
+        return progress.isEmpty() ? t.tr(QStringLiteral("guide_updating")) : t.tr(QStringLiteral("guide_updating")) + QStringLiteral(" · ") + progress;
+    }
+    if (failed())
+        return t.tr(QStringLiteral("guide_failed")) + QStringLiteral(" (") + error() + QLatin1Char(')');
+    const QString updated = updatedText();
+    return updated.isEmpty() ? QString() : t.tr(QStringLiteral("guide_updated")) + QStringLiteral(" ") + updated;
+}
+
+QString GuideStatus::mode() const
+{
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return QStringLiteral("provider");
+    switch (guide::userGuideAddresses(*user).mode) {
+    case guide::AddressMode::Added: return QStringLiteral("added");
+    case guide::AddressMode::Replaced: return QStringLiteral("replaced");
+    case guide::AddressMode::Provider: break;
+    }
+    return QStringLiteral("provider");
+}
+
+QString GuideStatus::shownAddresses() const
+{
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return {};
+    QStringList shown;
+    for (const QString& address : guide::userGuideAddresses(*user).addresses)
+        shown << guide::shownGuideAddress(address);
+    return shown.join(QStringLiteral(", "));
+}
+
+void GuideStatus::refresh() { GuideService::instance().restart(); }
+
+QString GuideStatus::setAddresses(const QString& typed, const QString& mode)
+{
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return typed;
+    QString bad;
+    const auto addresses = guide::parseGuideAddresses(typed, &bad);
+    if (!addresses)
+        return bad.isEmpty() ? typed : bad;
+    guide::setUserGuideAddresses(*user, {mode == QLatin1String("replaced") ? guide::AddressMode::Replaced : guide::AddressMode::Added, *addresses});
+    emit changed();
+    GuideService::instance().restart();
+    return {};
+}
+
+void GuideStatus::useProviderGuide()
+{
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return;
+    guide::setUserGuideAddresses(*user, {});
+    emit changed();
+    GuideService::instance().restart();
+}
+
+}  // namespace quorvel
