@@ -15,15 +15,19 @@
 #include "UiBench.h"
 
 #include "core/ErrorZone.h"
+#include "logic/guide/GuideService.h"
 #include "logic/live/EpgStore.h"
 #include "logic/player/PlayerSource.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/api/IpTvApi.h"
+#include "repository/guide/GuideStore.h"
+#include "repository/models/json/JsonText.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QCoro/QCoroTask>
 #include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -259,6 +263,31 @@ int main(int argc, char** argv)
     hold(Qt::Key_Left, "left");    // back through the morning
     hold(Qt::Key_Right, "right");  // forward through the day
     hold(Qt::Key_Down, "down");    // and down the channels there
+    // Now and next of every channel from the stored guide, read on a worker while the interface
+    // goes on (what a list of all channels with their programmes would ask).
+    QStringList ids;
+    for (const ChannelLive& channel : MyApp::instance().liveCatyBloc().state().channels)
+        ids << json::toQString(channel.streamId());
+    const QString storePath = GuideService::storePath();
+    const qint64 nowSeconds = QDateTime::currentSecsSinceEpoch();
+    QElapsedTimer nowNextTime;
+    nowNextTime.start();
+    QFuture<int> nowNext = QtConcurrent::run([storePath, ids, nowSeconds] {
+        const guide::GuideStore store(storePath);
+        int withNow = 0;
+        for (const QString& id : ids) {
+            const auto programmes = store.programmes(id, nowSeconds, nowSeconds + 4 * 3600);
+            withNow += !programmes.empty() && programmes.front().start <= nowSeconds ? 1 : 0;
+        }
+        return withNow;
+    });
+    const double nowNextStall = probe.measure([&] {
+        while (!nowNext.isFinished())
+            pump(10);
+    });
+    std::printf("now and next of %lld channels read from the stored guide on a worker in %.0f ms (%d on now); longest interface stall "
+                "meanwhile %.1f ms\n",
+                qlonglong(ids.size()), nowNextTime.nsecsElapsed() / 1e6, nowNext.result(), nowNextStall);
     std::printf("resident memory with 20,000 channels listed and the guide open: %.0f MB\n", bench::residentBytes() / 1048576.0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The home screen in the real shell against the demo panel, driven with real key events.
 #include "helpers/Clock.h"
 #include "helpers/RecentChannels.h"
+#include "logic/guide/GuideService.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
@@ -209,6 +210,11 @@ TEST_F(HomeScreenTest, ARefreshWithAFailingKindShowsItAndRetriesIt)
     EXPECT_TRUE(scene.item("refreshRow_live")->property("marked").toBool());
     EXPECT_FALSE(scene.item("refreshRow_movies")->property("marked").toBool());
     EXPECT_FALSE(scene.shown("refreshRetry_live"));
+    // The panel's full guide follows the live channels on the same screen.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("refreshRow_guide") && scene.item("refreshRow_guide")->property("marked").toBool(); }, 30000))
+        << "the guide is brought up to date";
+    EXPECT_FALSE(scene.shown("refreshRetry_guide"));
+    EXPECT_GT(GuideService::instance().importedAt(), 0);
     scene.shoot(QStringLiteral("refresh-screen-failed-en"));
     ASSERT_TRUE(scene.shown("refreshRow_movies"));  // (that it stays open is checked with a clock in the chain's test)
     scene.click("refreshRetry_movies");
