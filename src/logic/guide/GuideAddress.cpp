@@ -62,9 +62,11 @@ std::optional<QStringList> parseGuideAddresses(const QString& typed, QString* ba
 {
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     QStringList addresses;
-    for (const QString& piece : typed.split(separators, Qt::SkipEmptyParts)) {
+    for (QString piece : typed.split(separators, Qt::SkipEmptyParts)) {
         const QUrl url(piece, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("file") && url.isLocalFile())
+            piece = url.toLocalFile();  // a file chosen in a file dialog comes as a file: address
         const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
         const bool file = QFileInfo(piece).isAbsolute() && !piece.contains(QLatin1String("://"));
         if (!web && !file) {

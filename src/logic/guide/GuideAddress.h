@@ -25,7 +25,7 @@ UserGuideAddresses userGuideAddresses(const UserModel& user);
 QStringList importedGuideAddresses(const UserModel& user);
 
 // Reads what the user typed: addresses separated by commas, blanks or new lines, each an http(s)
-// address or an absolute path of a file. Nothing (and the offending piece in `*bad`) when one is
+// address or an absolute path of a file (a file: address is taken as its path). Nothing (and the offending piece in `*bad`) when one is
 // neither, or when nothing was typed.
 std::optional<QStringList> parseGuideAddresses(const QString& typed, QString* bad = nullptr);
 // Keeps the user's choice for the profile (Provider forgets their addresses).

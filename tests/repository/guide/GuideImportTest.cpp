@@ -2,6 +2,7 @@
 // reader over the shapes real guides come in (fed whole and a byte at a time), imports from the
 // demo panel's guide (plain and compressed) into the SQLite store, and every kind of bad guide
 // ending with a reason while the guide before stays whole.
+#include "logic/guide/GuideAddress.h"
 #include "logic/guide/GuideImport.h"
 #include "repository/guide/GuideMatch.h"
 #include "repository/guide/GuideStore.h"
@@ -95,6 +96,41 @@ TEST(GuideMatching, IdThenTvgNameThenNameIgnoringCaseAndSpaces)
     EXPECT_EQ(ids("id with spaces"), QStringLiteral("f"));
     EXPECT_EQ(ids("zdf.de"), QStringLiteral("g"));
     EXPECT_EQ(match.matchedCount(), 6);
+}
+
+TEST(GuideAddresses, TypedAddressesAndHowTheyAreShown)
+{
+    struct Case {
+        const char* typed;
+        QStringList expected;  // empty: refused
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"http://epg.example/guide.xml.gz", {QStringLiteral("http://epg.example/guide.xml.gz")}, ""},
+        {" https://a.example/x.xml , http://b.example/y.xml\n/home/me/epg.xml ",
+         {QStringLiteral("https://a.example/x.xml"), QStringLiteral("http://b.example/y.xml"), QStringLiteral("/home/me/epg.xml")}, ""},
+        {"http://a.example/x.xml,http://a.example/x.xml", {QStringLiteral("http://a.example/x.xml")}, ""},  // once
+        {"ftp://epg.example/guide.xml", {}, "ftp://epg.example/guide.xml"},
+        {"http://a.example/x.xml epg.xml", {}, "epg.xml"},  // a relative file
+        {"http:///nohost.xml", {}, "http:///nohost.xml"},
+        {"file:///home/me/epg.xml", {QStringLiteral("/home/me/epg.xml")}, ""},
+        {"  ,  ", {}, ""},
+    };
+    for (const Case& c : cases) {
+        QString bad;
+        const auto parsed = guide::parseGuideAddresses(QString::fromUtf8(c.typed), &bad);
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(parsed) << c.typed;
+            EXPECT_EQ(bad, QString::fromUtf8(c.bad)) << c.typed;
+        } else {
+            ASSERT_TRUE(parsed) << c.typed;
+            EXPECT_EQ(*parsed, c.expected) << c.typed;
+        }
+    }
+    // Shown without an account, a password or a query.
+    EXPECT_EQ(guide::shownGuideAddress(QStringLiteral("http://panel.tv:8080/xmltv.php?username=u&password=secret")), QStringLiteral("http://panel.tv:8080/xmltv.php"));
+    EXPECT_EQ(guide::shownGuideAddress(QStringLiteral("https://user:pw@epg.example/a/b/guide.xml.gz?token=t")), QStringLiteral("https://epg.example/…/guide.xml.gz"));
+    EXPECT_EQ(guide::shownGuideAddress(QStringLiteral("/home/me/guides/epg.xml")), QStringLiteral("epg.xml"));
 }
 
 TEST(EpisodeNumbers, BothSystems)
