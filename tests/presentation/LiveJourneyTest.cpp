@@ -642,4 +642,37 @@ TEST_F(LiveJourneyFullGuide, TheGuideAndTheArchiveComeFromThePanelsXmltv)
     EXPECT_TRUE(test::waitUntil([&] { return scene.shown("programmeIcon") && scene.item("programmeIcon")->property("status").toInt() == 1; }, 10000))
         << "the picture loads";
     scene.shoot(QStringLiteral("live-guide-details-picture"));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("watchChannelButton"); }));
+
+    // The day before: its programmes, those of channel 4 in its archive, and no line for now.
+    EXPECT_EQ(scene.item("dayLabel")->property("text").toString(), QStringLiteral("Today"));
+    focusTop("previousDayButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == -1; }));
+    EXPECT_NE(scene.item("dayLabel")->property("text").toString(), QStringLiteral("Today"));
+    EXPECT_FALSE(scene.shown("nowLine"));
+    const qint64 todayStart = QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch();
+    std::pair<QByteArray, QVariantMap> yesterday;
+    ASSERT_TRUE(test::waitUntil([&] {
+        yesterday = cellWhere([&](const QVariantMap& p) { return p.value(QStringLiteral("row")).toInt() == 3 && p.value(QStringLiteral("archive")).toBool(); });
+        return !yesterday.first.isEmpty();
+    }, 15000)) << "channel 4's programmes of yesterday, in its archive";
+    EXPECT_LT(yesterday.second.value(QStringLiteral("end")).toLongLong(), todayStart + 1);
+    EXPECT_GE(yesterday.second.value(QStringLiteral("start")).toLongLong(), todayStart - 86400 - 1800);
+    scene.shoot(QStringLiteral("live-guide-yesterday"));
+    // Tomorrow, then back to now.
+    focusTop("nextDayButton");
+    scene.key(Qt::Key_Return);
+    focusTop("nextDayButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == 1; }));
+    std::pair<QByteArray, QVariantMap> tomorrow;
+    ASSERT_TRUE(test::waitUntil([&] {
+        tomorrow = cellWhere([&](const QVariantMap& p) { return p.value(QStringLiteral("start")).toLongLong() >= todayStart + 86400; });
+        return !tomorrow.first.isEmpty();
+    }, 15000)) << "the guide goes on tomorrow";
+    focusTop("nowButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == 0; }));
 }

@@ -6,10 +6,13 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
+#include "main/Translations.h"
 #include "presentation/live/ProgrammeCards.h"
 #include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/PictureAddress.h"
 #include "repository/models/json/JsonText.h"
+
+#include <QLocale>
 
 namespace quorvel {
 
@@ -94,6 +97,7 @@ EpgGridController::EpgGridController(QObject* parent) : QObject(parent)
 {
     now_ = Clock::instance().nowMs() / 1000;
     windowStart_ = live::windowStart(now_);
+    today_ = QDateTime::fromSecsSinceEpoch(windowStart_).date();
     model_.setTime(windowStart_, now_);
     connect(&EpgStore::instance(), &EpgStore::updated, this, [this](const QString& id) { model_.changedStream(id); });
     connect(&MyApp::instance().liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &EpgGridController::load);
@@ -206,6 +210,26 @@ bool EpgGridController::playArchived(int row, int index)
     if (index < 0 || size_t(index) >= programmes.size())
         return false;
     return live::playArchived(id, programmes[size_t(index)], archiveDays(channel).value_or(0));
+}
+
+void EpgGridController::showDay(int day)
+{
+    day = std::clamp(day, -kDaysBack, kDaysAhead);
+    if (day == day_)
+        return;
+    day_ = day;
+    windowStart_ = QDateTime(today_.addDays(day_), QTime(0, 0)).toSecsSinceEpoch();
+    model_.setTime(windowStart_, now_);
+    emit timeChanged();
+}
+
+QString EpgGridController::dayLabel() const
+{
+    if (day_ == 0)
+        return Translations::instance().tr(QStringLiteral("today"));
+    const QLocale locale(Translations::instance().language());
+    const QDate date = today_.addDays(day_);
+    return locale.dayName(date.dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(date, QLocale::ShortFormat);
 }
 
 QVariantList EpgGridController::hourMarks() const

@@ -7,6 +7,7 @@
 #include "repository/models/CatalogueRecords.h"
 
 #include <QAbstractListModel>
+#include <QDate>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,7 +52,16 @@ class EpgGridController : public QObject {
     // The clock's time in Unix seconds (cells compare their programme's times with it, so the
     // programme on now changes without the rows being made again).
     Q_PROPERTY(double now READ nowSeconds NOTIFY timeChanged)
+    // The day shown, in days from today (negative: the past the archive keeps), and its name
+    // ("Today", else the weekday and date in the user's language).
+    Q_PROPERTY(int day READ day NOTIFY timeChanged)
+    Q_PROPERTY(QString dayLabel READ dayLabel NOTIFY timeChanged)
+    Q_PROPERTY(bool hasPreviousDay READ hasPreviousDay NOTIFY timeChanged)
+    Q_PROPERTY(bool hasNextDay READ hasNextDay NOTIFY timeChanged)
 public:
+    // The days a full guide keeps on either side of today.
+    static constexpr int kDaysBack = 7;
+    static constexpr int kDaysAhead = 7;
     static constexpr int kMaxChannels = 200;
     // Rows above and below the visible ones whose programmes are fetched too.
     static constexpr int kMarginRows = 6;
@@ -63,6 +73,13 @@ public:
     int timelineWidth() const;
     int nowX() const;
     double nowSeconds() const { return double(now_); }
+    int day() const { return day_; }
+    QString dayLabel() const;
+    bool hasPreviousDay() const { return day_ > -kDaysBack; }
+    bool hasNextDay() const { return day_ < kDaysAhead; }
+
+    // Shows another day (kept within the days the guide keeps).
+    Q_INVOKABLE void showDay(int day);
 
     // The rows first..last are on screen.
     Q_INVOKABLE void showRows(int first, int last);
@@ -89,6 +106,8 @@ private:
     EpgRowModel model_;
     QString status_ = QStringLiteral("loading");
     qint64 windowStart_ = 0, now_ = 0;
+    QDate today_;  // the day shown first; `day_` counts from it
+    int day_ = 0;
     QTimer tick_;
 };
 

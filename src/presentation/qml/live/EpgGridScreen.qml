@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Quorvel
 
 // Route "/epg-grid": the programme guide. One row per channel (the first 200 the adult rules
-// leave) on today's timeline, 3 px a minute, with a red line at the current time; the rows
-// share one horizontal position. Rows fetch their programmes while they are on screen or near it.
+// leave) on a day's timeline (today first; a week back and ahead), 3 px a minute, with a red
+// line at the current time; the rows share one horizontal position. Rows fetch their
+// programmes while they are on screen or near it.
 AppScreen {
     id: screen
     objectName: "epgGridScreen"
@@ -62,11 +63,35 @@ AppScreen {
             icon: "calendar_view_day"
             onBackActivated: screen.back()
             GuideStatusButton {}
+            // The day shown: the past days the guide keeps for the archive, the days ahead.
+            IconButton {
+                objectName: "previousDayButton"
+                icon: Shell.rightToLeft ? "chevron_right" : "chevron_left"
+                enabled: screen.guide.hasPreviousDay
+                accessibleName: Shell.tr("previous_day", Shell.language)
+                onActivated: screen.guide.showDay(screen.guide.day - 1)
+            }
+            Text {
+                objectName: "dayLabel"
+                textFormat: Text.PlainText
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                width: 150 * Shell.unit
+                horizontalAlignment: Text.AlignHCenter
+                text: screen.guide.dayLabel
+                color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale; font.bold: true
+            }
+            IconButton {
+                objectName: "nextDayButton"
+                icon: Shell.rightToLeft ? "chevron_left" : "chevron_right"
+                enabled: screen.guide.hasNextDay
+                accessibleName: Shell.tr("next_day", Shell.language)
+                onActivated: screen.guide.showDay(screen.guide.day + 1)
+            }
             TvButton {
                 objectName: "nowButton"
                 text: Shell.tr("now", Shell.language)
                 icon: "schedule"
-                onActivated: screen.jumpToNow()
+                onActivated: { screen.guide.showDay(0); screen.jumpToNow() }
             }
         }
         Item {
