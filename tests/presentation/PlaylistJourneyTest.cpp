@@ -206,5 +206,23 @@ TEST_F(PlaylistJourney, ThePlaylistsGuideIsImportedAndMatched)
     ASSERT_FALSE(programmes.empty());
     EXPECT_LE(programmes.front().start, QDateTime::currentSecsSinceEpoch() - 20 * 3600) << "the day before";
     EXPECT_GE(programmes.back().end, QDateTime::currentSecsSinceEpoch() + 40 * 3600) << "two days ahead";
+
+    // The guide screen shows it, today and the day before.
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    const auto anyCell = [&] {
+        for (int i = 0; i < 200; ++i) {
+            if (scene_->shown(("epgCell_0_" + std::to_string(i)).c_str()))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(test::waitUntil(anyCell, 15000)) << "the first channel's programmes";
+    scene_->shoot(QStringLiteral("playlist-guide"));
+    QMetaObject::invokeMethod(scene_->item("previousDayButton"), "forceActiveFocus");
+    scene_->key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene_->item("dayLabel")->property("text").toString() != QLatin1String("Today"); }));
+    ASSERT_TRUE(test::waitUntil(anyCell, 15000)) << "and of the day before";
+    scene_->shoot(QStringLiteral("playlist-guide-yesterday"));
     service.setStartDelay(GuideService::kStartDelayMs);
 }
