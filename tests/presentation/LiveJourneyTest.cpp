@@ -676,3 +676,40 @@ TEST_F(LiveJourneyFullGuide, TheGuideAndTheArchiveComeFromThePanelsXmltv)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == 0; }));
 }
+
+// A panel without XMLTV: the guide cannot be brought up to date. The live categories mark it, the
+// guide's button says so and why, and the short guide goes on filling the grid.
+TEST_F(LiveJourney, AGuideThatCannotBeImportedIsMarkedAndTheShortGuideStays)
+{
+    GuideService::instance().setStartDelay(0);
+    signInToDemo();
+    auto& scene = home();
+    auto& service = GuideService::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return !service.importing() && !service.error().isEmpty(); }, 30000));
+    EXPECT_EQ(service.importedAt(), 0) << "nothing stored";
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.shown("guideStatusMark"); })) << "the warning beside the guide button";
+    focusTop("guideButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    EXPECT_EQ(top("guideStatusButton")->property("text").toString(), QStringLiteral("Guide not updated"));
+    const QString said = top("guideStatusButton")->property("accessibleName").toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The guide could not be updated")) && said.contains(QStringLiteral("404"))) << said.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty(); }, 15000)) << "the short guide";
+    scene.shoot(QStringLiteral("live-guide-import-failed"));
+    // Asked again from the guide: it fails the same way and says so again.
+    const int requestsBefore = int(panel_.requests().size());
+    focusTop("guideStatusButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (int i = requestsBefore; i < int(panel_.requests().size()); ++i) {
+            if (panel_.requests()[i].toObject().value(QStringLiteral("target")).toString().contains(QStringLiteral("xmltv.php")))
+                return true;
+        }
+        return false;
+    }, 10000)) << "the guide is asked for again";
+    EXPECT_TRUE(test::waitUntil([&] { return !service.importing() && !service.error().isEmpty(); }, 10000));
+    service.setStartDelay(GuideService::kStartDelayMs);
+}

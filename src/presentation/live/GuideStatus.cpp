@@ -61,6 +61,11 @@ QString GuideStatus::summary() const
     return updated.isEmpty() ? QString() : t.tr(QStringLiteral("guide_updated")) + QStringLiteral(" ") + updated;
 }
 
+QString GuideStatus::shortSummary() const
+{
+    return failed() ? Translations::instance().tr(QStringLiteral("guide_not_updated")) : summary();
+}
+
 QString GuideStatus::mode() const
 {
     const auto user = LocaleApi::getUser();

@@ -21,6 +21,8 @@ class GuideStatus : public QObject {
     Q_PROPERTY(QString updatedText READ updatedText NOTIFY changed)
     // One line for a row: what is under way, else what failed, else when it was updated.
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    // The same short enough for a button: a failure without its reason.
+    Q_PROPERTY(QString shortSummary READ shortSummary NOTIFY changed)
     // "provider", "added" (the provider's and the user's) or "replaced" (the user's alone).
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     // The user's addresses as they may be shown (no account, no query), comma-separated.
@@ -34,6 +36,7 @@ public:
     QString error() const;
     QString updatedText() const;
     QString summary() const;
+    QString shortSummary() const;
     QString mode() const;
     QString shownAddresses() const;
 
