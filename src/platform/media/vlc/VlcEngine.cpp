@@ -85,7 +85,8 @@ unsigned setupFormat(void** opaque, char* chroma, unsigned* width, unsigned* hei
     // libVLC offers the decoder's padded size; the visible picture is what we ask for, and it
     // scales that into the size we return.
     unsigned visibleWidth = 0, visibleHeight = 0;
-    if (libvlc_video_get_size(c->player, 0, &visibleWidth, &visibleHeight) != 0 || !visibleWidth || !visibleHeight) {
+    const bool visibleKnown = libvlc_video_get_size(c->player, 0, &visibleWidth, &visibleHeight) == 0 && visibleWidth && visibleHeight;
+    if (!visibleKnown) {
         visibleWidth = *width;
         visibleHeight = *height;
     }
@@ -104,7 +105,9 @@ unsigned setupFormat(void** opaque, char* chroma, unsigned* width, unsigned* hei
         c->size = size;
         c->buffer.assign(size_t(size.width()) * size_t(size.height()) * 4, 0);
     }
-    post(c, kVideoSize, double(own.width()) * 65536.0 + own.height());
+    // The padded size is not the video's: then its size is read when its first picture comes.
+    if (visibleKnown)
+        post(c, kVideoSize, double(own.width()) * 65536.0 + own.height());
     return 1;
 }
 
