@@ -1,7 +1,6 @@
 #include "presentation/home/RefreshDialogController.h"
 
 #include "logic/guide/GuideAddress.h"
-#include "logic/guide/GuideService.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
 #include "repository/locale/LocaleApi.h"
@@ -16,7 +15,7 @@ RefreshDialogController::RefreshDialogController(QObject* parent) : QObject(pare
     refresh_ = std::make_unique<RefreshController>(app.authBloc(), app.liveCatyBloc(), app.movieCatyBloc(), app.seriesCatyBloc());
     connect(refresh_.get(), &RefreshController::changed, this, &RefreshDialogController::startGuideWhenLiveIsIn);
     connect(refresh_.get(), &RefreshController::changed, this, &RefreshDialogController::changed);
-    connect(&GuideService::instance(), &GuideService::changed, this, &RefreshDialogController::changed);
+    connect(&guide_, &GuideStatus::changed, this, &RefreshDialogController::changed);
     connect(refresh_.get(), &RefreshController::finished, this, &RefreshDialogController::finished);
     connect(refresh_.get(), &RefreshController::libraryReloadRequested, this, &RefreshDialogController::libraryReloadRequested);
     connect(refresh_.get(), &RefreshController::signInFailed, this, [] {
@@ -42,15 +41,10 @@ QVariantList RefreshDialogController::rows() const
     QVariantList rows{kind("live", "live_channels", refresh_->liveRow()), kind("movies", "movies", refresh_->moviesRow()),
                       kind("series", "series", refresh_->seriesRow())};
     if (guideStep_ != GuideStep::Idle) {
-        const auto& guide = GuideService::instance();
         const bool started = guideStep_ == GuideStep::Started;
-        const bool failed = started && !guide.importing() && !guide.error().isEmpty();
-        QString hint;
-        if (guide.importing())
-            hint = guide.receivedBytes() >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(double(guide.receivedBytes()) / (1024.0 * 1024.0), 0, 'f', 1) : QString();
-        else if (failed)
-            hint = Translations::instance().tr(QStringLiteral("guide_failed")) + QStringLiteral(" (") + guide.error() + QLatin1Char(')');
-        rows.append(row("guide", "program_guide", guide.importing(), started && !guide.importing(), failed, hint));
+        const bool failed = started && guide_.failed();
+        const QString hint = guide_.importing() ? guide_.progressText() : failed ? guide_.summary() : QString();
+        rows.append(row("guide", "program_guide", guide_.importing(), started && !guide_.importing(), failed, hint));
     }
     return rows;
 }
@@ -61,7 +55,7 @@ void RefreshDialogController::startGuideWhenLiveIsIn()
     if (guideStep_ != GuideStep::Waiting || !live.done || live.failed)
         return;
     guideStep_ = GuideStep::Started;
-    GuideService::instance().restart();
+    guide_.refresh();
 }
 
 void RefreshDialogController::open()
@@ -82,7 +76,7 @@ void RefreshDialogController::retry(const QString& key)
     else if (key == QLatin1String("series"))
         refresh_->retry(RefreshController::Kind::Series);
     else if (key == QLatin1String("guide") && guideStep_ == GuideStep::Started)
-        GuideService::instance().restart();
+        guide_.refresh();
 }
 
 bool RefreshDialogController::hostPickerVisible() const { return hostPickerOffered(); }

@@ -4,6 +4,7 @@
 // series) with its progress, and the close when the chain is done.
 
 #include "logic/controllers/RefreshController.h"
+#include "presentation/live/GuideStatus.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -53,6 +54,7 @@ private:
     void startGuideWhenLiveIsIn();
 
     std::unique_ptr<RefreshController> refresh_;
+    GuideStatus guide_;
     enum class GuideStep { Idle, Waiting, Started } guideStep_ = GuideStep::Idle;
 };
 

@@ -18,9 +18,30 @@ GuideStatus::GuideStatus(QObject* parent) : QObject(parent)
 
 void GuideStatus::reread()
 {
-    // The store is opened once for each change of the service, not on every read of a binding.
-    importedAt_ = GuideService::instance().importedAt();
+    // The store and the sealed addresses are read when the service's state changes, not on every
+    // read of a binding nor at each megabyte an import reports.
+    if (!GuideService::instance().importing()) {
+        importedAt_ = GuideService::instance().importedAt();
+        readAddresses();
+    }
     emit changed();
+}
+
+void GuideStatus::readAddresses()
+{
+    mode_ = QStringLiteral("provider");
+    shownAddresses_.clear();
+    const auto user = LocaleApi::getUser();
+    if (!user)
+        return;
+    const guide::UserGuideAddresses choice = guide::userGuideAddresses(*user);
+    mode_ = choice.mode == guide::AddressMode::Added      ? QStringLiteral("added")
+            : choice.mode == guide::AddressMode::Replaced ? QStringLiteral("replaced")
+                                                          : QStringLiteral("provider");
+    QStringList shown;
+    for (const QString& address : choice.addresses)
+        shown << guide::shownGuideAddress(address);
+    shownAddresses_ = shown.join(QStringLiteral(", "));
 }
 
 bool GuideStatus::importing() const { return GuideService::instance().importing(); }
@@ -66,29 +87,8 @@ QString GuideStatus::shortSummary() const
     return failed() ? Translations::instance().tr(QStringLiteral("guide_not_updated")) : summary();
 }
 
-QString GuideStatus::mode() const
-{
-    const auto user = LocaleApi::getUser();
-    if (!user)
-        return QStringLiteral("provider");
-    switch (guide::userGuideAddresses(*user).mode) {
-    case guide::AddressMode::Added: return QStringLiteral("added");
-    case guide::AddressMode::Replaced: return QStringLiteral("replaced");
-    case guide::AddressMode::Provider: break;
-    }
-    return QStringLiteral("provider");
-}
-
-QString GuideStatus::shownAddresses() const
-{
-    const auto user = LocaleApi::getUser();
-    if (!user)
-        return {};
-    QStringList shown;
-    for (const QString& address : guide::userGuideAddresses(*user).addresses)
-        shown << guide::shownGuideAddress(address);
-    return shown.join(QStringLiteral(", "));
-}
+QString GuideStatus::mode() const { return mode_; }
+QString GuideStatus::shownAddresses() const { return shownAddresses_; }
 
 void GuideStatus::refresh() { GuideService::instance().restart(); }
 
@@ -102,6 +102,7 @@ QString GuideStatus::setAddresses(const QString& typed, const QString& mode)
     if (!addresses)
         return bad.isEmpty() ? typed : bad;
     guide::setUserGuideAddresses(*user, {mode == QLatin1String("replaced") ? guide::AddressMode::Replaced : guide::AddressMode::Added, *addresses});
+    readAddresses();
     emit changed();
     GuideService::instance().restart();
     return {};
@@ -113,6 +114,7 @@ void GuideStatus::useProviderGuide()
     if (!user)
         return;
     guide::setUserGuideAddresses(*user, {});
+    readAddresses();
     emit changed();
     GuideService::instance().restart();
 }

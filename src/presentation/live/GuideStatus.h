@@ -53,8 +53,11 @@ signals:
 
 private:
     void reread();
+    void readAddresses();
 
     qint64 importedAt_ = 0;
+    QString mode_ = QStringLiteral("provider");
+    QString shownAddresses_;
 };
 
 }  // namespace quorvel
