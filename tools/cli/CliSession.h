@@ -27,6 +27,7 @@ int runCast(const QStringList& arguments);
 int runStreamUrl(const QStringList& arguments);
 int runPlaylist(const QStringList& arguments);
 int runGuide(const QStringList& arguments);
+int runRecord(const QStringList& arguments);
 
 // A playlist's bytes from an http(s) address or a file (and where it came from), or why there
 // are none.

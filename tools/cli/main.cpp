@@ -39,6 +39,8 @@ void usage()
                  "  guide FILE|URL [--playlist FILE|URL] [--channel ID] [--days-back N] [--language L]\n"
                  "                                                   import an XMLTV guide (plain or gzip) into a store of its\n"
                  "                                                   own: counts; with --channel, that guide channel's programmes\n"
+                 "  record URL --seconds N --out FILE                record a live stream (MPEG-TS or HLS) into a file; gaps as\n"
+                 "                                                   they happen, then what was recorded, as JSON lines\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -117,6 +119,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runPlaylist(arguments);
         if (command == QLatin1String("guide"))
             return quorvel::cli::runGuide(arguments);
+        if (command == QLatin1String("record"))
+            return quorvel::cli::runRecord(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

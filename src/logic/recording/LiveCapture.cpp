@@ -1,0 +1,276 @@
+#include "logic/recording/LiveCapture.h"
+
+#include "helpers/DebugLog.h"
+#include "helpers/Timers.h"
+#include "logic/player/StreamHealthMonitor.h"
+#include "repository/api/HttpClient.h"
+
+#include <QPointer>
+
+namespace quorvel {
+
+namespace {
+
+constexpr qint64 kMaxPlaylistBytes = 4 * 1024 * 1024;
+
+TransferLimits liveBodyLimits()
+{
+    TransferLimits limits;
+    limits.silenceMs = LiveCapture::kSilenceMs;
+    limits.totalMs = 0;
+    limits.lowSpeedBytes = 0;
+    limits.maxBodyBytes = 0;
+    return limits;
+}
+
+TransferLimits segmentLimits()
+{
+    TransferLimits limits;
+    limits.silenceMs = 10000;
+    limits.totalMs = 60000;
+    limits.maxBodyBytes = 256LL * 1024 * 1024;
+    return limits;
+}
+
+QList<QPair<QByteArray, QByteArray>> headerList(const HttpHeaders& headers)
+{
+    QList<QPair<QByteArray, QByteArray>> list;
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        list.append({it.key(), it.value()});
+    return list;
+}
+
+}  // namespace
+
+LiveCapture::LiveCapture(const QUrl& address, const HttpHeaders& headers, Sink sink, QObject* parent)
+    : QObject(parent), address_(address), headers_(headers), sink_(std::move(sink))
+{
+}
+
+LiveCapture::~LiveCapture() = default;
+
+int LiveCapture::retryDelayMs(int failures)
+{
+    // 1, 2, 4 s, then every 5 s: a provider that restarts is found again soon, one that is down
+    // is not hammered.
+    if (failures <= 0)
+        return 0;
+    return failures >= 4 ? 5000 : 1000 << (failures - 1);
+}
+
+void LiveCapture::start()
+{
+    if (running_)
+        return;
+    running_ = true;
+    stopping_ = false;
+    run();
+}
+
+void LiveCapture::stop()
+{
+    if (!running_)
+        return;
+    stopping_ = true;
+    requests_.reset();
+    cleaner_.finish();
+    deliver();
+    running_ = false;
+    emit finished();
+}
+
+QCoro::Task<> LiveCapture::run()
+{
+    QPointer<LiveCapture> self(this);
+    int failures = 0;
+    while (self && !stopping_) {
+        requests_ = std::make_unique<QObject>();
+        fatal_.reset();
+        gotData_ = false;
+        const QString why = co_await attempt();
+        if (!self || stopping_)
+            co_return;
+        cleaner_.breakStream();
+        if (const QString refusal = deliver(); !refusal.isEmpty()) {
+            failure_ = refusal;
+            break;
+        }
+        if (!failure_.isEmpty())
+            break;
+        failures = gotData_ ? 1 : failures + 1;
+        if (fatal_.value_or(false) || (!everGotData_ && failures >= kAttemptsBeforeData)) {
+            failure_ = why;
+            break;
+        }
+        noteGap(why);
+        co_await delay(retryDelayMs(failures));
+    }
+    if (!self || stopping_)
+        co_return;
+    qCWarning(lcMedia).noquote() << "Live capture gave up:" << failure_;
+    requests_.reset();
+    running_ = false;
+    emit finished();
+}
+
+void LiveCapture::noteGap(const QString& why)
+{
+    if (!everGotData_)
+        return;  // nothing kept yet: a failed first try is no gap in anything
+    ++gaps_;
+    qCInfo(lcMedia).noquote() << "Live capture gap:" << why;
+    emit gap(why);
+}
+
+QString LiveCapture::feed(QByteArrayView bytes)
+{
+    cleaner_.push(bytes);
+    if (cleaner_.notTransportStream()) {
+        fatal_ = true;
+        return tr("The stream is not an MPEG transport stream");
+    }
+    return deliver();
+}
+
+QString LiveCapture::deliver()
+{
+    const QByteArray bytes = cleaner_.takeOutput();
+    const QList<ts::TsCleaner::KeyFrame> keyFrames = cleaner_.takeKeyFrames();
+    if (bytes.isEmpty())
+        return {};
+    gotData_ = everGotData_ = true;
+    if (sink_) {
+        if (QString refusal = sink_(bytes, keyFrames); !refusal.isEmpty()) {
+            failure_ = refusal;
+            fatal_ = true;
+            return refusal;
+        }
+    }
+    emit progressed();
+    return {};
+}
+
+QCoro::Task<QString> LiveCapture::attempt()
+{
+    QPointer<LiveCapture> self(this);
+    enum class Kind { Unknown, Stream, Playlist };
+    Kind kind = Kind::Unknown;
+    QByteArray head;
+    qint64 received = 0;
+    HttpRequest request = HttpRequest::get(address_, true, liveBodyLimits());
+    request.headers = headerList(headers_);
+    request.owner = requests_.get();
+    request.sink = [this, &kind, &head, &received](QByteArrayView chunk) -> QString {
+        received += chunk.size();
+        if (kind == Kind::Stream)
+            return feed(chunk);
+        head.append(chunk.data(), chunk.size());
+        if (kind == Kind::Playlist)
+            return head.size() > kMaxPlaylistBytes ? tr("The playlist is too big") : QString();
+        if (head.size() < 8)
+            return {};
+        kind = ts::looksLikeHls(head) ? Kind::Playlist : Kind::Stream;
+        if (kind == Kind::Playlist)
+            return {};
+        const QByteArray first = std::exchange(head, {});
+        return feed(first);
+    };
+    const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+    if (!self || stopping_)
+        co_return QString();
+    if (kind == Kind::Playlist && response.ok()) {
+        QUrl base = response.finalUrl.isValid() ? response.finalUrl : address_;
+        co_return co_await followPlaylist(base, head);
+    }
+    if (response.status >= 400 && response.status < 500 && !everGotData_)
+        fatal_ = true;
+    // A short answer without a single packet in it (an error page sent as 200).
+    if (kind != Kind::Playlist && !everGotData_ && received > 0) {
+        fatal_ = true;
+        co_return tr("The stream is not an MPEG transport stream");
+    }
+    if (!response.error.isEmpty())
+        co_return response.error;
+    co_return tr("The stream ended");
+}
+
+QCoro::Task<std::optional<QByteArray>> LiveCapture::fetchWhole(QUrl address, QString* why)
+{
+    HttpRequest request = HttpRequest::get(address, true, segmentLimits());
+    request.headers = headerList(headers_);
+    request.owner = requests_.get();
+    const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
+    if (!response.ok()) {
+        *why = response.error;
+        co_return std::nullopt;
+    }
+    co_return response.body;
+}
+
+QCoro::Task<QString> LiveCapture::followPlaylist(QUrl address, QByteArray body)
+{
+    QPointer<LiveCapture> self(this);
+    const int maxHeight = StreamQualityPrefs::maxVideoHeight();
+    ts::HlsPlaylist playlist = ts::parseHlsPlaylist(body, address, maxHeight);
+    if (playlist.master) {
+        if (!playlist.variant.isValid()) {
+            fatal_ = true;
+            co_return tr("The playlist names no stream");
+        }
+        address = playlist.variant;
+    }
+    bool fresh = !playlist.master;
+    int emptyReloads = 0;
+    while (self && !stopping_) {
+        if (!fresh) {
+            QString why;
+            const std::optional<QByteArray> text = co_await fetchWhole(address, &why);
+            if (!self || stopping_)
+                co_return QString();
+            if (!text)
+                co_return why;
+            playlist = ts::parseHlsPlaylist(*text, address, maxHeight);
+        }
+        fresh = false;
+        if (playlist.encrypted) {
+            fatal_ = true;
+            co_return tr("The stream is encrypted");
+        }
+        bool added = false;
+        // A capture starts at the newest segment, as near the live edge as it can: what went
+        // before it was not asked for.
+        if (lastSequence_ < 0 && !playlist.segments.isEmpty())
+            lastSequence_ = playlist.segments.last().sequence - 1;
+        for (const ts::HlsSegment& segment : playlist.segments) {
+            if (segment.sequence <= lastSequence_)
+                continue;
+            if (lastSequence_ >= 0 && segment.sequence > lastSequence_ + 1 && everGotData_)
+                noteGap(tr("%n segment(s) slid out of the playlist before they were fetched", nullptr, int(segment.sequence - lastSequence_ - 1)));
+            QString why;
+            const QUrl segmentAddress = segment.address;
+            const std::optional<QByteArray> bytes = co_await fetchWhole(segmentAddress, &why);
+            if (!self || stopping_)
+                co_return QString();
+            lastSequence_ = segment.sequence;
+            added = true;
+            if (!bytes) {
+                cleaner_.breakStream();
+                noteGap(tr("A segment could not be fetched: %1").arg(why));
+                continue;
+            }
+            if (const QString refusal = feed(*bytes); !refusal.isEmpty())
+                co_return refusal;
+        }
+        if (playlist.ended)
+            co_return tr("The stream ended");
+        if (playlist.segments.isEmpty() && ++emptyReloads > 3)
+            co_return tr("The playlist lists no segments");
+        // A playlist is looked at again after a segment's time when it grew, else after half of it.
+        const double target = playlist.targetSeconds > 0 ? playlist.targetSeconds : 2.0;
+        const int wait = int((added ? target : target / 2) * 1000);
+        co_await delay(wait);
+    }
+    co_return QString();
+}
+
+}  // namespace quorvel
