@@ -58,11 +58,11 @@ void TsCleaner::accept(uchar* packet)
         } else {
             units_[id] = Unit::Pes;
             unitStarts_[id] = firstSequence_ + qint64(pending_.size());
-            if (referencePid_ < 0 || (!referenceIsVideo_ && isVideoStream(header.streamId) && header.ptsAt >= 0)) {
-                if (header.ptsAt >= 0) {
-                    referencePid_ = id;
-                    referenceIsVideo_ = isVideoStream(header.streamId);
-                }
+            // The picture sets the media time; until one is seen, the first stream with times.
+            const bool video = isVideoStream(header.streamId);
+            if (header.ptsAt >= 0 && (referencePid_ < 0 || (video && !referenceIsVideo_))) {
+                referencePid_ = id;
+                referenceIsVideo_ = video;
             }
             if (id == referencePid_ && header.ptsAt >= 0) {
                 entry.time = readTimestamp(packet + header.ptsAt);
