@@ -128,25 +128,6 @@ TEST_F(Cast, DiscoversPlaysPausesSeeksAndStops)
     EXPECT_EQ(stopped->state, QStringLiteral("STOPPED"));
 }
 
-TEST_F(Cast, AnAddressTheRendererCannotFetchIsReportedAsFailed)
-{
-    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
-    const auto device = renderer();
-    ASSERT_TRUE(device);
-    // The renderer accepts the address and says PLAYING, but the media answers 404.
-    quorvel::dlna::Device deviceValue = *device;
-    QString url = panel.base() + QStringLiteral("/no/such/file.mp4");
-    QString title = QStringLiteral("x");
-    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(deviceValue), std::move(url), std::move(title))));
-    QElapsedTimer clock;
-    clock.start();
-    CastWatch watcher(0);
-    EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 4000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
-              CastWatch::Verdict::Failed);
-    quorvel::dlna::Device deviceArgument = *device;
-    QCoro::waitFor(DlnaService::stopCasting(std::move(deviceArgument)));
-}
-
 // The provider refuses requests without its User-Agent, and the renderer sends its own: the
 // stream goes through the relay on this side's address, for the renderer alone.
 TEST_F(Cast, AStreamThatNeedsTheProvidersHeadersPlaysThroughTheRelay)
@@ -206,6 +187,27 @@ TEST_F(Cast, TheCliDiscoversAndCastsThroughTheRelayWhenAskedTo)
     // Without the provider's header the renderer is refused: the position never moves.
     EXPECT_EQ(cli(play, &out), 1) << out.toStdString();
     EXPECT_TRUE(out.contains("never advanced")) << out.toStdString();
+}
+
+// Last of the casts: gmediarender sometimes keeps the failed address in its pipeline and plays
+// it again at the next Play, so a cast that follows this one could fail for the renderer's sake.
+TEST_F(Cast, AnAddressTheRendererCannotFetchIsReportedAsFailed)
+{
+    test::DemoPanel panel({QStringLiteral("--address"), QStringLiteral("192.0.2.1")});
+    const auto device = renderer();
+    ASSERT_TRUE(device);
+    // The renderer accepts the address and says PLAYING, but the media answers 404.
+    quorvel::dlna::Device deviceValue = *device;
+    QString url = panel.base() + QStringLiteral("/no/such/file.mp4");
+    QString title = QStringLiteral("x");
+    ASSERT_TRUE(QCoro::waitFor(DlnaService::castToDevice(std::move(deviceValue), std::move(url), std::move(title))));
+    QElapsedTimer clock;
+    clock.start();
+    CastWatch watcher(0);
+    EXPECT_EQ(watch(*device, watcher, clock, CastWatch::kGraceMs + 4000, [](auto v, auto) { return v == CastWatch::Verdict::Failed; }),
+              CastWatch::Verdict::Failed);
+    quorvel::dlna::Device deviceArgument = *device;
+    QCoro::waitFor(DlnaService::stopCasting(std::move(deviceArgument)));
 }
 
 // While the picker is open the list follows the network: the real renderer is found by a search;
