@@ -16,6 +16,7 @@
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
 #include "repository/api/BaseApi.h"
+#include "logic/recording/BackBufferStore.h"
 #include "repository/api/CacheManager.h"
 #include "repository/locale/DataDirectory.h"
 #include "repository/locale/Storage.h"
@@ -75,6 +76,8 @@ std::vector<StartupStep> startupSteps(const QStringList& arguments)
          })},
         // The kept answers are read behind the first screen; requests wait for them.
         {QStringLiteral("cache_manager"), sync([] {
+             // Live buffers outlive their player only when the program did not close properly.
+             BackBufferStore::removeLeftovers();
              CacheManager::instance().start();
              runDetached([]() -> QCoro::Task<void> {
                  if (!co_await CacheManager::instance().loaded())

@@ -83,7 +83,8 @@ void PlaybackSession::reopen()
 void PlaybackSession::open()
 {
     firstPicture_.start(kFirstPictureMs);
-    refusal_ = openSource(*engine_, url_, live_).value_or(QString());
+    const QString address = resolve_ ? resolve_() : url_;
+    refusal_ = openSource(*engine_, address, live_).value_or(QString());
     if (refusal_.isEmpty())
         return;
     // An address that may not be opened fails at once: no reconnect can change it.

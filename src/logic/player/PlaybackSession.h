@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     // The length to report when the engine knows none (some engines give no duration for some
     // containers): what the panel's details say, in seconds.
     void setKnownDuration(double seconds) { knownDuration_ = seconds; }
+    // Asked for the address at every open instead of the one given (a live channel played from
+    // its back buffer opens where the picture should go on).
+    void setSourceResolver(std::function<QString()> resolve) { resolve_ = std::move(resolve); }
     double duration() const;
     // Supervisors first, then the engine.
     void close();
@@ -77,6 +81,7 @@ private:
     OneShot firstPicture_;
     bool showedSomething_ = false;
     QString refusal_;
+    std::function<QString()> resolve_;
 
     void open();
 };

@@ -47,6 +47,8 @@ LiveBackBuffer::~LiveBackBuffer()
 
 void LiveBackBuffer::start() { capture_.start(); }
 
+QUrl LiveBackBuffer::startAddress() const { return BackBufferServer::instance().address(token_, -1); }
+
 QUrl LiveBackBuffer::liveAddress() const
 {
     const auto key = store_->newestKeyFrame();

@@ -18,6 +18,8 @@ public:
     ~LiveBackBuffer() override;
 
     void start();
+    // The engine's address for a start at the first key frame kept, which waits for one.
+    QUrl startAddress() const;
     // The engine's address for a start at the newest key frame (empty before the first one).
     QUrl liveAddress() const;
     // The engine's address for a start at the key frame at or before `mediaMs`, and that frame.

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
+
 namespace quorvel {
 
 namespace {
@@ -76,7 +78,7 @@ QUrl BackBufferServer::address(const QString& token, qint64 offset) const
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(port_);
-    url.setPath(QStringLiteral("/%1/%2.ts").arg(token).arg(offset));
+    url.setPath(offset < 0 ? QStringLiteral("/%1/start.ts").arg(token) : QStringLiteral("/%1/%2.ts").arg(token).arg(offset));
     return url;
 }
 
@@ -106,24 +108,35 @@ void BackBufferServer::serve(QTcpSocket* socket)
         const QList<QByteArray> request = head->left(head->indexOf("\r\n")).split(' ');
         const QList<QByteArray> path = request.value(1).split('/');  // "", token, "<offset>.ts"
         std::shared_ptr<BackBufferStore> buffer = path.size() == 3 ? store(QString::fromLatin1(path[1])) : nullptr;
-        bool ok = false;
-        qint64 offset = path.value(2).endsWith(".ts") ? path.value(2).chopped(3).toLongLong(&ok) : 0;
-        if (request.value(0) != "GET" || !buffer || !ok || offset < 0) {
+        // "start.ts": the first key frame kept, once there is one.
+        bool ok = path.value(2) == "start.ts";
+        qint64 offset = ok ? -1 : path.value(2).endsWith(".ts") ? path.value(2).chopped(3).toLongLong(&ok) : 0;
+        if (request.value(0) != "GET" || !buffer || !ok || offset < -1) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
-        socket->write(buffer->programTables());
         // The reader's place, moved on as bytes go out; the buffer is let go once it is withdrawn.
         auto place = std::make_shared<qint64>(offset);
+        auto tablesSent = std::make_shared<bool>(false);
         auto* timer = new QTimer(socket);
         timer->setInterval(kPollMs);
-        auto pump = [this, socket, place, token = QString::fromLatin1(path[1])] {
+        auto pump = [this, socket, place, tablesSent, token = QString::fromLatin1(path[1])] {
             std::shared_ptr<BackBufferStore> buffer = store(token);
             if (!buffer) {
                 socket->disconnectFromHost();
                 return;
+            }
+            if (*place < 0) {
+                const auto first = buffer->keyFrameFor(std::numeric_limits<qint64>::min());
+                if (!first)
+                    return;  // nothing to start at yet
+                *place = first->offset;
+            }
+            if (!*tablesSent) {
+                *tablesSent = true;
+                socket->write(buffer->programTables());
             }
             while (socket->bytesToWrite() < kQueuedBytes) {
                 if (*place < buffer->startOffset())

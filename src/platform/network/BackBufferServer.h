@@ -3,7 +3,8 @@
 // Serves live back buffers to the media engines on the loopback interface: every engine can play
 // an endless MPEG-TS body over HTTP, so pausing, rewinding and going back to live work the same
 // on all of them. "GET /<token>/<offset>.ts" sends the buffer's programme tables, then its bytes
-// from that offset on, and keeps sending as the buffer grows. While the engine is paused it
+// from that offset on, and keeps sending as the buffer grows; "GET /<token>/start.ts" does the
+// same from the first key frame kept, waiting for one while the buffer is still empty. While the engine is paused it
 // stops reading and TCP holds the sending back; the buffer meanwhile goes on filling, so a play
 // resumes where the pause began. A reader left behind the window (paused longer than it) goes on
 // from the oldest key frame kept.
@@ -36,7 +37,8 @@ public:
     // A token under which the store is served until withdraw().
     QString publish(std::shared_ptr<BackBufferStore> store);
     void withdraw(const QString& token);
-    // The address that plays the store from `offset` (a key frame's).
+    // The address that plays the store from `offset` (a key frame's); a negative one: from the
+    // first key frame kept.
     QUrl address(const QString& token, qint64 offset) const;
 
     // How much the server keeps queued on a connection before it waits for the reader.

@@ -3,6 +3,7 @@
 #include "logic/player/StreamHealthMonitor.h"
 
 #include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
 #include "helpers/Formatters.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/live/ZapRules.h"
@@ -73,6 +74,9 @@ PlayerController::PlayerController(QObject* parent) : QObject(parent), controls_
     connect(&SleepTimer::instance(), &SleepTimer::expired, this, &PlayerController::fallAsleep);
     // A quality chosen in the sheet applies at once: the stream opens again under the new cap
     // (on demand where it was).
+    liveSeek_.setSingleShot(true);
+    liveSeek_.setInterval(400);
+    connect(&liveSeek_, &QTimer::timeout, this, &PlayerController::applyLiveSeek);
     connect(&controls_, &PlayerControls::qualityChanged, this, [this] {
         if (session_ && !closing_ && session_->engine().maxVideoHeight() != StreamQualityPrefs::maxVideoHeight())
             session_->reopen();
@@ -111,6 +115,7 @@ void PlayerController::start(const QVariantMap& arguments)
     backend_ = PlayerBackends::normalise(arguments.value(QStringLiteral("backend")).toString());
     token_ = arguments.value(QStringLiteral("token")).toInt();
     streamId_ = arguments.value(QStringLiteral("streamId")).toString();
+    direct_ = false;
     std::optional<double> startAt;
     if (arguments.contains(QStringLiteral("start")))
         startAt = arguments.value(QStringLiteral("start")).toDouble();
@@ -132,6 +137,9 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     // The session before (an episode that ended) stops first and goes once the view has let go
     // of its engine; on a channel change its engine plays on into the new session.
     std::unique_ptr<PlaybackSession> previous = std::move(session_);
+    std::unique_ptr<LiveTimeshift> previousTimeshift = std::move(timeshift_);
+    pendingLiveSeekMs_.reset();
+    liveSeek_.stop();
     seek_.reset();
     background_.reset();
     if (previous) {
@@ -145,6 +153,8 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     std::unique_ptr<MediaEngine> engineToPlay = keepEngine && previous ? previous->releaseEngine() : PlayerBackends::create(backend_, options);
     session_ = std::make_unique<PlaybackSession>(std::move(engineToPlay), url, live_, startAt);
     session_->setKnownDuration(knownDuration);
+    if (live_ && !direct_)
+        startTimeshift(url);
     auto& cubit = MyApp::instance().videoCubit();
     MediaEngine& engine = session_->engine();
     seek_ = std::make_unique<RelativeSeek>(engine, cubit);
@@ -200,6 +210,113 @@ void PlayerController::startSession(const QString& url, std::optional<double> st
     emit supervisionChanged();
     if (previous)
         QTimer::singleShot(0, [old = previous.release()] { delete old; });
+    // The channel before stops filling its buffer once its engine has moved on.
+    if (previousTimeshift)
+        QTimer::singleShot(0, [old = previousTimeshift.release()] { delete old; });
+}
+
+void PlayerController::startTimeshift(const QString& url)
+{
+    const int minutes = TimeshiftPrefs::minutes();
+    const MediaSource source = mediaSourceFor(url);
+    // A refused address fails in the session as it always does; a local file needs no buffer.
+    if (minutes <= 0 || !source.refusal.isEmpty() || source.local)
+        return;
+    timeshift_ = std::make_unique<LiveTimeshift>(QUrl(source.location), source.headers, qint64(minutes) * 60 * 1000);
+    LiveTimeshift* timeshift = timeshift_.get();
+    MediaEngine& engine = session_->engine();
+    connect(&engine, &MediaEngine::opened, timeshift, &LiveTimeshift::engineOpened);
+    connect(&engine, &MediaEngine::positionChanged, timeshift, &LiveTimeshift::enginePosition);
+    connect(timeshift, &LiveTimeshift::changed, this, &PlayerController::timeshiftChanged);
+    connect(timeshift, &LiveTimeshift::gap, this, [](const QString& why) { qCInfo(lcMedia) << "Live buffer gap:" << why; });
+    connect(timeshift, &LiveTimeshift::failed, this, [this](const QString& why) {
+        qCWarning(lcMedia) << "The live buffer cannot read the channel, it plays straight from the provider:" << why;
+        playDirect();
+    });
+    session_->setSourceResolver([timeshift] { return timeshift->addressToOpen(); });
+    timeshift->start();
+}
+
+void PlayerController::playDirect()
+{
+    if (closing_ || !session_ || !timeshift_)
+        return;
+    direct_ = true;
+    startSession(url_, std::nullopt, 0, true);
+}
+
+double PlayerController::bufferSeconds() const
+{
+    return timeshift_ && timeshift_->ready() ? double(timeshift_->endMs() - timeshift_->startMs()) / 1000.0 : 0.0;
+}
+
+double PlayerController::bufferPosition() const
+{
+    if (!timeshift_ || !timeshift_->ready())
+        return 0.0;
+    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+    return std::max(0.0, double(at - timeshift_->startMs()) / 1000.0);
+}
+
+bool PlayerController::atLive() const { return !timeshift_ || (!pendingLiveSeekMs_ && timeshift_->atLive()); }
+
+QString PlayerController::behindLive() const
+{
+    if (atLive())
+        return {};
+    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+    return QStringLiteral("\u2212") + formatDuration(double(std::max(qint64(0), timeshift_->endMs() - at)) / 1000.0);
+}
+
+QVariantList PlayerController::bufferGaps() const
+{
+    QVariantList marks;
+    if (!timeshift_ || !timeshift_->ready())
+        return marks;
+    const qint64 start = timeshift_->startMs();
+    const qint64 span = timeshift_->endMs() - start;
+    for (qint64 gap : timeshift_->gapsMs())
+        if (span > 0 && gap >= start)
+            marks.append(double(gap - start) / double(span));
+    return marks;
+}
+
+void PlayerController::jumpToLive()
+{
+    if (!timeshift_ || !session_ || closing_)
+        return;
+    pendingLiveSeekMs_.reset();
+    liveSeek_.stop();
+    asleep_ = false;
+    timeshift_->goLive();
+    session_->reopen();
+    emit timeshiftChanged();
+    controls_.restartAutoHide();
+}
+
+void PlayerController::seekBuffer(double seconds)
+{
+    if (!timeshift_ || !timeshift_->ready())
+        return;
+    pendingLiveSeekMs_ = timeshift_->startMs() + qint64(seconds * 1000);
+    applyLiveSeek();
+}
+
+void PlayerController::applyLiveSeek()
+{
+    liveSeek_.stop();
+    if (!timeshift_ || !session_ || closing_ || !pendingLiveSeekMs_)
+        return;
+    const qint64 target = *pendingLiveSeekMs_;
+    pendingLiveSeekMs_.reset();
+    asleep_ = false;
+    // Forward into the engine's own delay behind the newest bytes is live.
+    if (target >= timeshift_->endMs() - LiveTimeshift::kDefaultLatencyMs)
+        timeshift_->goLive();
+    else
+        timeshift_->seekTo(target);
+    session_->reopen();
+    emit timeshiftChanged();
 }
 
 void PlayerController::checkpoint(bool force)
@@ -235,16 +352,29 @@ void PlayerController::togglePlay()
     MediaEngine& engine = session_->engine();
     const bool playing = MyApp::instance().videoCubit().isPlaying();
     asleep_ = false;
-    if (playing)
+    if (playing) {
         engine.pause();
-    else
+    } else if (timeshift_ && timeshift_->ready() && timeshift_->positionMs() < timeshift_->startMs()) {
+        // Paused for longer than the buffer keeps: on from the oldest picture kept.
+        timeshift_->seekTo(timeshift_->startMs());
+        session_->reopen();
+    } else {
         engine.play();
+    }
     MyApp::instance().videoCubit().updatePlaying(!playing);
     controls_.restartAutoHide();
 }
 
 void PlayerController::seekRelative(int deltaSeconds)
 {
+    if (live_ && timeshift_ && timeshift_->ready() && !closing_) {
+        const qint64 from = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+        pendingLiveSeekMs_ = std::clamp(from + qint64(deltaSeconds) * 1000, timeshift_->startMs(), std::max(timeshift_->startMs(), timeshift_->endMs()));
+        liveSeek_.start();
+        emit timeshiftChanged();
+        controls_.restartAutoHide();
+        return;
+    }
     if (seek_ && !live_) {
         seek_->seekRelative(deltaSeconds);
         controls_.restartAutoHide();
@@ -333,6 +463,8 @@ void PlayerController::close()
     // Supervisors first, then the engine.
     if (session_)
         session_->close();
+    liveSeek_.stop();
+    timeshift_.reset();
     // The screen goes first: whoever awaits the result may open the next player at once (a
     // zap), and that one must not be the screen popped here. Only locals are used after the pop,
     // which may delete this controller with its screen.
@@ -356,6 +488,7 @@ bool PlayerController::zapInPlace(const QString& result)
         return false;
     title_ = channel->title;
     streamId_ = channel->streamId;
+    direct_ = false;
     MyApp::instance().videoCubit().resetForNewSource();
     startSession(channel->url, std::nullopt, 0, true);
     return true;
@@ -427,7 +560,7 @@ QCoro::Task<QVariant> openPlayer(QString url, QString title, bool isLive, OnDema
 
 QCoro::Task<QVariant> playVideo(QString url, QString title, std::optional<double> initPosition, bool isLive)
 {
-    OnDemandPlay options{initPosition, 0, {}};
+    OnDemandPlay options{initPosition, 0, {}, {}};
     QString noChannel;
     LiveZap noZap;
     co_return co_await openPlayer(std::move(url), std::move(title), isLive, std::move(options), std::move(noChannel), std::move(noZap));

@@ -9,6 +9,7 @@
 #include "presentation/player/PlayerControls.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/live/ZapRules.h"
+#include "logic/player/LiveTimeshift.h"
 #include "logic/player/PlaybackSession.h"
 #include "logic/player/RelativeSeek.h"
 #include "logic/player/UpNext.h"
@@ -16,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QQuickItem>
+#include <QTimer>
 #include <QVariant>
 
 #include <functional>
@@ -43,6 +45,14 @@ class PlayerController : public QObject {
     Q_PROPERTY(int upNextRemaining READ upNextRemaining NOTIFY upNextChanged)
     Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY upNextChanged)
     Q_PROPERTY(QString upNextImage READ upNextImage NOTIFY upNextChanged)
+    // Live from the back buffer: the span kept (seconds), the picture's place in it, how far
+    // behind live ("−04:12"; empty at live), and where the stream broke (0..1 along the span).
+    Q_PROPERTY(bool timeshift READ timeshift NOTIFY sessionChanged)
+    Q_PROPERTY(double bufferSeconds READ bufferSeconds NOTIFY timeshiftChanged)
+    Q_PROPERTY(double bufferPosition READ bufferPosition NOTIFY timeshiftChanged)
+    Q_PROPERTY(bool atLive READ atLive NOTIFY timeshiftChanged)
+    Q_PROPERTY(QString behindLive READ behindLive NOTIFY timeshiftChanged)
+    Q_PROPERTY(QVariantList bufferGaps READ bufferGaps NOTIFY timeshiftChanged)
 public:
     explicit PlayerController(QObject* parent = nullptr);
     ~PlayerController() override;
@@ -61,6 +71,13 @@ public:
     int upNextRemaining() const { return upNext_.remaining(); }
     QString upNextTitle() const;
     QString upNextImage() const;
+    bool timeshift() const { return timeshift_ != nullptr; }
+    double bufferSeconds() const;
+    double bufferPosition() const;
+    bool atLive() const;
+    QString behindLive() const;
+    QVariantList bufferGaps() const;
+    LiveTimeshift* liveTimeshift() const { return timeshift_.get(); }
 
     // Starts playing what the screen was opened with (its route arguments).
     Q_INVOKABLE void start(const QVariantMap& arguments);
@@ -83,7 +100,12 @@ public:
     Q_INVOKABLE QString streamId() const { return streamId_; }
     QString url() const { return url_; }
 
-    // On demand: pause or play; ±10 s that add up; the progress bar's drag.
+    // Live from the back buffer: back to the newest picture; a place on the buffer's bar
+    // (seconds from its start).
+    Q_INVOKABLE void jumpToLive();
+    Q_INVOKABLE void seekBuffer(double seconds);
+    // On demand, and live from the back buffer: pause or play; ±10 s that add up (live also
+    // ±60 s); the progress bar's drag.
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void seekRelative(int deltaSeconds);
     Q_INVOKABLE void dragStarted();
@@ -103,6 +125,12 @@ private:
     // `keepEngine`: the session before hands its engine (and so the picture's surface) to the
     // new one instead of a fresh engine being made.
     void startSession(const QString& url, std::optional<double> startAt, double knownDuration, bool keepEngine = false);
+    // Live: the channel's back buffer, when the setting keeps one and the address may be read.
+    void startTimeshift(const QString& url);
+    // Live: the buffer cannot read the channel; it plays straight from the provider instead.
+    void playDirect();
+    // Live: the engine opens the buffer at the chosen point.
+    void applyLiveSeek();
     // Live: the opener named the channel to change to ("next", "prev", "recall"); it plays here.
     bool zapInPlace(const QString& result);
     void checkpoint(bool force);
@@ -114,6 +142,10 @@ private:
     std::unique_ptr<RelativeSeek> seek_;
     qint64 lastCheckpointMs_ = 0;
     std::unique_ptr<PlaybackSession> session_;
+    std::unique_ptr<LiveTimeshift> timeshift_;
+    bool direct_ = false;  // this channel plays straight from the provider
+    std::optional<qint64> pendingLiveSeekMs_;  // presses of ±10 s add up here before the engine moves
+    QTimer liveSeek_;
     QVariant liveResult_;  // what a live close hands back instead of the session's result
     QString streamId_;
     QString url_;
@@ -131,6 +163,7 @@ signals:
     void sessionChanged();
     void supervisionChanged();
     void upNextChanged();
+    void timeshiftChanged();
 };
 
 // Plays a stream full screen and yields the screen's closing result: [position, duration] in

@@ -8,6 +8,7 @@
 #include "repository/api/CacheManager.h"
 #include "logic/blocs/AuthBloc.h"
 #include "main/MyApp.h"
+#include "logic/player/LiveTimeshift.h"
 #include "logic/player/PlayerControlRules.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/Translations.h"
@@ -155,6 +156,31 @@ void SettingsController::setAutoRefresh(int days)
     if (days != 0 && days != 1 && days != 3 && days != 7)
         return;
     store(LocaleApi::saveAutoRefreshInterval(days));
+    emit changed();
+}
+
+int SettingsController::backBufferMinutes() const { return TimeshiftPrefs::minutes(); }
+
+namespace {
+QString backBufferText(int minutes)
+{
+    return minutes <= 0 ? translated("buffer_off") : QString::number(minutes) + QLatin1Char(' ') + translated("minutes_short");
+}
+}  // namespace
+
+QString SettingsController::backBufferLabel() const { return backBufferText(backBufferMinutes()); }
+
+QVariantList SettingsController::backBufferChoices() const
+{
+    QVariantList list;
+    for (int minutes : TimeshiftPrefs::choices())
+        list.append(choice(minutes, backBufferText(minutes)));
+    return list;
+}
+
+void SettingsController::setBackBufferMinutes(int minutes)
+{
+    TimeshiftPrefs::setMinutes(minutes);
     emit changed();
 }
 

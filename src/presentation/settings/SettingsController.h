@@ -20,6 +20,10 @@ class SettingsController : public QObject {
     Q_PROPERTY(int autoRefresh READ autoRefresh NOTIFY changed)
     Q_PROPERTY(QString autoRefreshLabel READ autoRefreshLabel NOTIFY changed)
     Q_PROPERTY(bool wifiOnly READ wifiOnly NOTIFY changed)
+    // Minutes of a live channel kept while it plays (0: none), for pausing and going back.
+    Q_PROPERTY(int backBufferMinutes READ backBufferMinutes NOTIFY changed)
+    Q_PROPERTY(QString backBufferLabel READ backBufferLabel NOTIFY changed)
+    Q_PROPERTY(QVariantList backBufferChoices READ backBufferChoices CONSTANT)
     Q_PROPERTY(QString textScale READ textScale NOTIFY changed)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
     Q_PROPERTY(bool highContrast READ highContrast NOTIFY changed)
@@ -54,6 +58,9 @@ public:
     int autoRefresh() const;
     QString autoRefreshLabel() const;
     bool wifiOnly() const;
+    int backBufferMinutes() const;
+    QString backBufferLabel() const;
+    QVariantList backBufferChoices() const;
     QString textScale() const;
     bool reducedMotion() const;
     bool highContrast() const;
@@ -80,6 +87,7 @@ public:
     Q_INVOKABLE void setSubtitleLanguage(const QString& code);
     Q_INVOKABLE void setAutoRefresh(int days);
     Q_INVOKABLE void setWifiOnly(bool on);
+    Q_INVOKABLE void setBackBufferMinutes(int minutes);
     Q_INVOKABLE void setTextScale(const QString& preset);
     Q_INVOKABLE void setReducedMotion(bool on);
     Q_INVOKABLE void setHighContrast(bool on);

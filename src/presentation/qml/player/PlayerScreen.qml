@@ -103,7 +103,7 @@ AppScreen {
 
     // Keys. On a computer, from the picture (which keeps the focus while the controls show,
     // until Tab moves into them): Space or K pause, M mute, up and down the volume, on demand
-    // left and right seek 10 s, F (and Escape live) leave. Live also: Page Up / Down,
+    // left and right seek 10 s (live too, from the back buffer), F (and Escape live) leave. Live also: Page Up / Down,
     // the channel and media keys zap, Backspace or L return to the channel watched before; on a
     // TV set, up and down on the picture change the channel. Any other key while the controls
     // are hidden only shows them (Back never does).
@@ -149,6 +149,12 @@ AppScreen {
             if (key === Qt.Key_MediaTogglePlayPause || key === Qt.Key_MediaPlay || key === Qt.Key_MediaPause) {
                 player.togglePlay(); return true
             }
+            // Live from the back buffer: left and right on the picture go back and forth 10 s,
+            // with the bar shown.
+            if (player.live && player.timeshift && (key === Qt.Key_Left || key === Qt.Key_Right)) {
+                screen.video.toggleControls(true)
+                player.seekRelative(key === Qt.Key_Right ? 10 : -10); return true
+            }
             return false
         }
         switch (key) {
@@ -161,10 +167,10 @@ AppScreen {
         case Qt.Key_Down: case Qt.Key_VolumeDown:
             player.stepVolume(-5); return true
         case Qt.Key_Right:
-            if (player.live) return false
+            if (player.live && !player.timeshift) return false
             player.seekRelative(10); return true
         case Qt.Key_Left:
-            if (player.live) return false
+            if (player.live && !player.timeshift) return false
             player.seekRelative(-10); return true
         case Qt.Key_F:
             if (player.live) player.closeWith("minimize"); else player.close()

@@ -29,6 +29,7 @@ AppScreen {
             case "player": screen.settings.setPlayer(value); break
             case "format": screen.settings.setStreamFormat(value); break
             case "refresh": screen.settings.setAutoRefresh(Number(value)); break
+            case "backBuffer": screen.settings.setBackBufferMinutes(Number(value)); break
             case "language": screen.settings.setLanguage(value); break
             case "audioLanguage": screen.settings.setAudioLanguage(value); break
             case "subtitleLanguage": screen.settings.setSubtitleLanguage(value); break
@@ -150,6 +151,13 @@ AppScreen {
                             title: Shell.tr("stream_format", Shell.language)
                             value: screen.settings.streamFormatLabel
                             onClicked: screen.choose("format", "stream_format", screen.settings.streamFormatChoices, screen.settings.streamFormat)
+                        }
+                        SheetRow {
+                            objectName: "rowBackBuffer"
+                            icon: "pause_circle"
+                            title: Shell.tr("live_back_buffer", Shell.language)
+                            value: screen.settings.backBufferLabel
+                            onClicked: screen.choose("backBuffer", "live_back_buffer", screen.settings.backBufferChoices, String(screen.settings.backBufferMinutes))
                         }
                         SheetRow {
                             objectName: "rowAudioLanguage"

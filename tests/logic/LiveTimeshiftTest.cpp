@@ -1,0 +1,116 @@
+// A live channel played from its back buffer on each real engine, headless: the picture starts
+// at live, a pause holds it while the buffer fills, play goes on from where it stopped (not from
+// live), a seek back opens the key frame before the point asked for, and "live" returns to the
+// newest picture. The demo panel serves the channel in real time.
+#include "logic/player/LiveTimeshift.h"
+#include "logic/player/PlaybackSession.h"
+#include "logic/player/PlayerSource.h"
+#include "support/DemoPanel.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+class Timeshift : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { data_.openContainers(); }
+
+    // Waits until the picture has moved `ms` on the buffer's timeline from where it is now.
+    bool advances(LiveTimeshift& shift, qint64 ms, int timeoutMs = 20000)
+    {
+        const qint64 from = shift.positionMs();
+        return test::waitUntil([&] { return shift.positionMs() >= from + ms; }, timeoutMs);
+    }
+
+    test::TempDataDir data_;
+};
+
+}  // namespace
+
+TEST_P(Timeshift, PauseHoldsThePicturePlayGoesOnFromThereRewindAndLive)
+{
+    test::DemoPanel panel;
+    LiveTimeshift shift(QUrl(panel.base() + QStringLiteral("/live/demo/demo/5.ts")), {}, 30 * 60 * 1000);
+    EngineOptions options;
+    options.headless = true;
+    PlaybackSession session(PlayerBackends::create(QString::fromLatin1(GetParam()), options), QStringLiteral("unused"), true);
+    MediaEngine& engine = session.engine();
+    QObject::connect(&engine, &MediaEngine::opened, &shift, &LiveTimeshift::engineOpened);
+    QObject::connect(&engine, &MediaEngine::positionChanged, &shift, &LiveTimeshift::enginePosition);
+    session.setSourceResolver([&shift] { return shift.addressToOpen(); });
+    shift.start();
+    session.start();
+
+    // Opened before the buffer had a key frame: the engine waits for the first one and plays.
+    ASSERT_TRUE(advances(shift, 2000)) << "the picture starts";
+    ASSERT_TRUE(test::waitUntil([&] { return shift.atLive(); }, 5000)) << shift.behindLiveMs() << " ms behind";
+
+    engine.pause();
+    ASSERT_TRUE(test::waitUntil([&] { return !engine.isPlaying(); }, 5000));
+    const qint64 paused = shift.positionMs();
+    QTest::qWait(6000);
+    EXPECT_NEAR(double(shift.positionMs()), double(paused), 400.0) << "the picture stands still";
+    EXPECT_FALSE(shift.atLive());
+    EXPECT_GE(shift.behindLiveMs(), 5500) << "the buffer went on filling";
+    EXPECT_GE(shift.endMs() - shift.startMs(), 9000);
+
+    engine.play();
+    ASSERT_TRUE(advances(shift, 1500));
+    EXPECT_LT(shift.positionMs() - paused, 4000) << "play goes on where the pause began, not at live";
+    EXPECT_GE(shift.behindLiveMs(), 4000);
+    EXPECT_FALSE(shift.atLive());
+
+    // Back 3 s: the key frame at or before that point (one every 2 s in the demo loop).
+    const qint64 before = shift.positionMs();
+    ASSERT_GE(before - shift.startMs(), 3000);
+    const qint64 target = before - 3000;
+    shift.seekTo(target);
+    session.reopen();
+    ASSERT_TRUE(test::waitUntil([&] { return shift.positionMs() < before - 1000; }, 10000)) << "the seek lands back";
+    ASSERT_TRUE(advances(shift, 1500)) << "and plays on";
+    EXPECT_LE(shift.positionMs() - 1500, target + 1000);
+    EXPECT_GE(shift.positionMs() - 1500, target - 2500);
+
+    shift.goLive();
+    session.reopen();
+    ASSERT_TRUE(test::waitUntil([&] { return shift.positionMs() > before + 2000; }, 10000)) << "live is ahead of where it was";
+    ASSERT_TRUE(advances(shift, 1500));
+    EXPECT_TRUE(test::waitUntil([&] { return shift.atLive(); }, 5000)) << shift.behindLiveMs() << " ms behind";
+    session.close();
+}
+
+// A reopen after a fault (what the reconnect supervisor does) goes on from where the picture
+// was when it was behind live.
+TEST_P(Timeshift, AReopenBehindLiveKeepsThePlace)
+{
+    test::DemoPanel panel;
+    LiveTimeshift shift(QUrl(panel.base() + QStringLiteral("/live/demo/demo/6.ts")), {}, 30 * 60 * 1000);
+    EngineOptions options;
+    options.headless = true;
+    PlaybackSession session(PlayerBackends::create(QString::fromLatin1(GetParam()), options), QStringLiteral("unused"), true);
+    MediaEngine& engine = session.engine();
+    QObject::connect(&engine, &MediaEngine::opened, &shift, &LiveTimeshift::engineOpened);
+    QObject::connect(&engine, &MediaEngine::positionChanged, &shift, &LiveTimeshift::enginePosition);
+    session.setSourceResolver([&shift] { return shift.addressToOpen(); });
+    shift.start();
+    session.start();
+    ASSERT_TRUE(advances(shift, 1000));
+    engine.pause();
+    ASSERT_TRUE(test::waitUntil([&] { return !engine.isPlaying(); }, 5000));
+    QTest::qWait(7000);
+    const qint64 place = shift.positionMs();
+    ASSERT_FALSE(shift.atLive());
+    session.reopen();
+    ASSERT_TRUE(test::waitUntil([&] { return engine.isPlaying(); }, 10000));
+    ASSERT_TRUE(advances(shift, 1000));
+    EXPECT_LT(shift.positionMs(), place + 3500) << "not at live";
+    EXPECT_GT(shift.positionMs(), place - 2500) << "at most a key frame's distance back";
+    session.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Timeshift, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });
