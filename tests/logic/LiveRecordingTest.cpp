@@ -6,6 +6,7 @@
 #include "logic/recording/LiveRecorder.h"
 #include "logic/recording/TsCleaner.h"
 #include "logic/recording/TsPacket.h"
+#include "repository/api/HttpClient.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -355,3 +357,37 @@ TEST_F(LiveRecording, TheCommandLineRecordsForAsLongAsAsked)
 }
 
 }  // namespace
+
+// A streamed answer whose owner goes (a capture stopped, its player closed) hands nothing more to
+// the owner's sink, though the abort itself waits for the next turn of the event loop: bytes the
+// network had already queued by then used to reach a sink whose object was gone.
+TEST_F(LiveRecording, NothingReachesASinkOnceItsOwnerIsGone)
+{
+    test::DemoPanel panel;
+    TransferLimits limits;
+    limits.totalMs = 0;
+    limits.maxBodyBytes = 0;
+    HttpRequest request = HttpRequest::get(QUrl(panel.base() + QStringLiteral("/live/demo/demo/5.ts")), true, limits);
+    auto owner = std::make_unique<QObject>();
+    request.owner = owner.get();
+    bool gone = false;
+    int afterGone = 0;
+    request.sink = [&](QByteArrayView) {
+        if (gone) {
+            ++afterGone;
+        } else {
+            // Let the network queue more of the body before the owner goes.
+            QThread::msleep(300);
+            gone = true;
+            owner.reset();
+        }
+        return QString();
+    };
+    std::optional<HttpResponse> response;
+    auto send = [&]() -> QCoro::Task<void> { response = co_await HttpClient::instance().send(std::move(request)); };
+    auto task = send();
+    ASSERT_TRUE(test::waitUntil([&] { return response.has_value(); }, 15000));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(afterGone, 0);
+    EXPECT_EQ(response->error, QStringLiteral("cancelled"));
+}

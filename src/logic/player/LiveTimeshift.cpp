@@ -45,6 +45,9 @@ LiveTimeshift::LiveTimeshift(const QUrl& channel, const HttpHeaders& headers, qi
     });
     connect(&buffer_, &LiveBackBuffer::gap, this, &LiveTimeshift::gap);
     connect(&buffer_, &LiveBackBuffer::failed, this, &LiveTimeshift::failed);
+    // A channel that does not answer at once is left to the player's own reconnecting, which
+    // the user sees; the buffer is for channels that play.
+    connect(&buffer_, &LiveBackBuffer::attemptFailedBeforeData, this, &LiveTimeshift::failed);
 }
 
 void LiveTimeshift::start() { buffer_.start(); }

@@ -55,7 +55,8 @@ signals:
     // The buffer grew or the picture moved (at most a few times a second).
     void changed();
     void gap(const QString& why);
-    // The channel cannot be read (refused, not a transport stream): play it straight instead.
+    // The channel cannot be read (refused, not a transport stream, no answer at the start): play
+    // it straight instead.
     void failed(const QString& why);
 
 private:

@@ -32,6 +32,7 @@ LiveBackBuffer::LiveBackBuffer(const QUrl& address, const HttpHeaders& headers, 
         store_->markGap();
         emit gap(why);
     });
+    connect(&capture_, &LiveCapture::attemptFailedBeforeData, this, &LiveBackBuffer::attemptFailedBeforeData);
     connect(&capture_, &LiveCapture::finished, this, [this] {
         if (!capture_.failure().isEmpty())
             emit failed(capture_.failure());

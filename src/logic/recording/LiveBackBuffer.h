@@ -35,6 +35,7 @@ signals:
     void grew();
     void becameReady();
     void gap(const QString& why);
+    void attemptFailedBeforeData(const QString& why);
     void failed(const QString& why);
 
 private:

@@ -102,6 +102,10 @@ QCoro::Task<> LiveCapture::run()
             failure_ = why;
             break;
         }
+        if (!everGotData_)
+            emit attemptFailedBeforeData(why);
+        if (!self || stopping_)
+            co_return;
         noteGap(why);
         co_await delay(retryDelayMs(failures));
     }

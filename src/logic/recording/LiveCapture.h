@@ -53,6 +53,8 @@ public:
 signals:
     void progressed();
     void gap(const QString& why);
+    // An attempt failed before the stream gave any byte; the capture tries again.
+    void attemptFailedBeforeData(const QString& why);
     void finished();
 
 private:

@@ -33,7 +33,7 @@ struct BodyIntake {
 void takeBytes(QNetworkReply* reply, ReplyGuard& guard, BodyIntake& intake, const HttpRequest& request)
 {
     const qint64 available = reply->bytesAvailable();
-    if (available <= 0 || guard.failure() != HttpFailure::None)
+    if (available <= 0 || guard.failure() != HttpFailure::None || guard.ownerGone())
         return;
     const qint64 maxBody = request.limits.maxBodyBytes;
     if (maxBody > 0 && intake.received + available > maxBody) {
@@ -177,6 +177,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         // inside the owner's destructor.
         QObject::connect(request.owner, &QObject::destroyed, guard, [guard, path = request.url.path()] {
             debugLine(lcApi(), QStringLiteral("Request cancelled with its screen: ") + path);
+            guard->markOwnerGone();  // a sink belongs to the owner: bytes arriving meanwhile are dropped
             QMetaObject::invokeMethod(guard, [guard] { guard->fail(HttpFailure::CutShort, QStringLiteral("cancelled")); }, Qt::QueuedConnection);
         });
     }

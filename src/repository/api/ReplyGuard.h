@@ -37,6 +37,10 @@ public:
     HttpFailure failure() const { return failure_; }
     QString reason() const { return reason_; }
     QStringList sslErrors() const { return sslErrors_; }
+    // Whoever the answer was for is gone: nothing more of it is handed on, even before the
+    // abort (which waits for the next turn of the event loop) has happened.
+    void markOwnerGone() { ownerGone_ = true; }
+    bool ownerGone() const { return ownerGone_; }
     // The announced body length within bounds, or -1.
     qint64 announcedLength() const { return announced_; }
 
@@ -55,6 +59,7 @@ private:
     HttpFailure failure_ = HttpFailure::None;
     QString reason_;
     QStringList sslErrors_;
+    bool ownerGone_ = false;
 };
 
 }  // namespace quorvel
