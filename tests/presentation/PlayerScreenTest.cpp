@@ -24,6 +24,7 @@
 #include <QCoro/QCoroTask>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -676,6 +677,68 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     PlatformState::setTV(false);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
+}
+
+// A live channel plays from its back buffer: the bar shows what is kept and where the stream
+// broke, Space pauses while the buffer fills, play goes on behind live ("−00:05"), the arrows go
+// back, and "jump to live" returns. On a TV set the arrows on the picture seek with the bar shown.
+TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
+{
+    auto& scene = *scene_;
+    std::optional<QVariant> result;
+    auto play = [&]() -> QCoro::Task<void> {
+        // The connection drops once after 400 kB: the capture reconnects and marks a gap.
+        QString url = panel_.base() + QStringLiteral("/fault/drop=400000,times=1/live/demo/demo/5.ts");
+        QString title = QStringLiteral("Channel five");
+        result = co_await playVideo(std::move(url), std::move(title), std::nullopt, true);
+    };
+    auto task = play();
+    ASSERT_TRUE(engineShowingAPicture());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.item("liveControls"); }));
+    auto* player = qobject_cast<PlayerController*>(scene.item("liveControls")->property("player").value<QObject*>());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(player->timeshift());
+    EXPECT_EQ(player->url(), panel_.base() + QStringLiteral("/fault/drop=400000,times=1/live/demo/demo/5.ts")) << "a cast gets the channel";
+    EXPECT_TRUE(test::waitUntil([&] { return player->atLive() && player->bufferSeconds() > 2; }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return !player->bufferGaps().isEmpty(); }, 10000)) << "the dropped connection is marked";
+
+    auto& video = MyApp::instance().videoCubit();
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); }));
+    QTest::qWait(5000);
+    video.toggleControls(true);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("behindLiveText") && scene.shown("timeshiftRow"); }, 3000));
+    EXPECT_TRUE(player->behindLive().startsWith(QChar(0x2212))) << player->behindLive().toStdString();
+    EXPECT_FALSE(player->atLive());
+    scene.shoot(QStringLiteral("player-live-paused-") + QString::fromLatin1(GetParam()));
+
+    scene.key(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return video.isPlaying(); }));
+    QTest::qWait(1000);
+    EXPECT_FALSE(player->atLive()) << "play goes on behind live";
+    const double place = player->bufferPosition();
+    scene.item("playerScreen")->forceActiveFocus();
+    scene.key(Qt::Key_Left);
+    EXPECT_LT(player->bufferPosition(), place - 5) << "the bar moves at once";
+    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying() && player->bufferPosition() > 0; }, 10000));
+
+    scene.click("jumpToLiveButton");
+    EXPECT_TRUE(test::waitUntil([&] { return player->atLive(); }, 10000)) << player->behindLive().toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return !scene.shown("behindLiveText"); }));
+    scene.shoot(QStringLiteral("player-live-buffer-") + QString::fromLatin1(GetParam()));
+
+    // A remote: left on the picture goes back 10 s and shows the bar.
+    PlatformState::setTV(true);
+    video.toggleControls(false);
+    scene.item("playerScreen")->forceActiveFocus();
+    scene.key(Qt::Key_Left);
+    EXPECT_TRUE(video.showControls());
+    EXPECT_FALSE(player->atLive());
+    PlatformState::setTV(false);
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->toString(), QStringLiteral("minimize"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PlayerScreen, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

@@ -121,8 +121,8 @@ qint64 LiveTimeshift::positionMs() const
     return *openedAtMs_ + qint64(played * 1000);
 }
 
-qint64 LiveTimeshift::behindLiveMs() const { return std::max(qint64(0), endMs() - positionMs()); }
+qint64 LiveTimeshift::behindLiveMs() const { return std::max(qint64(0), endMs() - shownPositionMs()); }
 
-bool LiveTimeshift::atLive() const { return behindLiveMs() <= latencyMs_ + kLiveSlackMs; }
+bool LiveTimeshift::atLive() const { return behindLiveMs() <= kLiveSlackMs; }
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorvel {
@@ -23,7 +24,7 @@ QList<int> choices();
 class LiveTimeshift : public QObject {
     Q_OBJECT
 public:
-    // A picture this close to the newest bytes (beyond the engine's own delay at live) is live.
+    // A picture this close to live (beyond the engine's own delay) is live.
     static constexpr qint64 kLiveSlackMs = 2500;
     // The engine's delay behind the newest bytes until one was measured.
     static constexpr qint64 kDefaultLatencyMs = 3000;
@@ -46,6 +47,11 @@ public:
     qint64 startMs() const { return buffer_.store().startMediaMs(); }
     qint64 endMs() const { return buffer_.store().endMediaMs(); }
     qint64 positionMs() const;
+    // The engine's own delay behind the newest bytes, measured at the last start at live.
+    qint64 latencyMs() const { return latencyMs_; }
+    // Where the picture is as the user sees it: at live it is at the end of the bar, and a pause
+    // of 5 s puts it 5 s behind.
+    qint64 shownPositionMs() const { return std::min(endMs(), positionMs() + latencyMs_); }
     qint64 behindLiveMs() const;
     bool atLive() const;
     QList<qint64> gapsMs() const { return buffer_.store().gapsMs(); }

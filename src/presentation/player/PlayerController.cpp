@@ -254,7 +254,7 @@ double PlayerController::bufferPosition() const
 {
     if (!timeshift_ || !timeshift_->ready())
         return 0.0;
-    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
     return std::max(0.0, double(at - timeshift_->startMs()) / 1000.0);
 }
 
@@ -264,7 +264,7 @@ QString PlayerController::behindLive() const
 {
     if (atLive())
         return {};
-    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
     return QStringLiteral("\u2212") + formatDuration(double(std::max(qint64(0), timeshift_->endMs() - at)) / 1000.0);
 }
 
@@ -310,11 +310,11 @@ void PlayerController::applyLiveSeek()
     const qint64 target = *pendingLiveSeekMs_;
     pendingLiveSeekMs_.reset();
     asleep_ = false;
-    // Forward into the engine's own delay behind the newest bytes is live.
-    if (target >= timeshift_->endMs() - LiveTimeshift::kDefaultLatencyMs)
+    // The bar shows the picture its engine's delay ahead of the bytes it plays.
+    if (target >= timeshift_->endMs() - LiveTimeshift::kLiveSlackMs)
         timeshift_->goLive();
     else
-        timeshift_->seekTo(target);
+        timeshift_->seekTo(target - timeshift_->latencyMs());
     session_->reopen();
     emit timeshiftChanged();
 }
@@ -368,7 +368,7 @@ void PlayerController::togglePlay()
 void PlayerController::seekRelative(int deltaSeconds)
 {
     if (live_ && timeshift_ && timeshift_->ready() && !closing_) {
-        const qint64 from = pendingLiveSeekMs_.value_or(timeshift_->positionMs());
+        const qint64 from = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
         pendingLiveSeekMs_ = std::clamp(from + qint64(deltaSeconds) * 1000, timeshift_->startMs(), std::max(timeshift_->startMs(), timeshift_->endMs()));
         liveSeek_.start();
         emit timeshiftChanged();

@@ -7,6 +7,7 @@ import Quorvel
 // sheets), the keyboard shortcuts, the back rule, the reconnecting pill and the failure panel.
 AppScreen {
     id: screen
+    objectName: "playerScreen"
     handlesBack: true
     // The arrows mean something on the picture (volume, seeking, channels); from a control they
     // move the focus.
