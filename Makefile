@@ -44,6 +44,7 @@ bench: build
 	sh tests/support/with-xvfb.sh build/bin/render-bench
 	build/bin/ui-stall-bench
 	build/bin/home-rows-bench
+	build/bin/timeshift-bench
 	build/bin/search-bench
 	build/bin/home-start-bench
 	build/bin/ondemand-list-bench

@@ -7,11 +7,14 @@
 #include "main/MyApp.h"
 #include "platform/media/MediaEngine.h"
 #include "presentation/shell/Navigator.h"
+#include "logic/recording/RecordingService.h"
 #include "repository/models/DownloadModel.h"
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest/QTest>
@@ -167,6 +170,57 @@ TEST_F(DownloadsScreen, EveryStateOfADownloadAndOfflinePlay)
     press(QStringLiteral("downloadDelete_1002"));
     ASSERT_TRUE(test::waitUntil([&] { return top("noDownloads")->isVisible(); }));
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// Recordings are listed beside the downloads with their states: scheduled with its time,
+// recording with its size and length, recorded, failed with the reason. A running one plays
+// while it is written and stops from its row; a finished one is deleted with its file.
+TEST_F(DownloadsScreen, RecordingsAreListedWithTheirStates)
+{
+    auto& service = RecordingService::instance();
+    service.closeDown();
+    const auto cleanUp = qScopeGuard([&] { service.closeDown(); });
+    signInToDemo();
+    service.load();
+    const QString channel = panel_.base() + QStringLiteral("/live/demo/demo/");
+    const qint64 tonight = QDateTime::currentMSecsSinceEpoch() + 3 * 3600 * 1000;
+    const QString scheduled = service.schedule(QStringLiteral("Late film"), QStringLiteral("Channel four"), QStringLiteral("4"),
+                                               channel + QStringLiteral("4.ts"), tonight, tonight + 2 * 3600 * 1000);
+    const QString done = service.recordNow(QStringLiteral("Morning show"), QStringLiteral("Channel two"), QStringLiteral("2"), channel + QStringLiteral("2.ts"));
+    const QString failed = service.recordNow(QStringLiteral("Quiz"), QStringLiteral("Channel three"), QStringLiteral("3"),
+                                             panel_.base() + QStringLiteral("/fault/status=403/live/demo/demo/3.ts"));
+    const QString running = service.recordNow(QStringLiteral("Match"), QStringLiteral("Channel five"), QStringLiteral("5"), channel + QStringLiteral("5.ts"));
+    QTest::qWait(3000);
+    service.stop(done);
+
+    auto& scene = downloadsScreen();
+    const auto shows = [&](const QString& id, const char* state) { return status(qPrintable(id)) == QLatin1String(state); };
+    ASSERT_TRUE(test::waitUntil([&] { return shows(scheduled, "rec_scheduled") && shows(done, "rec_done") && shows(running, "rec_recording"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return shows(failed, "rec_failed"); }, 10000));
+    EXPECT_TRUE(rowText(qPrintable(running), "downloadStatus").contains(QLatin1String("MB"))) << rowText(qPrintable(running), "downloadStatus").toStdString();
+    EXPECT_TRUE(rowText(qPrintable(failed), "downloadStatus").contains(QLatin1String("403"))) << rowText(qPrintable(failed), "downloadStatus").toStdString();
+    EXPECT_TRUE(rowText(qPrintable(scheduled), "downloadStatus").startsWith(QLatin1String("Scheduled")));
+    QTest::qWait(1500);
+    scene.shoot(QStringLiteral("downloads-recordings"));
+
+    // The running one plays from its file while it grows.
+    press(QStringLiteral("downloadPlay_") + running);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QQuickItem* surface = scene.item("videoSurface");
+        return surface && surface->property("hasFrame").toBool();
+    }, 20000));
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/downloads"); }, 10000));
+
+    press(QStringLiteral("recordingStop_") + running);
+    EXPECT_TRUE(test::waitUntil([&] { return shows(running, "rec_done"); }));
+    const QString file = service.partPaths(done).first();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    press(QStringLiteral("downloadDelete_") + done);
+    EXPECT_TRUE(test::waitUntil([&] { return !top(qPrintable(QStringLiteral("download_") + done)); }));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 class DownloadsScreenTv : public DownloadsScreen {

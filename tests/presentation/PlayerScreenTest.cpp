@@ -5,6 +5,7 @@
 #include "helpers/Timers.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/SleepTimer.h"
+#include "logic/recording/RecordingService.h"
 #include "logic/player/StreamHealthMonitor.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/PlatformState.h"
@@ -726,6 +727,20 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     EXPECT_TRUE(test::waitUntil([&] { return player->atLive(); }, 10000)) << player->behindLive().toStdString();
     EXPECT_TRUE(test::waitUntil([&] { return !scene.shown("behindLiveText"); }));
     scene.shoot(QStringLiteral("player-live-buffer-") + QString::fromLatin1(GetParam()));
+
+    // Recorded from the player while it plays on; the button ends it again.
+    RecordingService::instance().closeDown();
+    RecordingService::instance().load();
+    scene.click("recordButton");
+    ASSERT_TRUE(test::waitUntil([&] { return player->recording(); }));
+    EXPECT_EQ(RecordingService::instance().connections(), 1);
+    EXPECT_TRUE(video.isPlaying());
+    scene.click("recordButton");
+    EXPECT_TRUE(test::waitUntil([&] { return !player->recording(); }));
+    EXPECT_EQ(RecordingService::instance().connections(), 0);
+    ASSERT_EQ(RecordingService::instance().recordings().size(), 1u);
+    EXPECT_EQ(RecordingService::instance().recordings().front().state, Recording::State::Done);
+    RecordingService::instance().closeDown();
 
     // A remote: left on the picture goes back 10 s and shows the bar.
     PlatformState::setTV(true);

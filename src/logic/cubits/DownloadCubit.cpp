@@ -1,5 +1,7 @@
 #include "logic/cubits/DownloadCubit.h"
 
+#include "logic/recording/RecordingService.h"
+
 #include "core/ErrorZone.h"
 #include "platform/network/NetworkState.h"
 #include "repository/api/ServerSession.h"
@@ -96,6 +98,8 @@ QCoro::Task<void> DownloadCubit::loadDownloads()
     for (const auto& record : list)
         progress_[QString::fromStdString(record.id)] = record.progress;
     emitList(std::move(list));
+    // The profile's recordings come with its downloads: the scheduled ones wait from now on.
+    RecordingService::instance().load();
     co_return;
 }
 

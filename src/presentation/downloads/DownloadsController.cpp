@@ -3,11 +3,15 @@
 #include "core/ErrorZone.h"
 #include "helpers/Clock.h"
 #include "logic/cubits/DownloadCubit.h"
+#include "helpers/Formatters.h"
+#include "logic/recording/RecordingService.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
 #include "presentation/player/PlayerController.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace quorvel {
 
@@ -26,6 +30,7 @@ DownloadsController::DownloadsController(QObject* parent) : QObject(parent), cub
     connect(&cubit_, &DownloadCubit::progressSnapshot, this, &DownloadsController::onProgress);
     connect(&cubit_, &DownloadCubit::bytesReport, this, &DownloadsController::onBytes);
     connect(&Translations::instance(), &Translations::languageChanged, this, &DownloadsController::rebuild);
+    connect(&RecordingService::instance(), &RecordingService::changed, this, &DownloadsController::rebuild);
     runDetached(cubit_.loadDownloads());
     checkFiles();
     rebuild();
@@ -75,8 +80,42 @@ void DownloadsController::rebuild()
         row.statusText = downloads::statusText(state, rate == rates_.cend() ? notMeasured : *rate, totals_.value(id), error, &translate);
         rows.push_back(std::move(row));
     }
+    for (const Recording& recording : RecordingService::instance().recordings())
+        rows.push_back(recordingRow(recording));
     model_.sync(rows);
     emit changed();
+}
+
+DownloadListModel::Row DownloadsController::recordingRow(const Recording& recording) const
+{
+    DownloadListModel::Row row;
+    row.id = recording.id;
+    row.title = recording.title;
+    row.type = translate(QStringLiteral("recording_kind")).toUpper() + (recording.channel.isEmpty() ? QString() : QStringLiteral(" · ") + recording.channel);
+    row.state = QStringLiteral("rec_") + Recording::stateName(recording.state);
+    const QString size = QLocale(Translations::instance().language()).toString(double(recording.bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    const QString length = formatDuration(double(recording.recordedMs) / 1000.0);
+    switch (recording.state) {
+    case Recording::State::Scheduled: {
+        const QLocale locale(Translations::instance().language());
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(recording.startMs);
+        const QDateTime end = QDateTime::fromMSecsSinceEpoch(recording.endMs);
+        row.statusText = translate(QStringLiteral("rec_scheduled")) + QStringLiteral(" · ") + locale.toString(start, QStringLiteral("ddd d MMM HH:mm")) +
+                         QStringLiteral("–") + locale.toString(end, QStringLiteral("HH:mm"));
+        break;
+    }
+    case Recording::State::Recording:
+        row.statusText = translate(QStringLiteral("rec_recording")) + QStringLiteral(" · ") + size + QStringLiteral(" · ") + length;
+        break;
+    case Recording::State::Done:
+        row.statusText = translate(QStringLiteral("rec_done")) + QStringLiteral(" · ") + size + QStringLiteral(" · ") + length +
+                         (recording.parts.size() > 1 ? QStringLiteral(" · %1 ").arg(recording.parts.size()) + translate(QStringLiteral("rec_parts")) : QString());
+        break;
+    case Recording::State::Failed:
+        row.statusText = translate(QStringLiteral("rec_failed")) + QStringLiteral(": ") + recording.failure;
+        break;
+    }
+    return row;
 }
 
 void DownloadsController::onProgress(const QHash<QString, double>& progress)
@@ -97,6 +136,8 @@ void DownloadsController::onBytes(const QString& id, qint64 downloaded, qint64 t
     rebuild();
 }
 
+void DownloadsController::stopRecording(const QString& id) { RecordingService::instance().stop(id); }
+
 void DownloadsController::togglePause(const QString& id)
 {
     active_.remove(id);
@@ -106,6 +147,10 @@ void DownloadsController::togglePause(const QString& id)
 
 void DownloadsController::remove(const QString& id)
 {
+    if (RecordingService::instance().find(id)) {
+        RecordingService::instance().remove(id);
+        return;
+    }
     active_.remove(id);
     rates_.remove(id);
     runDetached(cubit_.deleteDownload(id));
@@ -120,6 +165,13 @@ void DownloadsController::downloadAgain(const QString& id)
 
 void DownloadsController::play(const QString& id)
 {
+    // A recording plays from its file, while it is still being written too.
+    if (const Recording* recording = RecordingService::instance().find(id)) {
+        const QStringList parts = RecordingService::instance().partPaths(id);
+        if (!parts.isEmpty() && QFileInfo(parts.first()).isFile())
+            runDetached(playFile(parts.first(), recording->title));
+        return;
+    }
     for (const DownloadModel& record : cubit_.state().downloads) {
         if (QString::fromStdString(record.id) != id || !record.isCompleted)
             continue;

@@ -15,6 +15,7 @@
 namespace quorvel {
 
 class DownloadCubit;
+struct Recording;
 
 class DownloadsController : public QObject {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
     // Plays a finished file from the disk; a file that vanished turns the row into "missing".
     Q_INVOKABLE void play(const QString& id);
     Q_INVOKABLE void downloadAgain(const QString& id);
+    // A recording: a running one ends with what it has, a scheduled one is dropped.
+    Q_INVOKABLE void stopRecording(const QString& id);
 
 signals:
     void changed();
@@ -42,6 +45,7 @@ signals:
 private:
     void checkFiles();
     void rebuild();
+    DownloadListModel::Row recordingRow(const Recording& recording) const;
     void onBytes(const QString& id, qint64 downloaded, qint64 total);
     void onProgress(const QHash<QString, double>& progress);
 

@@ -35,12 +35,14 @@ void LiveChannelInfo::refresh()
     const NowNext at = nowNext(programmes, now);
     nowTitle_ = nowTime_ = nextTitle_ = nextTime_ = QString();
     nowProgress_ = 0;
+    nowEndMs_ = 0;
     auto range = [](const EpgProgramme& p) { return clockTime(p.start) + QStringLiteral(" - ") + clockTime(p.end); };
     if (at.now >= 0) {
         const EpgProgramme& p = programmes[size_t(at.now)];
         nowTitle_ = p.title.isEmpty() ? QStringLiteral("—") : p.title;
         nowTime_ = range(p);
         nowProgress_ = double(now - p.start) / double(p.end - p.start);
+        nowEndMs_ = double(p.end) * 1000.0;
     }
     if (at.next >= 0) {
         const EpgProgramme& p = programmes[size_t(at.next)];

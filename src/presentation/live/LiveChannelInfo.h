@@ -18,6 +18,8 @@ class LiveChannelInfo : public QObject {
     Q_PROPERTY(QString nowTime READ nowTime NOTIFY changed)
     // How far the current programme has run, 0..1 (0 when nothing is known).
     Q_PROPERTY(double nowProgress READ nowProgress NOTIFY changed)
+    // When the current programme ends (ms since the epoch; 0 when nothing is known).
+    Q_PROPERTY(double nowEndMs READ nowEndMs NOTIFY changed)
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY changed)
     Q_PROPERTY(QString nextTime READ nextTime NOTIFY changed)
     // The channels watched last, newest first: [{ streamId, name, icon }].
@@ -30,6 +32,7 @@ public:
     QString nowTitle() const { return nowTitle_; }
     QString nowTime() const { return nowTime_; }
     double nowProgress() const { return nowProgress_; }
+    double nowEndMs() const { return nowEndMs_; }
     QString nextTitle() const { return nextTitle_; }
     QString nextTime() const { return nextTime_; }
     QVariantList recent() const;
@@ -44,6 +47,7 @@ signals:
 private:
     QString streamId_, nowTitle_, nowTime_, nextTitle_, nextTime_;
     double nowProgress_ = 0;
+    double nowEndMs_ = 0;
     QTimer tick_;
 };
 

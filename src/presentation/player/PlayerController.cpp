@@ -10,7 +10,11 @@
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SleepTimer.h"
 #include "logic/player/SubtitleStylePrefs.h"
+#include "logic/recording/RecordingService.h"
 #include "main/MyApp.h"
+#include "main/Translations.h"
+#include "presentation/shell/Toaster.h"
+#include "repository/locale/LocaleApi.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/player/MprisBridge.h"
 #include "presentation/player/MpvVideoSurface.h"
@@ -74,6 +78,7 @@ PlayerController::PlayerController(QObject* parent) : QObject(parent), controls_
     connect(&SleepTimer::instance(), &SleepTimer::expired, this, &PlayerController::fallAsleep);
     // A quality chosen in the sheet applies at once: the stream opens again under the new cap
     // (on demand where it was).
+    connect(&RecordingService::instance(), &RecordingService::changed, this, &PlayerController::recordingChanged);
     liveSeek_.setSingleShot(true);
     liveSeek_.setInterval(400);
     connect(&liveSeek_, &QTimer::timeout, this, &PlayerController::applyLiveSeek);
@@ -279,6 +284,48 @@ QVariantList PlayerController::bufferGaps() const
         if (span > 0 && gap >= start)
             marks.append(double(gap - start) / double(span));
     return marks;
+}
+
+bool PlayerController::recording() const
+{
+    if (!live_)
+        return false;
+    const QString id = RecordingService::instance().activeFor(streamId_.isEmpty() ? url_ : streamId_);
+    const Recording* r = id.isEmpty() ? nullptr : RecordingService::instance().find(id);
+    return r && r->state == Recording::State::Recording;
+}
+
+QString PlayerController::recordQuestion() const
+{
+    // The player holds one connection; the recordings theirs.
+    auto& service = RecordingService::instance();
+    if (!RecordingService::wouldPassLimit(1, service.connections()))
+        return {};
+    const auto profile = LocaleApi::getUser();
+    const QString limit = profile && profile->userInfo ? QString::fromStdString(profile->userInfo->maxConnections()).trimmed() : QString();
+    return Translations::instance().tr(QStringLiteral("connection_limit_text")).arg(limit);
+}
+
+void PlayerController::record(const QString& programmeTitle, double untilMs)
+{
+    if (!live_ || url_.isEmpty())
+        return;
+    auto& service = RecordingService::instance();
+    service.load();
+    // Without a channel id the address names the channel.
+    const QString channelKey = streamId_.isEmpty() ? url_ : streamId_;
+    const QString title = programmeTitle.isEmpty() || programmeTitle == QStringLiteral("—") ? title_ : programmeTitle;
+    service.recordNow(title, title_, channelKey, url_, qint64(untilMs));
+    Toaster::instance().showSnackbar(QStringLiteral("record"), QStringLiteral("recording_started"));
+    emit recordingChanged();
+}
+
+void PlayerController::stopRecording()
+{
+    const QString id = RecordingService::instance().activeFor(streamId_.isEmpty() ? url_ : streamId_);
+    if (!id.isEmpty())
+        RecordingService::instance().stop(id);
+    emit recordingChanged();
 }
 
 void PlayerController::jumpToLive()

@@ -53,6 +53,8 @@ class PlayerController : public QObject {
     Q_PROPERTY(bool atLive READ atLive NOTIFY timeshiftChanged)
     Q_PROPERTY(QString behindLive READ behindLive NOTIFY timeshiftChanged)
     Q_PROPERTY(QVariantList bufferGaps READ bufferGaps NOTIFY timeshiftChanged)
+    // Live: the channel playing is being recorded.
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
 public:
     explicit PlayerController(QObject* parent = nullptr);
     ~PlayerController() override;
@@ -72,6 +74,7 @@ public:
     QString upNextTitle() const;
     QString upNextImage() const;
     bool timeshift() const { return timeshift_ != nullptr; }
+    bool recording() const;
     double bufferSeconds() const;
     double bufferPosition() const;
     bool atLive() const;
@@ -103,6 +106,12 @@ public:
     // Live from the back buffer: back to the newest picture; a place on the buffer's bar
     // (seconds from its start).
     Q_INVOKABLE void jumpToLive();
+    // Live: records the channel until `untilMs` (the programme's end; 0: an hour) under the
+    // programme's title (empty: the channel's); ends the recording of it that runs. The question
+    // to ask first, when one more connection would pass the provider's limit; empty otherwise.
+    Q_INVOKABLE QString recordQuestion() const;
+    Q_INVOKABLE void record(const QString& programmeTitle, double untilMs);
+    Q_INVOKABLE void stopRecording();
     Q_INVOKABLE void seekBuffer(double seconds);
     // On demand, and live from the back buffer: pause or play; ±10 s that add up (live also
     // ±60 s); the progress bar's drag.
@@ -164,6 +173,7 @@ signals:
     void supervisionChanged();
     void upNextChanged();
     void timeshiftChanged();
+    void recordingChanged();
 };
 
 // Plays a stream full screen and yields the screen's closing result: [position, duration] in

@@ -7,6 +7,8 @@ TvDialog {
     id: dialog
     property string titleKey
     property string textKey
+    // A text already made (with its figures in it), instead of textKey's.
+    property string message
     property string confirmKey: "confirm"
     property bool danger: false
     property bool focusCancel: false
@@ -40,7 +42,7 @@ TvDialog {
             }
             Text {
                 textFormat: Text.PlainText
-                text: Shell.tr(dialog.textKey, Shell.language)
+                text: dialog.message !== "" ? dialog.message : Shell.tr(dialog.textKey, Shell.language)
                 color: "#d0d5de"; font.family: Shell.theme.fontFamily; font.pixelSize: 16 * Shell.scale
                 Layout.fillWidth: true; wrapMode: Text.WordWrap
             }

@@ -17,8 +17,10 @@ Rectangle {
     required property string percent
     required property string statusText
 
-    readonly property bool finished: status === "done"
+    // A recording plays while it is still being written too.
+    readonly property bool finished: status === "done" || status === "rec_done" || status === "rec_recording"
     readonly property bool unfinished: status === "queued" || status === "running" || status === "paused" || status === "failed"
+    readonly property bool recordingRuns: status === "rec_recording" || status === "rec_scheduled"
     objectName: "download_" + downloadId
     implicitHeight: 150 * Shell.unit + 24 * Shell.unit
     radius: 12 * Shell.unit
@@ -40,7 +42,7 @@ Rectangle {
                     Layout.preferredHeight: 150 * Shell.unit
                     source: item.image
                     fillMode: Image.PreserveAspectCrop
-                    placeholderIcon: "movie"
+                    placeholderIcon: item.status.startsWith("rec_") ? "fiber_manual_record" : "movie"
                     decodeWidth: 200
                 }
                 ColumnLayout {
@@ -94,7 +96,8 @@ Rectangle {
                         wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        color: item.status === "failed" || item.status === "missing" ? "#ef9a9a"
+                        color: item.status === "failed" || item.status === "missing" || item.status === "rec_failed" ? "#ef9a9a"
+                             : item.status === "rec_recording" ? "#ff8a80"
                              : item.finished ? "#81c784" : "#b8bfcc"
                         font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
                         horizontalAlignment: Text.AlignLeft
@@ -116,6 +119,15 @@ Rectangle {
             accessibleName: Shell.tr(item.status === "failed" ? "retry" : item.status === "paused" ? "resume_download" : "pause", Shell.language)
             initialFocus: item.index === 0
             onActivated: item.controller.togglePause(item.downloadId)
+        }
+        IconButton {
+            objectName: "recordingStop_" + item.downloadId
+            visible: item.recordingRuns
+            icon: "stop"
+            tint: "#ff5252"
+            accessibleName: Shell.tr("stop_recording", Shell.language)
+            initialFocus: item.index === 0 && !item.finished
+            onActivated: item.controller.stopRecording(item.downloadId)
         }
         IconButton {
             objectName: "downloadPlay_" + item.downloadId

@@ -196,6 +196,27 @@ Item {
                 }
             }
             IconButton {
+                id: recordButton
+                objectName: "recordButton"
+                Layout.alignment: Qt.AlignBottom
+                icon: controls.player.recording ? "stop_circle" : "fiber_manual_record"
+                tint: "#ff5252"
+                accessibleName: Shell.tr(controls.player.recording ? "stop_recording" : "record", Shell.language)
+                onActivated: {
+                    if (controls.player.recording) {
+                        controls.player.stopRecording()
+                        return
+                    }
+                    const question = controls.player.recordQuestion()
+                    if (question === "") {
+                        controls.player.record(controls.info.nowTitle, controls.info.nowEndMs)
+                    } else {
+                        limitDialog.message = question
+                        limitDialog.open()
+                    }
+                }
+            }
+            IconButton {
                 id: zapButton
                 objectName: "recentChannelsButton"
                 Layout.alignment: Qt.AlignBottom
@@ -204,5 +225,15 @@ Item {
                 onActivated: controls.zapListRequested()
             }
         }
+    }
+    // One more connection than the provider allows: asked first, never the picture stopped unasked.
+    ConfirmDialog {
+        id: limitDialog
+        objectName: "connectionLimitDialog"
+        parent: controls.Window.window ? controls.Window.window.contentItem : controls
+        titleKey: "connection_limit_title"
+        confirmKey: "record"
+        focusCancel: true
+        onConfirmed: controls.player.record(controls.info.nowTitle, controls.info.nowEndMs)
     }
 }

@@ -1,0 +1,268 @@
+#include "logic/recording/RecordingService.h"
+
+#include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
+#include "logic/cubits/DownloadCubit.h"
+#include "logic/player/PlayerSource.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/RecordingLocale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace quorvel {
+
+RecordingService& RecordingService::instance()
+{
+    static RecordingService service;
+    return service;
+}
+
+RecordingService::RecordingService()
+{
+    ticker_.setAction([this] { tick(); });
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &RecordingService::closeDown);
+}
+
+void RecordingService::load()
+{
+    std::optional<UserModel> profile = LocaleApi::getUser();
+    const std::string key = RecordingLocale::keyFor(profile);
+    if (loaded_ && key == profileKey_)
+        return;
+    // Another profile: its recordings wait, "recording", and go on as a further part when it
+    // comes back within their time.
+    for (auto& [id, recorder] : recorders_) {
+        recorder->disconnect(this);
+        recorder->stop();
+    }
+    recorders_.clear();
+    profile_ = std::move(profile);
+    profileKey_ = key;
+    list_ = RecordingLocale::read(profile_);
+    loaded_ = true;
+    tick();
+    emit changed();
+}
+
+void RecordingService::closeDown()
+{
+    ticker_.cancel();
+    for (auto& [id, recorder] : recorders_) {
+        recorder->disconnect(this);
+        recorder->stop();
+    }
+    recorders_.clear();
+    save();
+    loaded_ = false;
+    list_.clear();
+}
+
+const Recording* RecordingService::find(const QString& id) const
+{
+    for (const Recording& r : list_)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+Recording* RecordingService::findMutable(const QString& id) { return const_cast<Recording*>(find(id)); }
+
+QString RecordingService::recordNow(const QString& title, const QString& channel, const QString& streamId, const QString& url, qint64 untilMs)
+{
+    const qint64 now = Clock::instance().nowMs();
+    Recording r;
+    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    r.title = title.isEmpty() ? channel : title;
+    r.channel = channel;
+    r.streamId = streamId;
+    r.url = url;
+    r.startMs = now;
+    r.endMs = untilMs > now ? untilMs + qint64(RecordingRules::minutesAfter()) * 60000 : now + kDefaultLengthMs;
+    list_.push_back(std::move(r));
+    const QString id = list_.back().id;
+    tick();
+    save();
+    emit changed();
+    return id;
+}
+
+QString RecordingService::schedule(const QString& title, const QString& channel, const QString& streamId, const QString& url,
+                                   qint64 programmeStartMs, qint64 programmeEndMs)
+{
+    Recording r = RecordingRules::scheduled(title, channel, streamId, url, programmeStartMs, programmeEndMs);
+    for (const Recording& kept : list_)
+        if (kept.streamId == r.streamId && kept.startMs == r.startMs && kept.endMs == r.endMs &&
+            (kept.state == Recording::State::Scheduled || kept.state == Recording::State::Recording))
+            return kept.id;
+    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    list_.push_back(std::move(r));
+    const QString id = list_.back().id;
+    tick();
+    save();
+    emit changed();
+    return id;
+}
+
+QString RecordingService::activeFor(const QString& streamId) const
+{
+    const qint64 now = Clock::instance().nowMs();
+    for (const Recording& r : list_)
+        if (r.streamId == streamId && !streamId.isEmpty() && r.startMs <= now && now < r.endMs &&
+            (r.state == Recording::State::Recording || r.state == Recording::State::Scheduled))
+            return r.id;
+    return {};
+}
+
+void RecordingService::tick()
+{
+    const qint64 now = Clock::instance().nowMs();
+    bool waiting = false;
+    bool dirty = false;
+    for (Recording& r : list_) {
+        const Recording::State want = RecordingRules::due(r, now);
+        if (r.state == Recording::State::Scheduled && want == Recording::State::Failed) {
+            r.state = Recording::State::Failed;
+            r.failure = tr("The program was not running at the recording's time");
+            dirty = true;
+        } else if (r.state == Recording::State::Recording && want == Recording::State::Done) {
+            end(r.id, Recording::State::Done);
+            dirty = true;
+        } else if (want == Recording::State::Recording && !recorders_.count(r.id)) {
+            // Its time has come, or it was interrupted by a closed program: a (further) part.
+            r.state = Recording::State::Recording;
+            begin(r);
+            dirty = true;
+        }
+        if (r.state == Recording::State::Scheduled || r.state == Recording::State::Recording)
+            waiting = true;
+    }
+    // What the running ones wrote so far.
+    for (auto& [id, recorder] : recorders_) {
+        if (Recording* r = findMutable(id)) {
+            qint64 bytes = 0;
+            for (const QString& path : partPaths(id))
+                bytes += QFileInfo(path).size();
+            r->bytes = bytes;
+        }
+    }
+    if (dirty)
+        save();
+    if (waiting)
+        ticker_.start(1000);
+    if (!recorders_.empty() || dirty)
+        emit changed();
+}
+
+void RecordingService::begin(Recording& r)
+{
+    const MediaSource source = mediaSourceFor(r.url);
+    if (!source.refusal.isEmpty() || source.local) {
+        r.state = Recording::State::Failed;
+        r.failure = source.refusal.isEmpty() ? tr("Only a channel of the provider can be recorded") : source.refusal;
+        return;
+    }
+    const QString folder = DownloadCubit::downloadsFolder();
+    QDir().mkpath(folder);
+    const QString name = RecordingRules::partFileName(r);
+    auto recorder = std::make_unique<LiveRecorder>(QUrl(source.location), source.headers, QDir(folder).filePath(name));
+    QString why;
+    if (!recorder->start(&why)) {
+        r.state = Recording::State::Failed;
+        r.failure = why;
+        return;
+    }
+    qCInfo(lcMedia).noquote() << "Recording" << r.id << "part" << r.parts.size() + 1 << "started";
+    r.parts.append(name);
+    const QString id = r.id;
+    const qint64 before = r.recordedMs;
+    LiveRecorder* raw = recorder.get();
+    connect(raw, &LiveRecorder::progressed, this, [this, id, raw, before] {
+        if (Recording* rec = findMutable(id))
+            rec->recordedMs = before + raw->mediaMs();
+    });
+    // The capture gave up (refused, the disk full, the stream gone for good).
+    connect(raw, &LiveRecorder::finished, this, [this, id, raw] {
+        const QString failure = raw->failure();
+        end(id, failure.isEmpty() ? Recording::State::Done : Recording::State::Failed, failure);
+        save();
+        emit changed();
+    });
+    recorders_[id] = std::move(recorder);
+}
+
+void RecordingService::end(const QString& id, Recording::State state, const QString& failure)
+{
+    if (auto it = recorders_.find(id); it != recorders_.end()) {
+        std::unique_ptr<LiveRecorder> recorder = std::move(it->second);
+        recorders_.erase(it);
+        recorder->disconnect(this);
+        recorder->stop();
+        recorder.release()->deleteLater();  // it may be the one that called
+    }
+    if (Recording* r = findMutable(id)) {
+        r->state = state;
+        r->failure = failure;
+        qint64 bytes = 0;
+        for (const QString& path : partPaths(id))
+            bytes += QFileInfo(path).size();
+        r->bytes = bytes;
+        qCInfo(lcMedia).noquote() << "Recording" << id << "ended:" << Recording::stateName(state) << failure;
+    }
+}
+
+void RecordingService::stop(const QString& id)
+{
+    Recording* r = findMutable(id);
+    if (!r)
+        return;
+    if (r->state == Recording::State::Scheduled) {
+        remove(id);
+        return;
+    }
+    if (r->state == Recording::State::Recording) {
+        r->endMs = std::min(r->endMs, Clock::instance().nowMs());
+        end(id, Recording::State::Done);
+        save();
+        emit changed();
+    }
+}
+
+void RecordingService::remove(const QString& id)
+{
+    end(id, Recording::State::Done);
+    for (const QString& path : partPaths(id))
+        QFile::remove(path);
+    std::erase_if(list_, [&](const Recording& r) { return r.id == id; });
+    save();
+    emit changed();
+}
+
+QStringList RecordingService::partPaths(const QString& id) const
+{
+    QStringList paths;
+    if (const Recording* r = find(id))
+        for (const QString& name : r->parts)
+            paths.append(QDir(DownloadCubit::downloadsFolder()).filePath(name));
+    return paths;
+}
+
+bool RecordingService::wouldPassLimit(int others, int recordings)
+{
+    const std::optional<UserModel> profile = LocaleApi::getUser();
+    bool ok = false;
+    const int limit = profile && profile->userInfo ? QString::fromStdString(profile->userInfo->maxConnections()).trimmed().toInt(&ok) : 0;
+    return ok && limit > 0 && others + recordings + 1 > limit;
+}
+
+void RecordingService::save()
+{
+    if (loaded_)
+        RecordingLocale::write(profile_, list_);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+#pragma once
+
+// The profile's recordings, run by the program without a player: a recording started by hand
+// goes until its programme ends; a scheduled one starts and stops on its own (the clock is looked
+// at every second while one waits or runs). Each run writes a part under the downloads folder;
+// one interrupted by a closed or crashed program continues as a further part when the program
+// runs again within its time. A failed write (a full disk) ends it with the reason and keeps
+// what was written.
+
+#include "helpers/Timers.h"
+#include "logic/recording/LiveRecorder.h"
+#include "logic/recording/Recording.h"
+#include "repository/models/UserModel.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class RecordingService : public QObject {
+    Q_OBJECT
+public:
+    static RecordingService& instance();
+
+    // Reads the signed-in profile's recordings (again when the profile changed) and brings each
+    // to where it should be now.
+    void load();
+    const std::vector<Recording>& recordings() const { return list_; }
+    const Recording* find(const QString& id) const;
+
+    // Records a channel from now until `untilMs` (the programme's end; an hour when unknown).
+    QString recordNow(const QString& title, const QString& channel, const QString& streamId, const QString& url, qint64 untilMs = 0);
+    // A programme of the guide, with the margins before and after; it starts at once when its
+    // time has come. An equal one already kept is returned instead of a second.
+    QString schedule(const QString& title, const QString& channel, const QString& streamId, const QString& url, qint64 programmeStartMs,
+                     qint64 programmeEndMs);
+    // A running recording ends (done, with what it has); a scheduled one is dropped.
+    void stop(const QString& id);
+    // The record and its files.
+    void remove(const QString& id);
+    // The files of a recording, oldest part first (the last may still be growing).
+    QStringList partPaths(const QString& id) const;
+    // The recording running or scheduled for this channel now.
+    QString activeFor(const QString& streamId) const;
+
+    // The program closes: the running recordings stop where they are and stay "recording" in
+    // the profile's list, to go on as a further part at the next load() within their time.
+    void closeDown();
+
+    // Connections to the provider the recordings hold now.
+    int connections() const { return int(recorders_.size()); }
+    // One more connection (a recording, with the player's own and the preview's counted in
+    // `others`) would pass the account's limit.
+    static bool wouldPassLimit(int others, int recordings);
+
+    // How long before the end a recording started by hand runs when no end is known.
+    static constexpr qint64 kDefaultLengthMs = 60 * 60 * 1000;
+
+signals:
+    void changed();
+
+private:
+    RecordingService();
+    void tick();
+    void begin(Recording& recording);
+    void end(const QString& id, Recording::State state, const QString& failure = {});
+    void save();
+    Recording* findMutable(const QString& id);
+
+    std::optional<UserModel> profile_;
+    std::string profileKey_;
+    bool loaded_ = false;
+    std::vector<Recording> list_;
+    std::map<QString, std::unique_ptr<LiveRecorder>> recorders_;
+    OneShot ticker_;
+};
+
+}  // namespace quorvel

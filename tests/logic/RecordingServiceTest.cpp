@@ -1,0 +1,161 @@
+// Recordings run by the program, on the test clock: a scheduled programme starts at its start
+// less the margin and stops at its end plus the margin, by itself; one interrupted by a closed
+// program goes on as a second part when it runs again within its time; one whose whole time
+// passed while the program was closed, and one of a channel that cannot be read, fail with their
+// reasons. The recordings are the profile's, kept in its list.
+#include "helpers/Clock.h"
+#include "helpers/Timers.h"
+#include "logic/recording/Recording.h"
+#include "logic/recording/RecordingService.h"
+#include "repository/locale/RecordingLocale.h"
+#include "support/DemoPanel.h"
+#include "support/TempDataDir.h"
+#include "support/Wait.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr qint64 kMinute = 60000;
+
+class Recordings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data_.openContainers();
+        TimerSource::setInstance(&timers_);
+        Clock::setInstance(&clock_);
+        clock_.setNowMs(1'800'000'000'000);
+        RecordingService::instance().closeDown();
+        RecordingService::instance().load();
+    }
+    void TearDown() override
+    {
+        RecordingService::instance().closeDown();
+        TimerSource::setInstance(nullptr);
+        Clock::setInstance(nullptr);
+    }
+    // The test clock and the timers move on together, a second at a time.
+    void advance(qint64 ms)
+    {
+        for (qint64 done = 0; done < ms; done += 1000) {
+            clock_.setNowMs(clock_.nowMs() + std::min<qint64>(1000, ms - done));
+            timers_.advance(int(std::min<qint64>(1000, ms - done)));
+        }
+    }
+    static const Recording& only(const QString& id) { return *RecordingService::instance().find(id); }
+    static double probedSeconds(const QString& file)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"), QStringLiteral("format=duration"),
+                                                QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+        probe.waitForFinished(30000);
+        return probe.readAllStandardOutput().trimmed().toDouble();
+    }
+
+    test::TempDataDir data_;
+    ManualTimers timers_;
+    ManualClock clock_;
+};
+
+}  // namespace
+
+TEST_F(Recordings, AScheduledProgrammeStartsAndStopsByItselfWithItsMargins)
+{
+    test::DemoPanel panel;
+    auto& service = RecordingService::instance();
+    const qint64 programmeStart = clock_.nowMs() + 10 * kMinute;
+    const qint64 programmeEnd = programmeStart + 30 * kMinute;
+    const QString id = service.schedule(QStringLiteral("Evening news"), QStringLiteral("Channel five"), QStringLiteral("5"),
+                                        panel.base() + QStringLiteral("/live/demo/demo/5.ts"), programmeStart, programmeEnd);
+    EXPECT_EQ(service.schedule(QStringLiteral("Evening news"), QStringLiteral("Channel five"), QStringLiteral("5"),
+                               panel.base() + QStringLiteral("/live/demo/demo/5.ts"), programmeStart, programmeEnd),
+              id)
+        << "the same programme once";
+    EXPECT_EQ(only(id).startMs, programmeStart - 1 * kMinute);
+    EXPECT_EQ(only(id).endMs, programmeEnd + 3 * kMinute);
+
+    advance(9 * kMinute - 1000);
+    EXPECT_EQ(only(id).state, Recording::State::Scheduled) << "not before the minute before";
+    advance(1000);
+    ASSERT_EQ(only(id).state, Recording::State::Recording);
+    EXPECT_EQ(service.connections(), 1);
+    QTest::qWait(4000);  // the stream comes in real time
+    advance(1000);
+    EXPECT_GT(only(id).bytes, 50000);
+
+    advance(34 * kMinute - 2000);
+    EXPECT_EQ(only(id).state, Recording::State::Recording) << "until three minutes after the end";
+    advance(1000);
+    ASSERT_EQ(only(id).state, Recording::State::Done);
+    EXPECT_EQ(service.connections(), 0);
+    const QStringList parts = service.partPaths(id);
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_NEAR(probedSeconds(parts.first()), 6.0, 2.5) << "about the 4 s it ran, with the panel's first burst";
+
+    // Kept in the profile's list.
+    const auto stored = RecordingLocale::read(std::nullopt);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front().state, Recording::State::Done);
+    EXPECT_EQ(stored.front().url, panel.base() + QStringLiteral("/live/demo/demo/5.ts"));
+}
+
+TEST_F(Recordings, AnInterruptedRecordingGoesOnAsAFurtherPartWithinItsTime)
+{
+    test::DemoPanel panel;
+    auto& service = RecordingService::instance();
+    const QString id = service.recordNow(QStringLiteral("Match"), QStringLiteral("Channel six"), QStringLiteral("6"),
+                                         panel.base() + QStringLiteral("/live/demo/demo/6.ts"), clock_.nowMs() + 20 * kMinute);
+    ASSERT_EQ(only(id).state, Recording::State::Recording);
+    QTest::qWait(2500);
+    service.closeDown();  // the program closes
+
+    advance(5 * kMinute);
+    service.load();  // and runs again within the programme's time
+    ASSERT_EQ(only(id).state, Recording::State::Recording);
+    QTest::qWait(2500);
+    service.stop(id);
+    ASSERT_EQ(only(id).state, Recording::State::Done);
+    const QStringList parts = service.partPaths(id);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_TRUE(parts[1].endsWith(QLatin1String("_part2.ts"))) << parts[1].toStdString();
+    for (const QString& part : parts)
+        EXPECT_GT(probedSeconds(part), 1.0) << part.toStdString();
+
+    // Past its time, a recording found "recording" is done with what it has.
+    const QString later = service.recordNow(QStringLiteral("Late"), QStringLiteral("Channel six"), QStringLiteral("6"),
+                                            panel.base() + QStringLiteral("/live/demo/demo/6.ts"), clock_.nowMs() + 2 * kMinute);
+    service.closeDown();
+    advance(10 * kMinute);
+    service.load();
+    EXPECT_EQ(only(later).state, Recording::State::Done);
+    EXPECT_EQ(service.connections(), 0);
+}
+
+TEST_F(Recordings, MissedTimesAndUnreadableChannelsFailWithTheirReasons)
+{
+    test::DemoPanel panel;
+    auto& service = RecordingService::instance();
+    const qint64 start = clock_.nowMs() + 2 * kMinute;
+    const QString missed = service.schedule(QStringLiteral("Missed"), QStringLiteral("C"), QStringLiteral("7"),
+                                            panel.base() + QStringLiteral("/live/demo/demo/7.ts"), start, start + 5 * kMinute);
+    service.closeDown();
+    advance(30 * kMinute);
+    service.load();
+    EXPECT_EQ(only(missed).state, Recording::State::Failed);
+    EXPECT_FALSE(only(missed).failure.isEmpty());
+
+    const QString page = service.recordNow(QStringLiteral("Page"), QStringLiteral("C"), QStringLiteral("8"),
+                                           panel.base() + QStringLiteral("/fault/html/live/demo/demo/8.ts"));
+    EXPECT_TRUE(test::waitUntil([&] { return only(page).state == Recording::State::Failed; }, 10000));
+    EXPECT_TRUE(only(page).failure.contains(QLatin1String("not an MPEG transport stream"))) << only(page).failure.toStdString();
+
+    const QString local = service.recordNow(QStringLiteral("File"), QStringLiteral("C"), QString(), QStringLiteral("/etc/passwd"));
+    EXPECT_EQ(only(local).state, Recording::State::Failed) << "only a provider's channel is recorded";
+    EXPECT_EQ(service.connections(), 0);
+}
