@@ -1,5 +1,9 @@
 #include "presentation/live/EpgGridController.h"
 
+#include "logic/recording/RecordingService.h"
+#include "repository/api/IpTvApi.h"
+#include "repository/locale/LocaleApi.h"
+
 #include "helpers/Clock.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
@@ -196,7 +200,33 @@ QVariantMap EpgGridController::programme(int row, int index) const
     QVariantMap card = live::programmeCard(programmes[size_t(index)], index, now_, archiveDays(channel).value_or(0));
     card.insert(QStringLiteral("channel"), json::toQString(channel.name()));
     card.insert(QStringLiteral("row"), row);
+    // What has not ended yet can be recorded; one already kept says so.
+    const EpgProgramme& p = programmes[size_t(index)];
+    card.insert(QStringLiteral("recordable"), p.end > now_);
+    bool kept = false;
+    for (const Recording& r : RecordingService::instance().recordings())
+        kept = kept || (r.streamId == json::toQString(channel.streamId()) && r.startMs < p.end * 1000 && r.endMs > p.start * 1000 &&
+                        (r.state == Recording::State::Scheduled || r.state == Recording::State::Recording));
+    card.insert(QStringLiteral("recordingKept"), kept);
     return card;
+}
+
+QString EpgGridController::record(int row, int index)
+{
+    const auto& channels = model_.channels();
+    const auto user = LocaleApi::getUser();
+    if (row < 0 || size_t(row) >= channels.size() || !user)
+        return {};
+    const ChannelLive& channel = channels[size_t(row)];
+    const QString id = json::toQString(channel.streamId());
+    const auto& programmes = EpgStore::instance().programmes(id);
+    if (index < 0 || size_t(index) >= programmes.size() || programmes[size_t(index)].end <= now_)
+        return {};
+    const EpgProgramme& p = programmes[size_t(index)];
+    auto& service = RecordingService::instance();
+    service.load();
+    const QString title = p.title.isEmpty() ? json::toQString(channel.name()) : p.title;
+    return service.schedule(title, json::toQString(channel.name()), id, generateLiveUrl(*user, id), p.start * 1000, p.end * 1000);
 }
 
 bool EpgGridController::playArchived(int row, int index)

@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE QVariantMap programme(int row, int index) const;
     // Plays a past programme of a row from the archive.
     Q_INVOKABLE bool playArchived(int row, int index);
+    // Records the programme: at once when it is on, else scheduled with its margins. The
+    // recording's id (empty when nothing could be recorded).
+    Q_INVOKABLE QString record(int row, int index);
     // "00:00" … "24:00" labels and x positions of the ruler's full hours.
     Q_INVOKABLE QVariantList hourMarks() const;
 

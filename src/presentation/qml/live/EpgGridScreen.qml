@@ -52,6 +52,10 @@ AppScreen {
         parent: screen.Window.window ? screen.Window.window.contentItem : screen
         onWatchRequested: screen.guide.openChannel(details.row)
         onArchiveRequested: screen.guide.playArchived(details.row, details.index)
+        onRecordRequested: {
+            if (screen.guide.record(details.row, details.index) !== "")
+                Shell.toaster.showSnackbar("record", "recording_set")
+        }
     }
 
     ColumnLayout {

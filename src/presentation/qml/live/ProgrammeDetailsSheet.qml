@@ -4,12 +4,14 @@ import Quorvel
 
 // One programme of the guide: "now" when it is on, its times, title, channel, and what the guide
 // tells of it (episode title, category, season and episode, picture, description), a button
-// that opens the channel, and one that plays it from the archive when the archive keeps it.
+// that opens the channel, one that plays it from the archive when the archive keeps it, and one
+// that records it (at once when it is on, else when it comes) unless it has not ended yet.
 BottomSheet {
     id: sheet
     property var programme: ({})
     signal watchRequested()
     signal archiveRequested()
+    signal recordRequested()
     onOpened: watch.forceActiveFocus()
 
     contentItem: DialogColumn {
@@ -133,6 +135,15 @@ BottomSheet {
             text: Shell.tr("play_from_archive", Shell.language)
             icon: "history"
             onActivated: { sheet.close(); sheet.archiveRequested() }
+        }
+        TvButton {
+            objectName: "recordProgrammeButton"
+            visible: sheet.programme.recordable === true
+            enabled: sheet.programme.recordingKept !== true
+            Layout.fillWidth: true
+            text: Shell.tr(sheet.programme.recordingKept === true ? "rec_scheduled" : "record", Shell.language)
+            icon: "fiber_manual_record"
+            onActivated: { sheet.close(); sheet.recordRequested() }
         }
     }
 }
