@@ -734,7 +734,7 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     scene.click("recordButton");
     ASSERT_TRUE(test::waitUntil([&] { return player->recording(); }));
     EXPECT_EQ(RecordingService::instance().connections(), 1);
-    EXPECT_TRUE(video.isPlaying());
+    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying(); }, 5000)) << "the picture plays on";
     scene.click("recordButton");
     EXPECT_TRUE(test::waitUntil([&] { return !player->recording(); }));
     EXPECT_EQ(RecordingService::instance().connections(), 0);

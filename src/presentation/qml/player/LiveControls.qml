@@ -80,6 +80,7 @@ Item {
                 onActivated: controls.player.seekRelative(60)
             }
             Item {  // the buffer: what is kept, where the picture is, where the stream broke
+                id: bufferBar
                 objectName: "bufferBar"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 28 * Shell.unit
@@ -93,7 +94,7 @@ Item {
                     radius: height / 2
                     color: "#80ffffff"
                     Rectangle {
-                        width: parent.width * parent.parent.fraction
+                        width: parent.width * bufferBar.fraction
                         height: parent.height
                         radius: parent.radius
                         color: Shell.theme.primary
@@ -101,8 +102,9 @@ Item {
                     Repeater {
                         model: controls.player.bufferGaps
                         Rectangle {
+                            id: gapMark
                             required property real modelData
-                            x: track.width * modelData - width / 2
+                            x: gapMark.parent.width * gapMark.modelData - gapMark.width / 2
                             anchors.verticalCenter: parent.verticalCenter
                             width: 3 * Shell.unit
                             height: 12 * Shell.unit
@@ -111,7 +113,7 @@ Item {
                     }
                 }
                 Rectangle {  // the picture's place
-                    x: track.width * parent.fraction - width / 2
+                    x: track.width * bufferBar.fraction - width / 2
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14 * Shell.unit
                     height: width
@@ -120,7 +122,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: (mouse) => controls.player.seekBuffer(controls.player.bufferSeconds * Math.max(0, Math.min(1, mouse.x / width)))
+                    onClicked: (mouse) => controls.player.seekBuffer(controls.player.bufferSeconds * Math.max(0, Math.min(1, mouse.x / bufferBar.width)))
                 }
             }
             Text {
