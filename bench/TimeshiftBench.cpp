@@ -3,6 +3,7 @@
 // earlier key frame, to its first shown frame), the longest stall of the interface thread while
 // the buffer fills and plays, and the memory a recording adds for as long as it runs.
 #include "BenchSupport.h"
+#include "UiBench.h"
 #include "core/ErrorZone.h"
 
 #include "logic/player/LiveTimeshift.h"
@@ -24,41 +25,10 @@ using namespace quorvel;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(200);
-    }
-    return true;
-}
+// Until `done`, at most 15 s.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) { return bench::waitFor(done, timeoutMs); }
 
 QString channel(const QString& base, int n) { return base + QStringLiteral("/live/demo/demo/%1.ts").arg(n); }
-
-// The longest gap between turns of the interface thread's event loop while it runs.
-class StallWatch {
-public:
-    StallWatch()
-    {
-        timer_.setInterval(2);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (last_.isValid())
-                longest_ = std::max(longest_, last_.nsecsElapsed() / 1000000.0);
-            last_.start();
-        });
-        timer_.start();
-    }
-    double longestMs() const { return longest_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer last_;
-    double longest_ = 0;
-};
 
 // Opening a live channel straight, to its first shown frame, a few times over.
 double zapMs(MediaEngine& engine, const QString& base)
@@ -88,57 +58,58 @@ void benchEngine(const QString& backend, const QString& base)
     zapEngine->stop();
     zapEngine.reset();
 
-    StallWatch stalls;
     LiveTimeshift shift(QUrl(channel(base, 3)), {}, 30 * 60 * 1000);
     PlaybackSession session(PlayerBackends::create(backend, options), QStringLiteral("unused"), true);
     MediaEngine& engine = session.engine();
-    QObject::connect(&engine, &MediaEngine::opened, &shift, &LiveTimeshift::engineOpened);
-    QObject::connect(&engine, &MediaEngine::positionChanged, &shift, &LiveTimeshift::enginePosition);
-    session.setSourceResolver([&shift] { return shift.addressToOpen(); });
-    shift.start();
-    session.start();
-    waitFor([&] { return shift.positionMs() > 1000; }, 20000);
-
+    shift.attach(session);
+    bench::StallProbe stalls;
     std::vector<double> resumes;
-    for (int i = 0; i < 5; ++i) {
-        engine.pause();
-        waitFor([&] { return !engine.isPlaying(); });
-        waitFor([] { return false; }, 2500);
-        // The next picture after play(), as the zap's first one: position reports come too
-        // seldom on some engines to time a resume by.
-        bool drawn = false;
-        auto c = QObject::connect(&engine, &MediaEngine::frameReady, [&] { drawn = true; });
-        waitFor([] { return false; }, 100);
-        drawn = false;
-        QElapsedTimer t;
-        t.start();
-        engine.play();
-        if (waitFor([&] { return drawn; }))
-            resumes.push_back(double(t.nsecsElapsed()) / 1e6);
-        QObject::disconnect(c);
-        waitFor([] { return false; }, 500);
-    }
-
     std::vector<double> seeks;
-    for (int i = 0; i < 5; ++i) {
-        bool shown = false;
-        auto c = QObject::connect(&engine, &MediaEngine::firstFrame, [&] { shown = true; });
-        const qint64 target = shift.startMs() + 1000 * (i % 2);
-        QElapsedTimer t;
-        t.start();
-        shift.seekTo(target);
-        session.reopen();
-        if (waitFor([&] { return shown; }))
-            seeks.push_back(double(t.nsecsElapsed()) / 1e6);
-        QObject::disconnect(c);
-        waitFor([] { return false; }, 800);
-    }
-    const double behind = double(shift.endMs() - shift.positionMs()) / 1000.0;
+    double behind = 0;
+    const double longestStall = stalls.measure([&] {
+        shift.start();
+        session.start();
+        waitFor([&] { return shift.positionMs() > 1000; }, 20000);
+
+        for (int i = 0; i < 5; ++i) {
+            engine.pause();
+            waitFor([&] { return !engine.isPlaying(); });
+            waitFor([] { return false; }, 2500);
+            // The next picture after play(), as the zap's first one: position reports come too
+            // seldom on some engines to time a resume by.
+            bool drawn = false;
+            auto c = QObject::connect(&engine, &MediaEngine::frameReady, [&] { drawn = true; });
+            waitFor([] { return false; }, 100);
+            drawn = false;
+            QElapsedTimer t;
+            t.start();
+            engine.play();
+            if (waitFor([&] { return drawn; }))
+                resumes.push_back(double(t.nsecsElapsed()) / 1e6);
+            QObject::disconnect(c);
+            waitFor([] { return false; }, 500);
+        }
+
+        for (int i = 0; i < 5; ++i) {
+            bool shown = false;
+            auto c = QObject::connect(&engine, &MediaEngine::firstFrame, [&] { shown = true; });
+            const qint64 target = shift.startMs() + 1000 * (i % 2);
+            QElapsedTimer t;
+            t.start();
+            shift.seekTo(target);
+            session.reopen();
+            if (waitFor([&] { return shown; }))
+                seeks.push_back(double(t.nsecsElapsed()) / 1e6);
+            QObject::disconnect(c);
+            waitFor([] { return false; }, 800);
+        }
+        behind = double(shift.endMs() - shift.positionMs()) / 1000.0;
+    });
     session.close();
     const double resume = bench::median(resumes);
     const double seek = bench::median(seeks);
     std::printf("%-4s zap %6.1f ms | pause-to-play %6.1f ms = %.2f x zap | seek back %4.0f s: %6.1f ms = %.2f x zap | longest UI stall %5.1f ms\n",
-                qPrintable(backend), zap, resume, zap > 0 ? resume / zap : 0.0, behind, seek, zap > 0 ? seek / zap : 0.0, stalls.longestMs());
+                qPrintable(backend), zap, resume, zap > 0 ? resume / zap : 0.0, behind, seek, zap > 0 ? seek / zap : 0.0, longestStall);
 }
 
 void benchRecording(const QString& base, int seconds)

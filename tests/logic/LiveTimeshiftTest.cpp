@@ -27,6 +27,18 @@ protected:
         return test::waitUntil([&] { return shift.positionMs() >= from + ms; }, timeoutMs);
     }
 
+    // A headless engine of the engine under test, playing the buffer as the player does.
+    static std::unique_ptr<PlaybackSession> playFromBuffer(LiveTimeshift& shift)
+    {
+        EngineOptions options;
+        options.headless = true;
+        auto session = std::make_unique<PlaybackSession>(PlayerBackends::create(QString::fromLatin1(GetParam()), options), QStringLiteral("unused"), true);
+        shift.attach(*session);
+        shift.start();
+        session->start();
+        return session;
+    }
+
     test::TempDataDir data_;
 };
 
@@ -36,15 +48,8 @@ TEST_P(Timeshift, PauseHoldsThePicturePlayGoesOnFromThereRewindAndLive)
 {
     test::DemoPanel panel;
     LiveTimeshift shift(QUrl(panel.base() + QStringLiteral("/live/demo/demo/5.ts")), {}, 30 * 60 * 1000);
-    EngineOptions options;
-    options.headless = true;
-    PlaybackSession session(PlayerBackends::create(QString::fromLatin1(GetParam()), options), QStringLiteral("unused"), true);
-    MediaEngine& engine = session.engine();
-    QObject::connect(&engine, &MediaEngine::opened, &shift, &LiveTimeshift::engineOpened);
-    QObject::connect(&engine, &MediaEngine::positionChanged, &shift, &LiveTimeshift::enginePosition);
-    session.setSourceResolver([&shift] { return shift.addressToOpen(); });
-    shift.start();
-    session.start();
+    const auto session = playFromBuffer(shift);
+    MediaEngine& engine = session->engine();
 
     // Opened before the buffer had a key frame: the engine waits for the first one and plays.
     ASSERT_TRUE(advances(shift, 2000)) << "the picture starts";
@@ -70,18 +75,18 @@ TEST_P(Timeshift, PauseHoldsThePicturePlayGoesOnFromThereRewindAndLive)
     ASSERT_GE(before - shift.startMs(), 3000);
     const qint64 target = before - 3000;
     shift.seekTo(target);
-    session.reopen();
+    session->reopen();
     ASSERT_TRUE(test::waitUntil([&] { return shift.positionMs() < before - 1000; }, 10000)) << "the seek lands back";
     ASSERT_TRUE(advances(shift, 1500)) << "and plays on";
     EXPECT_LE(shift.positionMs() - 1500, target + 1000);
     EXPECT_GE(shift.positionMs() - 1500, target - 2500);
 
     shift.goLive();
-    session.reopen();
+    session->reopen();
     ASSERT_TRUE(test::waitUntil([&] { return shift.positionMs() > before + 2000; }, 10000)) << "live is ahead of where it was";
     ASSERT_TRUE(advances(shift, 1500));
     EXPECT_TRUE(test::waitUntil([&] { return shift.atLive(); }, 5000)) << shift.behindLiveMs() << " ms behind";
-    session.close();
+    session->close();
 }
 
 // A reopen after a fault (what the reconnect supervisor does) goes on from where the picture
@@ -90,27 +95,20 @@ TEST_P(Timeshift, AReopenBehindLiveKeepsThePlace)
 {
     test::DemoPanel panel;
     LiveTimeshift shift(QUrl(panel.base() + QStringLiteral("/live/demo/demo/6.ts")), {}, 30 * 60 * 1000);
-    EngineOptions options;
-    options.headless = true;
-    PlaybackSession session(PlayerBackends::create(QString::fromLatin1(GetParam()), options), QStringLiteral("unused"), true);
-    MediaEngine& engine = session.engine();
-    QObject::connect(&engine, &MediaEngine::opened, &shift, &LiveTimeshift::engineOpened);
-    QObject::connect(&engine, &MediaEngine::positionChanged, &shift, &LiveTimeshift::enginePosition);
-    session.setSourceResolver([&shift] { return shift.addressToOpen(); });
-    shift.start();
-    session.start();
+    const auto session = playFromBuffer(shift);
+    MediaEngine& engine = session->engine();
     ASSERT_TRUE(advances(shift, 1000));
     engine.pause();
     ASSERT_TRUE(test::waitUntil([&] { return !engine.isPlaying(); }, 5000));
     QTest::qWait(7000);
     const qint64 place = shift.positionMs();
     ASSERT_FALSE(shift.atLive());
-    session.reopen();
+    session->reopen();
     ASSERT_TRUE(test::waitUntil([&] { return engine.isPlaying(); }, 10000));
     ASSERT_TRUE(advances(shift, 1000));
     EXPECT_LT(shift.positionMs(), place + 3500) << "not at live";
     EXPECT_GT(shift.positionMs(), place - 2500) << "at most a key frame's distance back";
-    session.close();
+    session->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Timeshift, ::testing::Values("mpv", "vlc", "qt"), [](const auto& info) { return std::string(info.param); });

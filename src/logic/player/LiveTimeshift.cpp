@@ -1,6 +1,7 @@
 #include "logic/player/LiveTimeshift.h"
 
 #include "helpers/SettingsStore.h"
+#include "logic/player/PlaybackSession.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,6 +52,14 @@ LiveTimeshift::LiveTimeshift(const QUrl& channel, const HttpHeaders& headers, qi
 }
 
 void LiveTimeshift::start() { buffer_.start(); }
+
+void LiveTimeshift::attach(PlaybackSession& session)
+{
+    MediaEngine& engine = session.engine();
+    connect(&engine, &MediaEngine::opened, this, &LiveTimeshift::engineOpened);
+    connect(&engine, &MediaEngine::positionChanged, this, &LiveTimeshift::enginePosition);
+    session.setSourceResolver([this] { return addressToOpen(); });
+}
 
 QString LiveTimeshift::addressToOpen()
 {

@@ -14,6 +14,8 @@
 
 namespace quorvel {
 
+class PlaybackSession;
+
 namespace TimeshiftPrefs {
 // Minutes of a live channel kept while it plays; 0: channels play straight from the provider.
 int minutes();
@@ -32,6 +34,9 @@ public:
     LiveTimeshift(const QUrl& channel, const HttpHeaders& headers, qint64 windowMs, QObject* parent = nullptr);
 
     void start();
+    // The session plays the buffer from now on: it asks here for the address at every open,
+    // and its engine's reports keep the picture's place.
+    void attach(PlaybackSession& session);
     // The address for the engine to open now: the point chosen by seekTo() or goLive(); else,
     // when the engine opens again after a fault, where the picture was (or live, when it was).
     QString addressToOpen();
@@ -55,7 +60,6 @@ public:
     qint64 behindLiveMs() const;
     bool atLive() const;
     QList<qint64> gapsMs() const { return buffer_.store().gapsMs(); }
-    const LiveBackBuffer& buffer() const { return buffer_; }
 
 signals:
     // The buffer grew or the picture moved (at most a few times a second).

@@ -36,11 +36,7 @@ void RecordingService::load()
         return;
     // Another profile: its recordings wait, "recording", and go on as a further part when it
     // comes back within their time.
-    for (auto& [id, recorder] : recorders_) {
-        recorder->disconnect(this);
-        recorder->stop();
-    }
-    recorders_.clear();
+    stopRecorders();
     profile_ = std::move(profile);
     profileKey_ = key;
     list_ = RecordingLocale::read(profile_);
@@ -52,14 +48,30 @@ void RecordingService::load()
 void RecordingService::closeDown()
 {
     ticker_.cancel();
+    stopRecorders();
+    save();
+    loaded_ = false;
+    list_.clear();
+}
+
+void RecordingService::stopRecorders()
+{
     for (auto& [id, recorder] : recorders_) {
         recorder->disconnect(this);
         recorder->stop();
     }
     recorders_.clear();
+}
+
+QString RecordingService::add(Recording recording)
+{
+    recording.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    list_.push_back(std::move(recording));
+    const QString id = list_.back().id;
+    tick();
     save();
-    loaded_ = false;
-    list_.clear();
+    emit changed();
+    return id;
 }
 
 const Recording* RecordingService::find(const QString& id) const
@@ -76,46 +88,36 @@ QString RecordingService::recordNow(const QString& title, const QString& channel
 {
     const qint64 now = Clock::instance().nowMs();
     Recording r;
-    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
     r.title = title.isEmpty() ? channel : title;
     r.channel = channel;
     r.streamId = streamId;
     r.url = url;
     r.startMs = now;
     r.endMs = untilMs > now ? untilMs + qint64(RecordingRules::minutesAfter()) * 60000 : now + kDefaultLengthMs;
-    list_.push_back(std::move(r));
-    const QString id = list_.back().id;
-    tick();
-    save();
-    emit changed();
-    return id;
+    return add(std::move(r));
 }
 
 QString RecordingService::schedule(const QString& title, const QString& channel, const QString& streamId, const QString& url,
                                    qint64 programmeStartMs, qint64 programmeEndMs)
 {
-    Recording r = RecordingRules::scheduled(title, channel, streamId, url, programmeStartMs, programmeEndMs);
-    for (const Recording& kept : list_)
-        if (kept.streamId == r.streamId && kept.startMs == r.startMs && kept.endMs == r.endMs &&
-            (kept.state == Recording::State::Scheduled || kept.state == Recording::State::Recording))
-            return kept.id;
-    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    list_.push_back(std::move(r));
-    const QString id = list_.back().id;
-    tick();
-    save();
-    emit changed();
-    return id;
+    if (QString kept = keptFor(streamId, programmeStartMs, programmeEndMs); !kept.isEmpty())
+        return kept;
+    return add(RecordingRules::scheduled(title, channel, streamId, url, programmeStartMs, programmeEndMs));
+}
+
+QString RecordingService::keptFor(const QString& streamId, qint64 fromMs, qint64 toMs) const
+{
+    for (const Recording& r : list_)
+        if (!streamId.isEmpty() && r.streamId == streamId && r.startMs < toMs && r.endMs > fromMs &&
+            (r.state == Recording::State::Scheduled || r.state == Recording::State::Recording))
+            return r.id;
+    return {};
 }
 
 QString RecordingService::activeFor(const QString& streamId) const
 {
     const qint64 now = Clock::instance().nowMs();
-    for (const Recording& r : list_)
-        if (r.streamId == streamId && !streamId.isEmpty() && r.startMs <= now && now < r.endMs &&
-            (r.state == Recording::State::Recording || r.state == Recording::State::Scheduled))
-            return r.id;
-    return {};
+    return keptFor(streamId, now, now + 1);
 }
 
 void RecordingService::tick()
@@ -142,14 +144,9 @@ void RecordingService::tick()
             waiting = true;
     }
     // What the running ones wrote so far.
-    for (auto& [id, recorder] : recorders_) {
-        if (Recording* r = findMutable(id)) {
-            qint64 bytes = 0;
-            for (const QString& path : partPaths(id))
-                bytes += QFileInfo(path).size();
-            r->bytes = bytes;
-        }
-    }
+    for (auto& [id, recorder] : recorders_)
+        if (Recording* r = findMutable(id))
+            r->bytes = bytesOnDisk(id);
     if (dirty)
         save();
     if (waiting)
@@ -207,10 +204,7 @@ void RecordingService::end(const QString& id, Recording::State state, const QStr
     if (Recording* r = findMutable(id)) {
         r->state = state;
         r->failure = failure;
-        qint64 bytes = 0;
-        for (const QString& path : partPaths(id))
-            bytes += QFileInfo(path).size();
-        r->bytes = bytes;
+        r->bytes = bytesOnDisk(id);
         qCInfo(lcMedia).noquote() << "Recording" << id << "ended:" << Recording::stateName(state) << failure;
     }
 }
@@ -249,6 +243,14 @@ QStringList RecordingService::partPaths(const QString& id) const
         for (const QString& name : r->parts)
             paths.append(QDir(DownloadCubit::downloadsFolder()).filePath(name));
     return paths;
+}
+
+qint64 RecordingService::bytesOnDisk(const QString& id) const
+{
+    qint64 bytes = 0;
+    for (const QString& path : partPaths(id))
+        bytes += QFileInfo(path).size();
+    return bytes;
 }
 
 bool RecordingService::wouldPassLimit(int others, int recordings)

@@ -35,7 +35,8 @@ public:
     // Records a channel from now until `untilMs` (the programme's end; an hour when unknown).
     QString recordNow(const QString& title, const QString& channel, const QString& streamId, const QString& url, qint64 untilMs = 0);
     // A programme of the guide, with the margins before and after; it starts at once when its
-    // time has come. An equal one already kept is returned instead of a second.
+    // time has come. One already kept for the channel over the programme's time is returned
+    // instead of a second.
     QString schedule(const QString& title, const QString& channel, const QString& streamId, const QString& url, qint64 programmeStartMs,
                      qint64 programmeEndMs);
     // A running recording ends (done, with what it has); a scheduled one is dropped.
@@ -46,6 +47,8 @@ public:
     QStringList partPaths(const QString& id) const;
     // The recording running or scheduled for this channel now.
     QString activeFor(const QString& streamId) const;
+    // The recording running or scheduled for this channel at any time between the two.
+    QString keptFor(const QString& streamId, qint64 fromMs, qint64 toMs) const;
 
     // The program closes: the running recordings stop where they are and stay "recording" in
     // the profile's list, to go on as a further part at the next load() within their time.
@@ -66,6 +69,9 @@ signals:
 private:
     RecordingService();
     void tick();
+    QString add(Recording recording);  // gives it an id, keeps it, and starts it when due
+    void stopRecorders();
+    qint64 bytesOnDisk(const QString& id) const;
     void begin(Recording& recording);
     void end(const QString& id, Recording::State state, const QString& failure = {});
     void save();

@@ -203,11 +203,8 @@ QVariantMap EpgGridController::programme(int row, int index) const
     // What has not ended yet can be recorded; one already kept says so.
     const EpgProgramme& p = programmes[size_t(index)];
     card.insert(QStringLiteral("recordable"), p.end > now_);
-    bool kept = false;
-    for (const Recording& r : RecordingService::instance().recordings())
-        kept = kept || (r.streamId == json::toQString(channel.streamId()) && r.startMs < p.end * 1000 && r.endMs > p.start * 1000 &&
-                        (r.state == Recording::State::Scheduled || r.state == Recording::State::Recording));
-    card.insert(QStringLiteral("recordingKept"), kept);
+    card.insert(QStringLiteral("recordingKept"),
+                !RecordingService::instance().keptFor(json::toQString(channel.streamId()), p.start * 1000, p.end * 1000).isEmpty());
     return card;
 }
 

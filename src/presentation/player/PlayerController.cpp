@@ -229,16 +229,13 @@ void PlayerController::startTimeshift(const QString& url)
         return;
     timeshift_ = std::make_unique<LiveTimeshift>(QUrl(source.location), source.headers, qint64(minutes) * 60 * 1000);
     LiveTimeshift* timeshift = timeshift_.get();
-    MediaEngine& engine = session_->engine();
-    connect(&engine, &MediaEngine::opened, timeshift, &LiveTimeshift::engineOpened);
-    connect(&engine, &MediaEngine::positionChanged, timeshift, &LiveTimeshift::enginePosition);
+    timeshift->attach(*session_);
     connect(timeshift, &LiveTimeshift::changed, this, &PlayerController::timeshiftChanged);
     connect(timeshift, &LiveTimeshift::gap, this, [](const QString& why) { qCInfo(lcMedia) << "Live buffer gap:" << why; });
     connect(timeshift, &LiveTimeshift::failed, this, [this](const QString& why) {
         qCWarning(lcMedia) << "The live buffer cannot read the channel, it plays straight from the provider:" << why;
         playDirect();
     });
-    session_->setSourceResolver([timeshift] { return timeshift->addressToOpen(); });
     timeshift->start();
 }
 
@@ -250,6 +247,8 @@ void PlayerController::playDirect()
     startSession(url_, std::nullopt, 0, true);
 }
 
+qint64 PlayerController::barPositionMs() const { return pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs()); }
+
 double PlayerController::bufferSeconds() const
 {
     return timeshift_ && timeshift_->ready() ? double(timeshift_->endMs() - timeshift_->startMs()) / 1000.0 : 0.0;
@@ -259,7 +258,7 @@ double PlayerController::bufferPosition() const
 {
     if (!timeshift_ || !timeshift_->ready())
         return 0.0;
-    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
+    const qint64 at = barPositionMs();
     return std::max(0.0, double(at - timeshift_->startMs()) / 1000.0);
 }
 
@@ -269,7 +268,7 @@ QString PlayerController::behindLive() const
 {
     if (atLive())
         return {};
-    const qint64 at = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
+    const qint64 at = barPositionMs();
     return QStringLiteral("\u2212") + formatDuration(double(std::max(qint64(0), timeshift_->endMs() - at)) / 1000.0);
 }
 
@@ -290,9 +289,22 @@ bool PlayerController::recording() const
 {
     if (!live_)
         return false;
-    const QString id = RecordingService::instance().activeFor(streamId_.isEmpty() ? url_ : streamId_);
+    const QString id = RecordingService::instance().activeFor(recordingKey());
     const Recording* r = id.isEmpty() ? nullptr : RecordingService::instance().find(id);
     return r && r->state == Recording::State::Recording;
+}
+
+QString PlayerController::toggleRecording(const QString& programmeTitle, double untilMs)
+{
+    if (recording()) {
+        RecordingService::instance().stop(RecordingService::instance().activeFor(recordingKey()));
+        emit recordingChanged();
+        return {};
+    }
+    const QString question = recordQuestion();
+    if (question.isEmpty())
+        record(programmeTitle, untilMs);
+    return question;
 }
 
 QString PlayerController::recordQuestion() const
@@ -312,19 +324,9 @@ void PlayerController::record(const QString& programmeTitle, double untilMs)
         return;
     auto& service = RecordingService::instance();
     service.load();
-    // Without a channel id the address names the channel.
-    const QString channelKey = streamId_.isEmpty() ? url_ : streamId_;
     const QString title = programmeTitle.isEmpty() || programmeTitle == QStringLiteral("—") ? title_ : programmeTitle;
-    service.recordNow(title, title_, channelKey, url_, qint64(untilMs));
+    service.recordNow(title, title_, recordingKey(), url_, qint64(untilMs));
     Toaster::instance().showSnackbar(QStringLiteral("record"), QStringLiteral("recording_started"));
-    emit recordingChanged();
-}
-
-void PlayerController::stopRecording()
-{
-    const QString id = RecordingService::instance().activeFor(streamId_.isEmpty() ? url_ : streamId_);
-    if (!id.isEmpty())
-        RecordingService::instance().stop(id);
     emit recordingChanged();
 }
 
@@ -415,7 +417,7 @@ void PlayerController::togglePlay()
 void PlayerController::seekRelative(int deltaSeconds)
 {
     if (live_ && timeshift_ && timeshift_->ready() && !closing_) {
-        const qint64 from = pendingLiveSeekMs_.value_or(timeshift_->shownPositionMs());
+        const qint64 from = barPositionMs();
         pendingLiveSeekMs_ = std::clamp(from + qint64(deltaSeconds) * 1000, timeshift_->startMs(), std::max(timeshift_->startMs(), timeshift_->endMs()));
         liveSeek_.start();
         emit timeshiftChanged();

@@ -106,12 +106,12 @@ public:
     // Live from the back buffer: back to the newest picture; a place on the buffer's bar
     // (seconds from its start).
     Q_INVOKABLE void jumpToLive();
-    // Live: records the channel until `untilMs` (the programme's end; 0: an hour) under the
-    // programme's title (empty: the channel's); ends the recording of it that runs. The question
-    // to ask first, when one more connection would pass the provider's limit; empty otherwise.
-    Q_INVOKABLE QString recordQuestion() const;
+    // Live: the record button. Ends the recording of the channel that runs; else records the
+    // channel until `untilMs` (the programme's end; 0: an hour) under the programme's title
+    // (empty: the channel's), unless one more connection would pass the provider's limit: then
+    // nothing starts and the question to ask first comes back (record() after a yes).
+    Q_INVOKABLE QString toggleRecording(const QString& programmeTitle, double untilMs);
     Q_INVOKABLE void record(const QString& programmeTitle, double untilMs);
-    Q_INVOKABLE void stopRecording();
     Q_INVOKABLE void seekBuffer(double seconds);
     // On demand, and live from the back buffer: pause or play; ±10 s that add up (live also
     // ±60 s); the progress bar's drag.
@@ -140,6 +140,12 @@ private:
     void playDirect();
     // Live: the engine opens the buffer at the chosen point.
     void applyLiveSeek();
+    // Live: the question before one more connection than the provider allows; empty when none.
+    QString recordQuestion() const;
+    // Live: the picture's place on the bar, or where the presses of ±10 s are taking it.
+    qint64 barPositionMs() const;
+    // Live: what names the channel among the recordings (its id; its address without one).
+    QString recordingKey() const { return streamId_.isEmpty() ? url_ : streamId_; }
     // Live: the opener named the channel to change to ("next", "prev", "recall"); it plays here.
     bool zapInPlace(const QString& result);
     void checkpoint(bool force);

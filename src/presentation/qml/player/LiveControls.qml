@@ -205,14 +205,8 @@ Item {
                 tint: "#ff5252"
                 accessibleName: Shell.tr(controls.player.recording ? "stop_recording" : "record", Shell.language)
                 onActivated: {
-                    if (controls.player.recording) {
-                        controls.player.stopRecording()
-                        return
-                    }
-                    const question = controls.player.recordQuestion()
-                    if (question === "") {
-                        controls.player.record(controls.info.nowTitle, controls.info.nowEndMs)
-                    } else {
+                    const question = controls.player.toggleRecording(controls.info.nowTitle, controls.info.nowEndMs)
+                    if (question !== "") {
                         limitDialog.message = question
                         limitDialog.open()
                     }
@@ -235,7 +229,6 @@ Item {
         parent: controls.Window.window ? controls.Window.window.contentItem : controls
         titleKey: "connection_limit_title"
         confirmKey: "record"
-        focusCancel: true
         onConfirmed: controls.player.record(controls.info.nowTitle, controls.info.nowEndMs)
     }
 }
