@@ -28,6 +28,8 @@ namespace {
 // Until `done`, at most 15 s.
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) { return bench::waitFor(done, timeoutMs); }
 
+constexpr qint64 kSeekBackMs = 10 * 60 * 1000;
+
 QString channel(const QString& base, int n) { return base + QStringLiteral("/live/demo/demo/%1.ts").arg(n); }
 
 // Opening a live channel straight, to its first shown frame, a few times over.
@@ -58,7 +60,9 @@ void benchEngine(const QString& backend, const QString& base)
     zapEngine->stop();
     zapEngine.reset();
 
-    LiveTimeshift shift(QUrl(channel(base, 3)), {}, 30 * 60 * 1000);
+    // The buffered channel comes about forty times faster than it plays, so that ten minutes
+    // are kept within seconds and the seek goes back as far as a user's would.
+    LiveTimeshift shift(QUrl(base + QStringLiteral("/fault/rate=2000000/live/demo/demo/3.ts")), {}, 30 * 60 * 1000);
     PlaybackSession session(PlayerBackends::create(backend, options), QStringLiteral("unused"), true);
     MediaEngine& engine = session.engine();
     shift.attach(session);
@@ -70,6 +74,7 @@ void benchEngine(const QString& backend, const QString& base)
         shift.start();
         session.start();
         waitFor([&] { return shift.positionMs() > 1000; }, 20000);
+        waitFor([&] { return shift.endMs() - shift.startMs() > kSeekBackMs + 30000; }, 60000);
 
         for (int i = 0; i < 5; ++i) {
             engine.pause();
@@ -93,7 +98,8 @@ void benchEngine(const QString& backend, const QString& base)
         for (int i = 0; i < 5; ++i) {
             bool shown = false;
             auto c = QObject::connect(&engine, &MediaEngine::firstFrame, [&] { shown = true; });
-            const qint64 target = shift.startMs() + 1000 * (i % 2);
+            const qint64 target = shift.endMs() - kSeekBackMs + 1000 * (i % 2);
+            behind = double(shift.endMs() - target) / 1000.0;
             QElapsedTimer t;
             t.start();
             shift.seekTo(target);
@@ -103,7 +109,6 @@ void benchEngine(const QString& backend, const QString& base)
             QObject::disconnect(c);
             waitFor([] { return false; }, 800);
         }
-        behind = double(shift.endMs() - shift.positionMs()) / 1000.0;
     });
     session.close();
     const double resume = bench::median(resumes);
@@ -147,7 +152,10 @@ int main(int argc, char** argv)
     // Memory first, before any engine has loaded its libraries.
     benchRecording(panel.base(), recordSeconds);
     std::printf("live from the back buffer, medians of 5 beside 6 zaps on the same engine:\n");
+    // An engine's id as the second argument measures that one alone.
+    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     for (const QString& backend : PlayerBackends::all())
-        benchEngine(backend, panel.base());
+        if (only.isEmpty() || only == backend)
+            benchEngine(backend, panel.base());
     return 0;
 }

@@ -105,6 +105,53 @@ TEST_F(Recordings, AScheduledProgrammeStartsAndStopsByItselfWithItsMargins)
     EXPECT_EQ(stored.front().url, panel.base() + QStringLiteral("/live/demo/demo/5.ts"));
 }
 
+// Back-to-back programmes are each recorded: a programme's margins reach into its neighbours,
+// which stay recordable. A recording started by hand keeps the rest of the programme on now.
+TEST_F(Recordings, EachOfBackToBackProgrammesIsKeptByItsOwnRecording)
+{
+    auto& service = RecordingService::instance();
+    const QString url = QStringLiteral("http://127.0.0.1:9/live/demo/demo/5.ts");
+    const qint64 t = clock_.nowMs() + 60 * kMinute;
+    const QString second = service.schedule(QStringLiteral("Second"), QStringLiteral("C"), QStringLiteral("5"), url, t + 30 * kMinute, t + 60 * kMinute);
+    struct Case {
+        const char* what;
+        qint64 from, to;
+        bool keptBySecond;
+    };
+    const Case cases[] = {
+        {"the programme itself", t + 30 * kMinute, t + 60 * kMinute, true},
+        {"the one before, reached by the minute before", t, t + 30 * kMinute, false},
+        {"the one after, reached by the three minutes after", t + 60 * kMinute, t + 90 * kMinute, false},
+        {"a part of it", t + 40 * kMinute, t + 50 * kMinute, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(service.keptFor(QStringLiteral("5"), c.from, c.to) == second, c.keptBySecond) << c.what;
+    EXPECT_TRUE(service.keptFor(QStringLiteral("6"), t + 30 * kMinute, t + 60 * kMinute).isEmpty()) << "another channel";
+
+    const QString first = service.schedule(QStringLiteral("First"), QStringLiteral("C"), QStringLiteral("5"), url, t, t + 30 * kMinute);
+    const QString third = service.schedule(QStringLiteral("Third"), QStringLiteral("C"), QStringLiteral("5"), url, t + 60 * kMinute, t + 90 * kMinute);
+    EXPECT_NE(first, second);
+    EXPECT_NE(third, second);
+    EXPECT_NE(first, third);
+    EXPECT_EQ(service.recordings().size(), 3u);
+
+    // On another channel, recorded by hand in the middle of a programme until its end: the
+    // programme is kept from now on, and recording it from the guide adds nothing.
+    test::DemoPanel panel;
+    const qint64 programmeStart = clock_.nowMs() - 10 * kMinute;
+    const qint64 programmeEnd = clock_.nowMs() + 20 * kMinute;
+    const QString byHand = service.recordNow(QStringLiteral("On now"), QStringLiteral("D"), QStringLiteral("9"),
+                                             panel.base() + QStringLiteral("/live/demo/demo/9.ts"), programmeEnd);
+    ASSERT_EQ(only(byHand).state, Recording::State::Recording);
+    EXPECT_EQ(service.keptFor(QStringLiteral("9"), programmeStart, programmeEnd), byHand);
+    EXPECT_EQ(service.schedule(QStringLiteral("On now"), QStringLiteral("D"), QStringLiteral("9"), panel.base() + QStringLiteral("/live/demo/demo/9.ts"),
+                               programmeStart, programmeEnd),
+              byHand);
+    EXPECT_TRUE(service.keptFor(QStringLiteral("9"), programmeEnd, programmeEnd + 30 * kMinute).isEmpty()) << "the next programme";
+    for (const QString& id : {first, second, third, byHand})
+        service.remove(id);
+}
+
 TEST_F(Recordings, AnInterruptedRecordingGoesOnAsAFurtherPartWithinItsTime)
 {
     test::DemoPanel panel;

@@ -3,6 +3,7 @@
 // and its zap list, the programme guide with its now line, a channel's programmes with archive
 // entries, the live search, a locked category and kids mode.
 #include "helpers/Clock.h"
+#include "logic/recording/RecordingService.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/RecentChannels.h"
@@ -352,6 +353,56 @@ TEST_F(LiveJourney, ProgrammeSheetPlaysPastProgrammesFromTheArchive)
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }, 10000));
+}
+
+// A channel's programme sheet records what has not ended: the one on now at once, a later one
+// scheduled with its minute before and three after; a kept programme says "Scheduled" and
+// choosing it again adds nothing.
+TEST_F(LiveJourney, ProgrammeSheetRecordsTheProgrammeOnNowAndSchedulesALaterOne)
+{
+    signInToDemo();
+    auto& scene = home();
+    openCategory(0);
+    focusTop("channelCard_0");
+    scene.key(Qt::Key_I);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programmesClose") && scene.item("programme_1") != nullptr; }, 10000));
+    auto& recordings = RecordingService::instance();
+    const size_t before = recordings.recordings().size();
+    const QVariantMap later = scene.item("programme_1")->property("programme").toMap();
+    ASSERT_TRUE(later.value(QStringLiteral("recordable")).toBool());
+    ASSERT_FALSE(later.value(QStringLiteral("recordingKept")).toBool());
+
+    // The later one, by remote: down from the close button to the cards, OK.
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programme_0"); }));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programme_1"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return recordings.recordings().size() == before + 1; }));
+    const Recording scheduled = recordings.recordings().back();
+    EXPECT_EQ(scheduled.state, Recording::State::Scheduled);
+    EXPECT_EQ(scheduled.streamId, QStringLiteral("1"));
+    EXPECT_EQ(scheduled.startMs, later.value(QStringLiteral("start")).toLongLong() * 1000 - 60000);
+    EXPECT_EQ(scheduled.endMs, later.value(QStringLiteral("end")).toLongLong() * 1000 + 180000);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return scene.item("programme_1") && scene.item("programme_1")->property("programme").toMap().value(QStringLiteral("recordingKept")).toBool();
+    }));
+    EXPECT_FALSE(scene.item("programme_0")->property("programme").toMap().value(QStringLiteral("recordingKept")).toBool())
+        << "the programme before is not kept by the margin reaching into it";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programme_1"); })) << "the card keeps the focus";
+    scene.shoot(QStringLiteral("live-programme-sheet-recording"));
+    scene.key(Qt::Key_Return);  // kept already: nothing more
+    EXPECT_EQ(recordings.recordings().size(), before + 1);
+
+    // The one on now, by mouse: it records at once.
+    scene.click("programme_0");
+    ASSERT_TRUE(test::waitUntil([&] { return recordings.recordings().size() == before + 2; }));
+    const Recording now = recordings.recordings().back();
+    EXPECT_EQ(now.state, Recording::State::Recording);
+    EXPECT_EQ(now.channel, QStringLiteral("Channel Lune Crystal 1"));
+    for (const QString& id : {scheduled.id, now.id})
+        recordings.remove(id);
+    scene.key(Qt::Key_Escape);
 }
 
 // The live search: a pre-filled query trimmed, results capped at 200, blanks count as nothing,

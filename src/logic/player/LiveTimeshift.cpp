@@ -69,6 +69,7 @@ QString LiveTimeshift::addressToOpen()
         target = positionMs();
     chosen_.reset();
     liveChosen_ = false;
+    buffer_.closeReaders();
     awaitingOpen_ = true;
     baseSeconds_.reset();
     engineSeconds_ = 0;

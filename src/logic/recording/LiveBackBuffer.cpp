@@ -48,6 +48,8 @@ LiveBackBuffer::~LiveBackBuffer()
 
 void LiveBackBuffer::start() { capture_.start(); }
 
+void LiveBackBuffer::closeReaders() const { BackBufferServer::instance().closeReaders(token_); }
+
 QUrl LiveBackBuffer::startAddress() const { return BackBufferServer::instance().address(token_, -1); }
 
 QUrl LiveBackBuffer::liveAddress() const

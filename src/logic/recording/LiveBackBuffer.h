@@ -24,6 +24,8 @@ public:
     QUrl liveAddress() const;
     // The engine's address for a start at the key frame at or before `mediaMs`, and that frame.
     QUrl addressAt(qint64 mediaMs, qint64* startMs) const;
+    // Ends the engine's present connection to the buffer; see BackBufferServer::closeReaders.
+    void closeReaders() const;
     const BackBufferStore& store() const { return *store_; }
     bool ready() const { return store_->newestKeyFrame().has_value(); }
     QString failure() const { return capture_.failure(); }

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace quorvel {
 
 RecordingService& RecordingService::instance()
@@ -43,6 +45,7 @@ void RecordingService::load()
     loaded_ = true;
     tick();
     emit changed();
+    emit listChanged();
 }
 
 void RecordingService::closeDown()
@@ -71,6 +74,7 @@ QString RecordingService::add(Recording recording)
     tick();
     save();
     emit changed();
+    emit listChanged();
     return id;
 }
 
@@ -107,8 +111,12 @@ QString RecordingService::schedule(const QString& title, const QString& channel,
 
 QString RecordingService::keptFor(const QString& streamId, qint64 fromMs, qint64 toMs) const
 {
+    // It keeps what is still to come of the span: from the span's start (or now, once that has
+    // passed) to its end. A neighbour's recording that reaches into the span by its margins
+    // does not keep it.
+    const qint64 from = std::max(fromMs, Clock::instance().nowMs());
     for (const Recording& r : list_)
-        if (!streamId.isEmpty() && r.streamId == streamId && r.startMs < toMs && r.endMs > fromMs &&
+        if (!streamId.isEmpty() && r.streamId == streamId && r.startMs <= from && r.endMs >= toMs &&
             (r.state == Recording::State::Scheduled || r.state == Recording::State::Recording))
             return r.id;
     return {};
@@ -153,6 +161,8 @@ void RecordingService::tick()
         ticker_.start(1000);
     if (!recorders_.empty() || dirty)
         emit changed();
+    if (dirty)
+        emit listChanged();
 }
 
 void RecordingService::begin(Recording& r)
@@ -188,6 +198,7 @@ void RecordingService::begin(Recording& r)
         end(id, failure.isEmpty() ? Recording::State::Done : Recording::State::Failed, failure);
         save();
         emit changed();
+        emit listChanged();
     });
     recorders_[id] = std::move(recorder);
 }
@@ -223,6 +234,7 @@ void RecordingService::stop(const QString& id)
         end(id, Recording::State::Done);
         save();
         emit changed();
+        emit listChanged();
     }
 }
 
@@ -234,6 +246,7 @@ void RecordingService::remove(const QString& id)
     std::erase_if(list_, [&](const Recording& r) { return r.id == id; });
     save();
     emit changed();
+    emit listChanged();
 }
 
 QStringList RecordingService::partPaths(const QString& id) const

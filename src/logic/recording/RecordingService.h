@@ -47,7 +47,8 @@ public:
     QStringList partPaths(const QString& id) const;
     // The recording running or scheduled for this channel now.
     QString activeFor(const QString& streamId) const;
-    // The recording running or scheduled for this channel at any time between the two.
+    // The recording running or scheduled for this channel that covers what is still to come
+    // between the two times.
     QString keptFor(const QString& streamId, qint64 fromMs, qint64 toMs) const;
 
     // The program closes: the running recordings stop where they are and stay "recording" in
@@ -64,7 +65,8 @@ public:
     static constexpr qint64 kDefaultLengthMs = 60 * 60 * 1000;
 
 signals:
-    void changed();
+    void changed();  // anything, also what a running recording wrote (every second)
+    void listChanged();  // a recording was added, removed, started or ended
 
 private:
     RecordingService();

@@ -66,6 +66,16 @@ void BackBufferServer::withdraw(const QString& token)
     stores_.remove(token);
 }
 
+void BackBufferServer::closeReaders(const QString& token)
+{
+    QMetaObject::invokeMethod(worker_, [this, token] {
+        const QList<QTcpSocket*> readers = readers_.values(token);
+        readers_.remove(token);
+        for (QTcpSocket* socket : readers)
+            socket->abort();
+    });
+}
+
 std::shared_ptr<BackBufferStore> BackBufferServer::store(const QString& token) const
 {
     QMutexLocker lock(&mutex_);
@@ -117,12 +127,15 @@ void BackBufferServer::serve(QTcpSocket* socket)
             return;
         }
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n");
+        const QString token = QString::fromLatin1(path[1]);
+        readers_.insert(token, socket);
+        QObject::connect(socket, &QObject::destroyed, worker_, [this, token, socket] { readers_.remove(token, socket); });
         // The reader's place, moved on as bytes go out; the buffer is let go once it is withdrawn.
         auto place = std::make_shared<qint64>(offset);
         auto tablesSent = std::make_shared<bool>(false);
         auto* timer = new QTimer(socket);
         timer->setInterval(kPollMs);
-        auto pump = [this, socket, place, tablesSent, token = QString::fromLatin1(path[1])] {
+        auto pump = [this, socket, place, tablesSent, token] {
             std::shared_ptr<BackBufferStore> buffer = store(token);
             if (!buffer) {
                 socket->disconnectFromHost();

@@ -40,6 +40,10 @@ public:
     // The address that plays the store from `offset` (a key frame's); a negative one: from the
     // first key frame kept.
     QUrl address(const QString& token, qint64 offset) const;
+    // Ends every connection reading the store. Called just before the engine is given a new
+    // address: an engine waiting on its old connection lets go of it at once instead of after
+    // its own read timeout, so a seek costs what a zap does.
+    void closeReaders(const QString& token);
 
     // How much the server keeps queued on a connection before it waits for the reader.
     static constexpr qint64 kQueuedBytes = 512 * 1024;
@@ -56,6 +60,7 @@ private:
     quint16 port_ = 0;
     mutable QMutex mutex_;
     QHash<QString, std::shared_ptr<BackBufferStore>> stores_;
+    QMultiHash<QString, QTcpSocket*> readers_;  // on the server thread only
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "helpers/Clock.h"
 #include "logic/live/EpgStore.h"
+#include "logic/recording/RecordingService.h"
 #include "presentation/live/ProgrammeCards.h"
 
 namespace quorvel {
@@ -12,6 +13,7 @@ ChannelProgrammesController::ChannelProgrammesController(QObject* parent) : QObj
         if (id == streamId_)
             refresh();
     });
+    connect(&RecordingService::instance(), &RecordingService::listChanged, this, &ChannelProgrammesController::refresh);
 }
 
 void ChannelProgrammesController::setStreamId(const QString& id)
@@ -38,7 +40,9 @@ void ChannelProgrammesController::refresh()
             continue;
         if (p.start <= now && now < p.end)
             nowIndex_ = int(programmes_.size());
-        programmes_.append(live::programmeCard(p, int(i), now, archiveDays_));
+        QVariantMap card = live::programmeCard(p, int(i), now, archiveDays_);
+        live::markRecording(card, streamId_, p, now);
+        programmes_.append(card);
     }
     if (streamId_.isEmpty())
         status_ = QStringLiteral("none");
@@ -55,6 +59,15 @@ bool ChannelProgrammesController::play(int index)
     if (index < 0 || size_t(index) >= programmes.size())
         return false;
     return live::playArchived(streamId_, programmes[size_t(index)], archiveDays_);
+}
+
+QString ChannelProgrammesController::record(int index)
+{
+    const auto& programmes = EpgStore::instance().programmes(streamId_);
+    if (index < 0 || size_t(index) >= programmes.size())
+        return {};
+    // The cards change with the service's list.
+    return live::recordProgramme(streamId_, channelName_, programmes[size_t(index)]);
 }
 
 }  // namespace quorvel

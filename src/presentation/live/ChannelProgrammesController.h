@@ -1,7 +1,8 @@
 #pragma once
 
 // One channel's programme sheet: its programmes from the guide's store (fetched when unknown or
-// stale), the one on now marked, past ones playable when the channel keeps an archive.
+// stale), the one on now marked, past ones playable when the channel keeps an archive, those not
+// ended yet recordable.
 
 #include <QObject>
 #include <QVariantList>
@@ -13,6 +14,8 @@ class ChannelProgrammesController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString streamId READ streamId WRITE setStreamId NOTIFY changed)
+    // The channel's name, which a recording is listed under.
+    Q_PROPERTY(QString channelName MEMBER channelName_ NOTIFY changed)
     // "loading", "none" (no information) or "ready".
     Q_PROPERTY(QString status READ status NOTIFY changed)
     // Cards (see ProgrammeCards) in time order.
@@ -30,6 +33,9 @@ public:
 
     // Plays a past programme from the archive (false: it is not in the archive).
     Q_INVOKABLE bool play(int index);
+    // Records a programme that has not ended: at once when it is on, else scheduled. The
+    // recording's id, empty when nothing could be recorded.
+    Q_INVOKABLE QString record(int index);
 
 signals:
     void changed();
@@ -37,7 +43,7 @@ signals:
 private:
     void refresh();
 
-    QString streamId_, status_ = QStringLiteral("loading");
+    QString streamId_, channelName_, status_ = QStringLiteral("loading");
     QVariantList programmes_;
     int nowIndex_ = -1;
     int archiveDays_ = 0;

@@ -1,7 +1,5 @@
 #include "presentation/live/EpgGridController.h"
 
-#include "logic/recording/RecordingService.h"
-#include "repository/api/IpTvApi.h"
 #include "repository/locale/LocaleApi.h"
 
 #include "helpers/Clock.h"
@@ -200,30 +198,21 @@ QVariantMap EpgGridController::programme(int row, int index) const
     QVariantMap card = live::programmeCard(programmes[size_t(index)], index, now_, archiveDays(channel).value_or(0));
     card.insert(QStringLiteral("channel"), json::toQString(channel.name()));
     card.insert(QStringLiteral("row"), row);
-    // What has not ended yet can be recorded; one already kept says so.
-    const EpgProgramme& p = programmes[size_t(index)];
-    card.insert(QStringLiteral("recordable"), p.end > now_);
-    card.insert(QStringLiteral("recordingKept"),
-                !RecordingService::instance().keptFor(json::toQString(channel.streamId()), p.start * 1000, p.end * 1000).isEmpty());
+    live::markRecording(card, json::toQString(channel.streamId()), programmes[size_t(index)], now_);
     return card;
 }
 
 QString EpgGridController::record(int row, int index)
 {
     const auto& channels = model_.channels();
-    const auto user = LocaleApi::getUser();
-    if (row < 0 || size_t(row) >= channels.size() || !user)
+    if (row < 0 || size_t(row) >= channels.size())
         return {};
     const ChannelLive& channel = channels[size_t(row)];
     const QString id = json::toQString(channel.streamId());
     const auto& programmes = EpgStore::instance().programmes(id);
     if (index < 0 || size_t(index) >= programmes.size() || programmes[size_t(index)].end <= now_)
         return {};
-    const EpgProgramme& p = programmes[size_t(index)];
-    auto& service = RecordingService::instance();
-    service.load();
-    const QString title = p.title.isEmpty() ? json::toQString(channel.name()) : p.title;
-    return service.schedule(title, json::toQString(channel.name()), id, generateLiveUrl(*user, id), p.start * 1000, p.end * 1000);
+    return live::recordProgramme(id, json::toQString(channel.name()), programmes[size_t(index)]);
 }
 
 bool EpgGridController::playArchived(int row, int index)

@@ -3,9 +3,11 @@
 #include "core/ErrorZone.h"
 #include "helpers/Clock.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/recording/RecordingService.h"
 #include "main/MyApp.h"
 #include "presentation/player/PlayerController.h"
 #include "presentation/shell/PictureAddress.h"
+#include "repository/api/IpTvApi.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/models/json/JsonText.h"
 
@@ -95,6 +97,24 @@ bool playArchived(const QString& streamId, const EpgProgramme& programme, int ar
         co_await playOnDemand(std::move(address), std::move(title), std::move(options));
     }(address, title, options));
     return true;
+}
+
+void markRecording(QVariantMap& card, const QString& streamId, const EpgProgramme& programme, qint64 now)
+{
+    card.insert(QStringLiteral("recordable"), programme.end > now);
+    card.insert(QStringLiteral("recordingKept"),
+                !RecordingService::instance().keptFor(streamId, programme.start * 1000, programme.end * 1000).isEmpty());
+}
+
+QString recordProgramme(const QString& streamId, const QString& channelName, const EpgProgramme& programme)
+{
+    const auto user = LocaleApi::getUser();
+    if (!user || programme.end <= Clock::instance().nowMs() / 1000)
+        return {};
+    auto& service = RecordingService::instance();
+    service.load();
+    const QString title = programme.title.isEmpty() ? channelName : programme.title;
+    return service.schedule(title, channelName, streamId, generateLiveUrl(*user, streamId), programme.start * 1000, programme.end * 1000);
 }
 
 }  // namespace quorvel::live

@@ -32,4 +32,12 @@ int archiveDaysOf(const QString& streamId);
 // when it cannot be played (no profile, not in the archive window).
 bool playArchived(const QString& streamId, const EpgProgramme& programme, int archiveDays);
 
+// Adds to a card whether the programme can still be recorded (it has not ended) and whether a
+// recording already keeps it: { recordable, recordingKept }.
+void markRecording(QVariantMap& card, const QString& streamId, const EpgProgramme& programme, qint64 now);
+// Records a programme that has not ended: at once when it is on, else scheduled with its
+// margins; a programme already kept gives the recording that keeps it. The recording's id
+// (empty when there is no profile or the programme has ended).
+QString recordProgramme(const QString& streamId, const QString& channelName, const EpgProgramme& programme);
+
 }  // namespace quorvel::live

@@ -1,5 +1,6 @@
 #include "platform/media/vlc/VlcEngine.h"
 
+#include "platform/media/vlc/VlcFontKeeper.h"
 #include "platform/network/TlsTrust.h"
 
 #include <QFile>
@@ -182,6 +183,7 @@ VlcEngine::VlcEngine(EngineOptions options, QObject* parent) : MediaEngine(paren
     vlc_ = makeInstance();
     if (!vlc_)
         throw std::runtime_error("libVLC could not be started (are its plugins installed?)");
+    fontKeeper_ = std::make_unique<VlcFontKeeper>(vlc_);
 }
 
 libvlc_instance_t* VlcEngine::makeInstance() const
@@ -272,6 +274,7 @@ VlcEngine::~VlcEngine()
     release(current_);
     current_ = nullptr;
     QThreadPool::globalInstance()->waitForDone(5000);
+    fontKeeper_.reset();
     libvlc_release(vlc_);
 }
 

@@ -16,6 +16,7 @@ struct libvlc_instance_t;
 namespace quorvel {
 
 struct VlcController;
+class VlcFontKeeper;
 
 class VlcEngine : public MediaEngine {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
 
     EngineOptions options_;
     libvlc_instance_t* vlc_ = nullptr;
+    std::unique_ptr<VlcFontKeeper> fontKeeper_;
     VlcController* current_ = nullptr;
     int generation_ = 0;
     bool startedPlaying_ = false;

@@ -4,13 +4,16 @@ import Quorvel
 
 // A channel's programmes in a sheet three quarters of the window high: logo, name and the
 // guide's title with a close button, then the programmes (past ones the archive keeps first,
-// playable), brought to the one on now.
+// playable), brought to the one on now; one not ended yet is recorded by choosing it.
 BottomSheet {
     id: sheet
     property string streamId
     property string channelName
     property string icon
-    readonly property ChannelProgrammesController programmes: ChannelProgrammesController { streamId: sheet.streamId }
+    readonly property ChannelProgrammesController programmes: ChannelProgrammesController {
+        streamId: sheet.streamId
+        channelName: sheet.channelName
+    }
     height: (parent ? parent.height : 800) * 0.75
     y: parent ? parent.height - height : 0
     onOpened: {
@@ -96,6 +99,8 @@ BottomSheet {
                     positionViewAtIndex(Math.max(0, sheet.programmes.nowIndex), ListView.Beginning)
                 }
                 onCountChanged: Qt.callLater(placeAtNow) // qmllint disable type
+                // The cards are made again when a recording changes them: the chosen one keeps the focus.
+                property int refocus: -1
                     // qmllint disable unqualified
                     delegate: ProgrammeCard {
                         required property var modelData
@@ -103,7 +108,22 @@ BottomSheet {
                         objectName: "programme_" + index
                         width: list.width
                         programme: modelData
-                        onActivated: if (sheet.programmes.play(modelData.index)) sheet.close()
+                        onActivated: {
+                            if (playable) {
+                                if (sheet.programmes.play(modelData.index))
+                                    sheet.close()
+                            } else if (recordable) {
+                                list.refocus = index
+                                if (sheet.programmes.record(modelData.index) !== "")
+                                    Shell.toaster.showSnackbar("record", "recording_set")
+                            }
+                        }
+                        // After the list has given the focus to its first card.
+                        Component.onCompleted: if (index === list.refocus) Qt.callLater(takeFocusBack)
+                        function takeFocusBack() {
+                            list.refocus = -1
+                            forceActiveFocus()
+                        }
                     }
                     // qmllint enable unqualified
                 }

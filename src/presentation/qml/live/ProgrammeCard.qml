@@ -3,14 +3,16 @@ import QtQuick.Layouts
 import Quorvel
 
 // One programme in a channel's sheet: a "now" badge (and tint) on the one on now, the times, the
-// title and up to three lines of description. Past programmes the archive keeps can be played.
+// title and up to three lines of description. Past programmes the archive keeps can be played;
+// one not ended yet can be recorded ("Record"), or says it is kept ("Scheduled").
 Pressable {
     id: card
     property var programme: ({})
     readonly property bool playable: card.programme.archive === true
+    readonly property bool recordable: !card.playable && card.programme.recordable === true && card.programme.recordingKept !== true
     accessibleName: card.programme.title || ""
-    enabled: card.playable
-    activeFocusOnTab: card.playable
+    enabled: card.playable || card.programme.recordable === true
+    activeFocusOnTab: card.enabled
     implicitHeight: content.implicitHeight + 20 * Shell.unit
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 6)
 
@@ -59,6 +61,18 @@ Pressable {
                         textFormat: Text.PlainText
                         text: Shell.tr("play_from_archive", Shell.language)
                         color: Shell.theme.primary; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
+                    }
+                }
+                Row {
+                    objectName: "recordMark"
+                    visible: !card.playable && card.programme.recordable === true
+                    spacing: 4 * Shell.unit
+                    readonly property color tint: card.recordable ? "#e5534b" : "#9aa3b5"
+                    Icon { name: "fiber_manual_record"; size: 16; color: parent.tint }
+                    Text {
+                        textFormat: Text.PlainText
+                        text: Shell.tr(card.recordable ? "record" : "rec_scheduled", Shell.language)
+                        color: parent.tint; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale
                     }
                 }
             }
