@@ -5,15 +5,19 @@
 // reasons. The recordings are the profile's, kept in its list.
 #include "helpers/Clock.h"
 #include "helpers/Timers.h"
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/Recording.h"
 #include "logic/recording/RecordingService.h"
+#include "repository/locale/LocaleApi.h"
 #include "repository/locale/RecordingLocale.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
+#include <QCoro/QCoroTask>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,49 @@ TEST_F(Recordings, EachOfBackToBackProgrammesIsKeptByItsOwnRecording)
     EXPECT_TRUE(service.keptFor(QStringLiteral("9"), programmeEnd, programmeEnd + 30 * kMinute).isEmpty()) << "the next programme";
     for (const QString& id : {first, second, third, byHand})
         service.remove(id);
+}
+
+// A scheduled recording whose time comes while the provider's connections are all in use (the
+// player's and the running recordings' counted) waits for an answer: asked once, "no" fails it
+// with the reason, "yes" records. With a connection free it starts without asking.
+TEST_F(Recordings, AScheduledRecordingAsksBeforePassingTheConnectionLimit)
+{
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(UserModel::parse(R"({"user_info":{"username":"u","max_connections":"1"},"server_info":{"server_url":"http://127.0.0.1:9"},"server_id":"9"})"))));
+    auto& service = RecordingService::instance();
+    service.load();
+    test::DemoPanel panel;
+    QSignalSpy asked(&service, &RecordingService::limitQuestion);
+    auto channel = [&](int n) { return panel.base() + QStringLiteral("/live/demo/demo/%1.ts").arg(n); };
+    std::optional<ProviderConnections::Hold> player(std::in_place);  // the picture being watched
+    const qint64 start = clock_.nowMs() + 2 * kMinute;
+    const QString declined = service.schedule(QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("5"), channel(5), start, start + 10 * kMinute);
+    const QString accepted = service.schedule(QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("6"), channel(6), start, start + 10 * kMinute);
+    advance(1 * kMinute);
+    ASSERT_EQ(asked.count(), 2);
+    EXPECT_EQ(asked.at(0).at(0).toString(), declined);
+    EXPECT_EQ(only(declined).state, Recording::State::Scheduled);
+    EXPECT_EQ(service.connections(), 0) << "nothing taken before the answer";
+    advance(5000);
+    EXPECT_EQ(asked.count(), 2) << "asked once";
+
+    service.answerLimit(declined, false);
+    EXPECT_EQ(only(declined).state, Recording::State::Failed);
+    EXPECT_TRUE(only(declined).failure.contains(QLatin1String("limit"))) << only(declined).failure.toStdString();
+    service.answerLimit(accepted, true);
+    EXPECT_EQ(only(accepted).state, Recording::State::Recording);
+    EXPECT_EQ(service.connections(), 1);
+    EXPECT_EQ(ProviderConnections::inUse(), 2) << "the player's and the recording's";
+    service.answerLimit(accepted, false);
+    EXPECT_EQ(only(accepted).state, Recording::State::Recording) << "an answer counts once";
+
+    // The picture and the recording stop: the next one has a connection free.
+    player.reset();
+    service.stop(accepted);
+    EXPECT_EQ(ProviderConnections::inUse(), 0);
+    const QString free = service.schedule(QStringLiteral("C"), QStringLiteral("C"), QStringLiteral("7"), channel(7), clock_.nowMs(), clock_.nowMs() + kMinute);
+    EXPECT_EQ(only(free).state, Recording::State::Recording);
+    EXPECT_EQ(asked.count(), 2);
+    service.stop(free);
 }
 
 TEST_F(Recordings, AnInterruptedRecordingGoesOnAsAFurtherPartWithinItsTime)

@@ -3,7 +3,9 @@
 // and its zap list, the programme guide with its now line, a channel's programmes with archive
 // entries, the live search, a locked category and kids mode.
 #include "helpers/Clock.h"
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/RecordingService.h"
+#include "repository/api/IpTvApi.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
 #include "helpers/RecentChannels.h"
@@ -199,6 +201,7 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     EXPECT_EQ(browserText("digits"), QString());
     TimerSource::setInstance(nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return previewPlays(); }, 15000)) << preview()->property("error").toString().toStdString();
+    EXPECT_EQ(ProviderConnections::inUse(), 1) << "the preview's connection to the provider";
     scene.shoot(QStringLiteral("live-preview"));
     const QString twelfth = browserText("previewStreamId");
     EXPECT_EQ(RecentChannels::read().front().streamId, twelfth);
@@ -209,6 +212,7 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return playerReady(); }));
     EXPECT_EQ(preview()->property("state").toString(), QStringLiteral("idle"));  // one engine at a time
+    EXPECT_TRUE(test::waitUntil([] { return ProviderConnections::inUse() == 1; })) << "the player's back buffer alone: " << ProviderConnections::inUse();
     QQuickItem* const player = currentScreen();
     QObject* const engine = top("videoSurface")->property("engine").value<QObject*>();
     ASSERT_TRUE(engine);
@@ -403,6 +407,48 @@ TEST_F(LiveJourney, ProgrammeSheetRecordsTheProgrammeOnNowAndSchedulesALaterOne)
     for (const QString& id : {scheduled.id, now.id})
         recordings.remove(id);
     scene.key(Qt::Key_Escape);
+}
+
+// A scheduled recording whose time comes while every connection the account allows is in use
+// asks first, over whatever screen is shown: "Record" (focused) records, Back leaves it
+// unrecorded with the reason. Recordings started by hand were asked about where they started.
+TEST_F(LiveJourney, ARecordingPastTheConnectionLimitAsksFirstOverAnyScreen)
+{
+    signInToDemo();  // the demo account allows two connections
+    auto& scene = home();
+    auto& service = RecordingService::instance();
+    service.load();
+    const auto user = LocaleApi::getUser();
+    ASSERT_TRUE(user);
+    auto channel = [&](int n) { return generateLiveUrl(*user, QString::number(n)); };
+    const QString one = service.recordNow(QStringLiteral("One"), QStringLiteral("Seven"), QStringLiteral("7"), channel(7));
+    const QString two = service.recordNow(QStringLiteral("Two"), QStringLiteral("Eight"), QStringLiteral("8"), channel(8));
+    EXPECT_EQ(ProviderConnections::inUse(), 2);
+
+    const qint64 now = Clock::instance().nowMs();
+    // The question's "Record" button has the focus (other dialogs have a button of that name).
+    auto asking = [&] {
+        QObject* dialog = scene.root()->findChild<QObject*>(QStringLiteral("recordingLimitDialog"));
+        const QQuickItem* focus = scene.view().activeFocusItem();
+        return dialog && dialog->property("opened").toBool() && focus && focus->objectName() == QLatin1String("confirmAccept");
+    };
+    const QString accepted = service.schedule(QStringLiteral("Three"), QStringLiteral("Nine"), QStringLiteral("9"), channel(9), now, now + 600000);
+    ASSERT_TRUE(test::waitUntil(asking));
+    EXPECT_EQ(service.find(accepted)->state, Recording::State::Scheduled);
+    scene.shoot(QStringLiteral("recording-limit-question"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return service.find(accepted)->state == Recording::State::Recording; }));
+    EXPECT_EQ(ProviderConnections::inUse(), 3);
+
+    const QString declined = service.schedule(QStringLiteral("Four"), QStringLiteral("Ten"), QStringLiteral("10"), channel(10), now, now + 600000);
+    ASSERT_TRUE(test::waitUntil(asking));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return service.find(declined)->state == Recording::State::Failed; }));
+    EXPECT_TRUE(service.find(declined)->failure.contains(QLatin1String("limit")));
+    EXPECT_EQ(ProviderConnections::inUse(), 3);
+    for (const QString& id : {one, two, accepted, declined})
+        service.remove(id);
+    EXPECT_EQ(ProviderConnections::inUse(), 0);
 }
 
 // The live search: a pre-filled query trimmed, results capped at 200, blanks count as nothing,

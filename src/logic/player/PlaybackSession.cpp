@@ -84,6 +84,10 @@ void PlaybackSession::open()
 {
     firstPicture_.start(kFirstPictureMs);
     const QString address = resolve_ ? resolve_() : url_;
+    // The provider's address itself holds a connection; a buffer fed by its own capture (which
+    // counts itself) or a file on disk does not.
+    if (!resolve_ && !mediaSourceFor(address).local)
+        connection_.emplace();
     refusal_ = openSource(*engine_, address, live_).value_or(QString());
     if (refusal_.isEmpty())
         return;
@@ -97,6 +101,7 @@ std::unique_ptr<MediaEngine> PlaybackSession::releaseEngine()
     firstPicture_.cancel();
     reconnect_.reset();
     health_.reset();
+    connection_.reset();
     if (engine_)
         engine_->disconnect(this);
     return std::move(engine_);
@@ -127,6 +132,7 @@ void PlaybackSession::close()
         health_->dispose();
     if (engine_)
         engine_->stop();
+    connection_.reset();
 }
 
 }  // namespace quorvel

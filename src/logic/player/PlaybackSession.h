@@ -4,6 +4,7 @@
 // supervisors around them. The player screens and `quorvel-cli play` both run it.
 
 #include "logic/player/PlayerReconnect.h"
+#include "logic/player/ProviderConnections.h"
 #include "helpers/Timers.h"
 #include "logic/player/StreamHealthMonitor.h"
 #include "platform/media/MediaEngine.h"
@@ -82,6 +83,7 @@ private:
     bool showedSomething_ = false;
     QString refusal_;
     std::function<QString()> resolve_;
+    std::optional<ProviderConnections::Hold> connection_;  // while it plays a provider's address
 
     void open();
 };

@@ -64,6 +64,7 @@ void LiveCapture::start()
         return;
     running_ = true;
     stopping_ = false;
+    connection_.emplace();
     run();
 }
 
@@ -76,6 +77,7 @@ void LiveCapture::stop()
     cleaner_.finish();
     deliver();
     running_ = false;
+    connection_.reset();
     emit finished();
 }
 
@@ -114,6 +116,7 @@ QCoro::Task<> LiveCapture::run()
     qCWarning(lcMedia).noquote() << "Live capture gave up:" << failure_;
     requests_.reset();
     running_ = false;
+    connection_.reset();
     emit finished();
 }
 

@@ -7,6 +7,7 @@
 // logged and counted, and the capture goes on (the timeline mended across it). Only a stream that
 // never gave a byte is given up, with the reason.
 
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/HlsMediaPlaylist.h"
 #include "logic/recording/TsCleaner.h"
 #include "platform/media/MediaEngine.h"
@@ -81,6 +82,7 @@ private:
     qint64 lastSequence_ = -1;
     std::optional<bool> fatal_;  // the last attempt's end cannot be helped by trying again
     std::unique_ptr<QObject> requests_;  // owner of the running requests: deleting it ends them
+    std::optional<ProviderConnections::Hold> connection_;  // while it runs
 };
 
 }  // namespace quorvel

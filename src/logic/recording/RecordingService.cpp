@@ -4,6 +4,7 @@
 #include "helpers/DebugLog.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "logic/player/PlayerSource.h"
+#include "logic/player/ProviderConnections.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/RecordingLocale.h"
 
@@ -55,6 +56,8 @@ void RecordingService::closeDown()
     save();
     loaded_ = false;
     list_.clear();
+    asking_.clear();
+    pastLimitOk_.clear();
 }
 
 void RecordingService::stopRecorders()
@@ -68,7 +71,8 @@ void RecordingService::stopRecorders()
 
 QString RecordingService::add(Recording recording)
 {
-    recording.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (recording.id.isEmpty())
+        recording.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
     list_.push_back(std::move(recording));
     const QString id = list_.back().id;
     tick();
@@ -98,6 +102,9 @@ QString RecordingService::recordNow(const QString& title, const QString& channel
     r.url = url;
     r.startMs = now;
     r.endMs = untilMs > now ? untilMs + qint64(RecordingRules::minutesAfter()) * 60000 : now + kDefaultLengthMs;
+    // Started by the user now, who was asked about the connection limit where it applied.
+    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    pastLimitOk_.insert(r.id);
     return add(std::move(r));
 }
 
@@ -144,6 +151,13 @@ void RecordingService::tick()
             dirty = true;
         } else if (want == Recording::State::Recording && !recorders_.count(r.id)) {
             // Its time has come, or it was interrupted by a closed program: a (further) part.
+            // One connection more than the provider allows is asked about first.
+            if (!pastLimitOk_.count(r.id) && ProviderConnections::oneMorePasses()) {
+                if (asking_.insert(r.id).second)
+                    emit limitQuestion(r.id);
+                waiting = true;
+                continue;
+            }
             r.state = Recording::State::Recording;
             begin(r);
             dirty = true;
@@ -244,6 +258,8 @@ void RecordingService::remove(const QString& id)
     for (const QString& path : partPaths(id))
         QFile::remove(path);
     std::erase_if(list_, [&](const Recording& r) { return r.id == id; });
+    asking_.erase(id);
+    pastLimitOk_.erase(id);
     save();
     emit changed();
     emit listChanged();
@@ -266,12 +282,23 @@ qint64 RecordingService::bytesOnDisk(const QString& id) const
     return bytes;
 }
 
-bool RecordingService::wouldPassLimit(int others, int recordings)
+void RecordingService::answerLimit(const QString& id, bool record)
 {
-    const std::optional<UserModel> profile = LocaleApi::getUser();
-    bool ok = false;
-    const int limit = profile && profile->userInfo ? QString::fromStdString(profile->userInfo->maxConnections()).trimmed().toInt(&ok) : 0;
-    return ok && limit > 0 && others + recordings + 1 > limit;
+    if (!asking_.erase(id))
+        return;
+    Recording* r = findMutable(id);
+    if (!r)
+        return;
+    if (record) {
+        pastLimitOk_.insert(id);
+        tick();
+        return;
+    }
+    r->state = Recording::State::Failed;
+    r->failure = tr("Not recorded: one more connection would pass the provider's limit");
+    save();
+    emit changed();
+    emit listChanged();
 }
 
 void RecordingService::save()

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace quorvel {
@@ -57,9 +58,9 @@ public:
 
     // Connections to the provider the recordings hold now.
     int connections() const { return int(recorders_.size()); }
-    // One more connection (a recording, with the player's own and the preview's counted in
-    // `others`) would pass the account's limit.
-    static bool wouldPassLimit(int others, int recordings);
+    // The answer to limitQuestion: record anyway (one more connection than the provider allows),
+    // or not (the recording fails, saying why).
+    void answerLimit(const QString& id, bool record);
 
     // How long before the end a recording started by hand runs when no end is known.
     static constexpr qint64 kDefaultLengthMs = 60 * 60 * 1000;
@@ -67,6 +68,9 @@ public:
 signals:
     void changed();  // anything, also what a running recording wrote (every second)
     void listChanged();  // a recording was added, removed, started or ended
+    // A recording's time has come, and one more connection would pass the provider's limit: it
+    // waits (within its time) for answerLimit().
+    void limitQuestion(const QString& id);
 
 private:
     RecordingService();
@@ -84,6 +88,8 @@ private:
     bool loaded_ = false;
     std::vector<Recording> list_;
     std::map<QString, std::unique_ptr<LiveRecorder>> recorders_;
+    std::set<QString> asking_;          // waiting for an answer about the connection limit
+    std::set<QString> pastLimitOk_;     // allowed to pass it
     OneShot ticker_;
 };
 

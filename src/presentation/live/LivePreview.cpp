@@ -63,8 +63,10 @@ void LivePreview::play(const QString& url)
     }
     setState(QStringLiteral("loading"));
     watchdog_.start(kFirstPictureMs);
+    connection_.emplace();
     if (const auto refusal = openSource(*engine_, url, true)) {
         watchdog_.cancel();
+        connection_.reset();
         setState(QStringLiteral("failed"), *refusal);
     }
 }
@@ -72,6 +74,7 @@ void LivePreview::play(const QString& url)
 void LivePreview::stop()
 {
     watchdog_.cancel();
+    connection_.reset();
     if (engine_) {
         engine_->disconnect(this);
         engine_->stop();

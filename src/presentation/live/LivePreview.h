@@ -7,6 +7,7 @@
 // reported as failed.
 
 #include "helpers/Timers.h"
+#include "logic/player/ProviderConnections.h"
 #include "platform/media/MediaEngine.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<MediaEngine> engine_;
     QString backend_, state_ = QStringLiteral("idle"), error_;
     OneShot watchdog_;
+    std::optional<ProviderConnections::Hold> connection_;  // while a channel plays
 };
 
 }  // namespace quorvel

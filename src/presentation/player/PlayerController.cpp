@@ -10,6 +10,7 @@
 #include "logic/player/PlayerSource.h"
 #include "logic/player/SleepTimer.h"
 #include "logic/player/SubtitleStylePrefs.h"
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/RecordingService.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
@@ -309,13 +310,9 @@ QString PlayerController::toggleRecording(const QString& programmeTitle, double 
 
 QString PlayerController::recordQuestion() const
 {
-    // The player holds one connection; the recordings theirs.
-    auto& service = RecordingService::instance();
-    if (!RecordingService::wouldPassLimit(1, service.connections()))
+    if (!ProviderConnections::oneMorePasses())
         return {};
-    const auto profile = LocaleApi::getUser();
-    const QString limit = profile && profile->userInfo ? QString::fromStdString(profile->userInfo->maxConnections()).trimmed() : QString();
-    return Translations::instance().tr(QStringLiteral("connection_limit_text")).arg(limit);
+    return Translations::instance().tr(QStringLiteral("connection_limit_text")).arg(ProviderConnections::limit());
 }
 
 void PlayerController::record(const QString& programmeTitle, double untilMs)

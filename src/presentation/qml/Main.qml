@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The shell's root: the screens of the navigator's stack, the toasts and the full-screen title
-// bar over them.
+// The shell's root: the screens of the navigator's stack, the toasts, the full-screen title
+// bar and the recordings' connection-limit question over them.
 Rectangle {
     id: root
     objectName: "shellRoot"
@@ -44,6 +44,7 @@ Rectangle {
 
     Toast {}
     TitleBar {}
+    RecordingLimitDialog {}
 
     // Any mouse movement over the window brings the title bar in (full screen only).
     HoverHandler {
