@@ -2,6 +2,8 @@
 // driven with real key events: each row writes its preference and the change shows where it
 // takes effect.
 #include "helpers/ParentalLock.h"
+#include "logic/recording/Recording.h"
+#include "logic/player/LiveTimeshift.h"
 #include "logic/guide/GuideService.h"
 #include "logic/live/EpgStore.h"
 #include "helpers/SettingsStore.h"
@@ -112,6 +114,20 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     choose("rowStreamFormat", "ts");
     EXPECT_EQ(LocaleApi::getStreamFormat(), QStringLiteral("ts"));
     EXPECT_EQ(rowValue("rowStreamFormat"), QStringLiteral("TS"));
+
+    choose("rowBackBuffer", "60");
+    EXPECT_EQ(TimeshiftPrefs::minutes(), 60);
+    EXPECT_EQ(rowValue("rowBackBuffer"), QStringLiteral("60 min"));
+    EXPECT_EQ(rowValue("rowRecordBefore"), QStringLiteral("1 min"));
+    choose("rowRecordBefore", "5");
+    choose("rowRecordAfter", "10");
+    EXPECT_EQ(RecordingRules::minutesBefore(), 5);
+    EXPECT_EQ(RecordingRules::minutesAfter(), 10);
+    EXPECT_EQ(rowValue("rowRecordAfter"), QStringLiteral("10 min"));
+    const Recording r = RecordingRules::scheduled(QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("http://h/1.ts"),
+                                                  3'600'000, 7'200'000);
+    EXPECT_EQ(r.startMs, 3'600'000 - 5 * 60'000);
+    EXPECT_EQ(r.endMs, 7'200'000 + 10 * 60'000);
 
     press("rowWifiOnly");
     ASSERT_TRUE(test::waitUntil([] { return DownloadPrefs::wifiOnly(); }));

@@ -9,6 +9,7 @@
 #include "logic/blocs/AuthBloc.h"
 #include "main/MyApp.h"
 #include "logic/player/LiveTimeshift.h"
+#include "logic/recording/Recording.h"
 #include "logic/player/PlayerControlRules.h"
 #include "logic/player/SubtitleStylePrefs.h"
 #include "main/Translations.h"
@@ -181,6 +182,29 @@ QVariantList SettingsController::backBufferChoices() const
 void SettingsController::setBackBufferMinutes(int minutes)
 {
     TimeshiftPrefs::setMinutes(minutes);
+    emit changed();
+}
+
+int SettingsController::recordingBefore() const { return RecordingRules::minutesBefore(); }
+int SettingsController::recordingAfter() const { return RecordingRules::minutesAfter(); }
+
+QVariantList SettingsController::recordingMarginChoices() const
+{
+    QVariantList list;
+    for (int minutes : {0, 1, 2, 3, 5, 10, 15, 30})
+        list.append(choice(minutes, QString::number(minutes) + QLatin1Char(' ') + translated("minutes_short")));
+    return list;
+}
+
+void SettingsController::setRecordingBefore(int minutes)
+{
+    RecordingRules::setMargins(minutes, RecordingRules::minutesAfter());
+    emit changed();
+}
+
+void SettingsController::setRecordingAfter(int minutes)
+{
+    RecordingRules::setMargins(RecordingRules::minutesBefore(), minutes);
     emit changed();
 }
 

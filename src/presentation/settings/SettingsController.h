@@ -24,6 +24,10 @@ class SettingsController : public QObject {
     Q_PROPERTY(int backBufferMinutes READ backBufferMinutes NOTIFY changed)
     Q_PROPERTY(QString backBufferLabel READ backBufferLabel NOTIFY changed)
     Q_PROPERTY(QVariantList backBufferChoices READ backBufferChoices CONSTANT)
+    // The minutes a scheduled recording starts before its programme and goes on after it.
+    Q_PROPERTY(int recordingBefore READ recordingBefore NOTIFY changed)
+    Q_PROPERTY(int recordingAfter READ recordingAfter NOTIFY changed)
+    Q_PROPERTY(QVariantList recordingMarginChoices READ recordingMarginChoices CONSTANT)
     Q_PROPERTY(QString textScale READ textScale NOTIFY changed)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
     Q_PROPERTY(bool highContrast READ highContrast NOTIFY changed)
@@ -61,6 +65,9 @@ public:
     int backBufferMinutes() const;
     QString backBufferLabel() const;
     QVariantList backBufferChoices() const;
+    int recordingBefore() const;
+    int recordingAfter() const;
+    QVariantList recordingMarginChoices() const;
     QString textScale() const;
     bool reducedMotion() const;
     bool highContrast() const;
@@ -88,6 +95,8 @@ public:
     Q_INVOKABLE void setAutoRefresh(int days);
     Q_INVOKABLE void setWifiOnly(bool on);
     Q_INVOKABLE void setBackBufferMinutes(int minutes);
+    Q_INVOKABLE void setRecordingBefore(int minutes);
+    Q_INVOKABLE void setRecordingAfter(int minutes);
     Q_INVOKABLE void setTextScale(const QString& preset);
     Q_INVOKABLE void setReducedMotion(bool on);
     Q_INVOKABLE void setHighContrast(bool on);

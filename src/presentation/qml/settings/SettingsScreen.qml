@@ -30,6 +30,8 @@ AppScreen {
             case "format": screen.settings.setStreamFormat(value); break
             case "refresh": screen.settings.setAutoRefresh(Number(value)); break
             case "backBuffer": screen.settings.setBackBufferMinutes(Number(value)); break
+            case "recordBefore": screen.settings.setRecordingBefore(Number(value)); break
+            case "recordAfter": screen.settings.setRecordingAfter(Number(value)); break
             case "language": screen.settings.setLanguage(value); break
             case "audioLanguage": screen.settings.setAudioLanguage(value); break
             case "subtitleLanguage": screen.settings.setSubtitleLanguage(value); break
@@ -158,6 +160,20 @@ AppScreen {
                             title: Shell.tr("live_back_buffer", Shell.language)
                             value: screen.settings.backBufferLabel
                             onClicked: screen.choose("backBuffer", "live_back_buffer", screen.settings.backBufferChoices, String(screen.settings.backBufferMinutes))
+                        }
+                        SheetRow {
+                            objectName: "rowRecordBefore"
+                            icon: "fiber_manual_record"
+                            title: Shell.tr("recording_starts_early", Shell.language)
+                            value: screen.settings.recordingBefore + " " + Shell.tr("minutes_short", Shell.language)
+                            onClicked: screen.choose("recordBefore", "recording_starts_early", screen.settings.recordingMarginChoices, String(screen.settings.recordingBefore))
+                        }
+                        SheetRow {
+                            objectName: "rowRecordAfter"
+                            icon: "fiber_manual_record"
+                            title: Shell.tr("recording_ends_late", Shell.language)
+                            value: screen.settings.recordingAfter + " " + Shell.tr("minutes_short", Shell.language)
+                            onClicked: screen.choose("recordAfter", "recording_ends_late", screen.settings.recordingMarginChoices, String(screen.settings.recordingAfter))
                         }
                         SheetRow {
                             objectName: "rowAudioLanguage"
