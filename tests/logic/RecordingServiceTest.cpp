@@ -161,7 +161,8 @@ TEST_F(Recordings, EachOfBackToBackProgrammesIsKeptByItsOwnRecording)
 // with the reason, "yes" records. With a connection free it starts without asking.
 TEST_F(Recordings, AScheduledRecordingAsksBeforePassingTheConnectionLimit)
 {
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(UserModel::parse(R"({"user_info":{"username":"u","max_connections":"1"},"server_info":{"server_url":"http://127.0.0.1:9"},"server_id":"9"})"))));
+    UserModel user = UserModel::parse(R"({"user_info":{"username":"u","max_connections":"1"},"server_info":{"server_url":"http://127.0.0.1:9"},"server_id":"9"})");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
     auto& service = RecordingService::instance();
     service.load();
     test::DemoPanel panel;

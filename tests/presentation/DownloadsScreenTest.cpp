@@ -2,6 +2,7 @@
 // live progress with pace, pause and resume with a byte-identical file, a failed transfer with
 // its reason and a retry, delete with the file, a file gone behind the program's back, and a
 // finished file played with the panel stopped.
+#include "helpers/BingeQueue.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "logic/services/DesktopDownloadService.h"
 #include "main/MyApp.h"
@@ -213,6 +214,29 @@ TEST_F(DownloadsScreen, RecordingsAreListedWithTheirStates)
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/downloads"); }, 10000));
+
+    // Interrupted (the program closed and came back within its time), it goes on as a second
+    // part. Played, the parts come one after the other: the next is queued as a series' next
+    // episode, and the queue is let go with the player.
+    service.closeDown();
+    service.load();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QStringList parts = service.partPaths(running);
+        return parts.size() == 2 && QFileInfo(parts.last()).size() > 0;
+    }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return top(qPrintable(QStringLiteral("downloadPlay_") + running)) != nullptr; }));
+    press(QStringLiteral("downloadPlay_") + running);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("player"); }));
+    const auto& queue = BingeQueue::instance();
+    ASSERT_EQ(queue.items().size(), 2u);
+    EXPECT_EQ(queue.index(), 0);
+    EXPECT_EQ(queue.items().front().url, service.partPaths(running).first());
+    EXPECT_EQ(queue.nextUp()->url, service.partPaths(running).last());
+    EXPECT_EQ(queue.nextUp()->title, QStringLiteral("Match (2/2)"));
+    scene.key(Qt::Key_Escape);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/downloads"); }, 10000));
+    EXPECT_TRUE(test::waitUntil([&] { return queue.items().empty(); }));
 
     press(QStringLiteral("recordingStop_") + running);
     EXPECT_TRUE(test::waitUntil([&] { return shows(running, "rec_done"); }));

@@ -1,6 +1,7 @@
 #include "presentation/downloads/DownloadsController.h"
 
 #include "core/ErrorZone.h"
+#include "helpers/BingeQueue.h"
 #include "helpers/Clock.h"
 #include "logic/cubits/DownloadCubit.h"
 #include "helpers/Formatters.h"
@@ -19,6 +20,21 @@ namespace {
 QString translate(const QString& key) { return Translations::instance().tr(key); }
 
 QCoro::Task<void> playFile(QString path, QString title) { co_await playVideo(path, title, std::nullopt, false); }
+
+// A recording of several parts plays them in a row, each next one coming up as a series'
+// next episode does.
+QCoro::Task<void> playParts(QStringList paths, QString title)
+{
+    std::vector<BingeItem> items;
+    for (int i = 0; i < paths.size(); ++i)
+        items.push_back({paths[i], QStringLiteral("%1 (%2/%3)").arg(title).arg(i + 1).arg(paths.size()), std::nullopt, 0});
+    const QString firstTitle = items.front().title;
+    const QString firstPath = paths.first();
+    const std::optional<double> fromTheStart;
+    BingeQueue::instance().setQueue(std::move(items), 0);
+    co_await playVideo(firstPath, firstTitle, fromTheStart, false);
+    BingeQueue::instance().clear();
+}
 }  // namespace
 
 DownloadsController::DownloadsController(QObject* parent) : QObject(parent), cubit_(MyApp::instance().downloadCubit())
@@ -167,9 +183,12 @@ void DownloadsController::play(const QString& id)
 {
     // A recording plays from its file, while it is still being written too.
     if (const Recording* recording = RecordingService::instance().find(id)) {
-        const QStringList parts = RecordingService::instance().partPaths(id);
-        if (!parts.isEmpty() && QFileInfo(parts.first()).isFile())
+        QStringList parts = RecordingService::instance().partPaths(id);
+        parts.removeIf([](const QString& path) { return !QFileInfo(path).isFile(); });
+        if (parts.size() == 1)
             runDetached(playFile(parts.first(), recording->title));
+        else if (parts.size() > 1)
+            runDetached(playParts(parts, recording->title));
         return;
     }
     for (const DownloadModel& record : cubit_.state().downloads) {
