@@ -138,6 +138,46 @@ void benchRecording(const QString& base, int seconds)
                 double(idle) / 1e6, double(peak) / 1e6, double(peak - idle) / 1e6);
 }
 
+// The user's journey at full length on one engine, at the channel's own pace: a two-minute
+// pause, play (it goes on where it paused), five minutes back, and back to live.
+void journey(const QString& backend, const QString& base)
+{
+    EngineOptions options;
+    options.headless = true;
+    LiveTimeshift shift(QUrl(channel(base, 4)), {}, 30 * 60 * 1000);
+    PlaybackSession session(PlayerBackends::create(backend, options), QStringLiteral("unused"), true);
+    MediaEngine& engine = session.engine();
+    shift.attach(session);
+    shift.start();
+    session.start();
+    waitFor([&] { return shift.positionMs() > 10000; }, 30000);
+    engine.pause();
+    waitFor([&] { return !engine.isPlaying(); });
+    const qint64 pausedAt = shift.positionMs();
+    waitFor([] { return false; }, 120000);
+    const qint64 behindWhilePaused = shift.behindLiveMs();
+    engine.play();
+    waitFor([] { return false; }, 2000);
+    std::printf("%s: paused at %.1f s for 120 s (then %.1f s behind live); 2 s after play at %.1f s\n", qPrintable(backend), pausedAt / 1000.0,
+                behindWhilePaused / 1000.0, shift.positionMs() / 1000.0);
+    waitFor([&] { return shift.endMs() - shift.startMs() > 5 * 60 * 1000 + 5000; }, 6 * 60 * 1000);
+    const qint64 target = shift.endMs() - 5 * 60 * 1000;
+    bool shown = false;
+    auto c = QObject::connect(&engine, &MediaEngine::firstFrame, [&] { shown = true; });
+    shift.seekTo(target);
+    session.reopen();
+    const bool seeked = waitFor([&] { return shown; });
+    QObject::disconnect(c);
+    waitFor([] { return false; }, 2000);
+    std::printf("%s: 5 min back to %.1f s: picture %s, 2 s later at %.1f s, %.1f s behind live\n", qPrintable(backend), target / 1000.0,
+                seeked ? "shown" : "NOT shown", shift.positionMs() / 1000.0, shift.behindLiveMs() / 1000.0);
+    shift.goLive();
+    session.reopen();
+    waitFor([] { return false; }, 3000);
+    std::printf("%s: live again: %.1f s behind live\n", qPrintable(backend), shift.behindLiveMs() / 1000.0);
+    session.close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +188,11 @@ int main(int argc, char** argv)
     DataDirectory::set(data.path());
     Storage::open(QString::fromLatin1(Storage::kDefault));
     bench::LargePanel panel;
+    // "--journey ENGINE": the user's journey at full length (about seven minutes) on one engine.
+    if (argc > 2 && QByteArray(argv[1]) == "--journey") {
+        journey(QString::fromLatin1(argv[2]), panel.base());
+        return 0;
+    }
     const int recordSeconds = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 60;
     // Memory first, before any engine has loaded its libraries.
     benchRecording(panel.base(), recordSeconds);

@@ -350,6 +350,17 @@ TEST_F(LiveRecording, TheCommandLineRecordsForAsLongAsAsked)
     EXPECT_NEAR(probedSeconds(out), 5 + kBurstSeconds, 2.0);
     EXPECT_EQ(summary.value(QStringLiteral("failure")).toString(), QString());
 
+    // A channel that never answers records nothing, which is reported as the failure it is.
+    QProcess silent;
+    silent.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"),
+                 {QStringLiteral("record"), panel_.base() + QStringLiteral("/fault/stall=30/live/demo/demo/2.ts"), QStringLiteral("--seconds"), QStringLiteral("2"),
+                  QStringLiteral("--out"), dir_.filePath(QStringLiteral("silent.ts"))});
+    ASSERT_TRUE(silent.waitForFinished(60000));
+    EXPECT_EQ(silent.exitCode(), 1);
+    const QJsonObject nothing = QJsonDocument::fromJson(silent.readAllStandardOutput().trimmed().split('\n').last()).object();
+    EXPECT_EQ(nothing.value(QStringLiteral("bytes")).toInteger(), 0);
+    EXPECT_FALSE(nothing.value(QStringLiteral("failure")).toString().isEmpty());
+
     QProcess usage;
     usage.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), {QStringLiteral("record"), QStringLiteral("http://127.0.0.1:1/x.ts")});
     ASSERT_TRUE(usage.waitForFinished(10000));

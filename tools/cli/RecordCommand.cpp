@@ -42,16 +42,20 @@ int runRecord(const QStringList& arguments)
     }
     QTimer::singleShot(int(duration * 1000), &recorder, &LiveRecorder::stop);
     QCoreApplication::exec();
+    // Stopped on time without a single byte: nothing was recorded, which is no success.
+    const QString failure = !recorder.failure().isEmpty() || recorder.bytes() > 0
+                                ? recorder.failure()
+                                : QStringLiteral("nothing was received in %1 s").arg(duration);
     const QJsonObject summary{
         {QStringLiteral("file"), recorder.file()},
         {QStringLiteral("bytes"), recorder.bytes()},
         {QStringLiteral("seconds"), recorder.mediaMs() / 1000.0},
         {QStringLiteral("gaps"), recorder.gaps()},
         {QStringLiteral("joins"), recorder.joins()},
-        {QStringLiteral("failure"), recorder.failure()},
+        {QStringLiteral("failure"), failure},
     };
     std::cout << QJsonDocument(summary).toJson(QJsonDocument::Compact).toStdString() << std::endl;
-    return recorder.failure().isEmpty() ? 0 : 1;
+    return failure.isEmpty() ? 0 : 1;
 }
 
 }  // namespace quorvel::cli

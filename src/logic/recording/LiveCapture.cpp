@@ -191,6 +191,9 @@ QCoro::Task<QString> LiveCapture::attempt()
     }
     if (response.status >= 400 && response.status < 500 && !everGotData_)
         fatal_ = true;
+    // A certificate the system does not trust stays untrusted however often it is tried.
+    if (response.failure == HttpFailure::Certificate)
+        fatal_ = true;
     // A short answer without a single packet in it (an error page sent as 200).
     if (kind != Kind::Playlist && !everGotData_ && received > 0) {
         fatal_ = true;

@@ -6,6 +6,7 @@
 #include "support/TempDataDir.h"
 #include "support/TestCertificates.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -95,6 +96,30 @@ TEST(SecurePanel, AnAddressWithoutSchemeSignsInOverHttpsAndAPlaylistIsReadOverHt
     EXPECT_TRUE(trusted.out.startsWith(QStringLiteral("entries: "))) << trusted.out.toStdString();
     const CliResult untrusted = cli({QStringLiteral("playlist"), link}, QString());
     EXPECT_EQ(untrusted.code, 1) << "an untrusted certificate is no playlist: " << untrusted.out.toStdString();
+}
+
+// A live channel over HTTPS is captured as over HTTP (the capture feeds both a channel's back
+// buffer and a recording); a certificate nobody trusts records nothing and says why.
+TEST(SecurePanel, ALiveChannelIsRecordedOverHttpsOnlyWithATrustedCertificate)
+{
+    const auto& pki = quorvel::test::TestCertificates::get();
+    quorvel::test::DemoPanel panel(tlsPanel(pki.serverCert, pki.serverKey));
+    quorvel::test::DemoPanel stranger(tlsPanel(pki.strangerCert, pki.strangerKey));
+    QTemporaryDir dir;
+    auto record = [&](const quorvel::test::DemoPanel& from, const QString& file) {
+        return cli({QStringLiteral("record"), from.base() + QStringLiteral("/live/demo/demo/3.ts"), QStringLiteral("--seconds"), QStringLiteral("3"),
+                    QStringLiteral("--out"), dir.filePath(file)},
+                   pki.authority);
+    };
+    const CliResult trusted = record(panel, QStringLiteral("trusted.ts"));
+    EXPECT_EQ(trusted.code, 0) << trusted.out.toStdString() << trusted.err.toStdString();
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("trusted.ts"))).size(), 50000);
+    EXPECT_TRUE(trusted.out.contains(QLatin1String("\"failure\":\"\""))) << trusted.out.toStdString();
+
+    const CliResult untrusted = record(stranger, QStringLiteral("untrusted.ts"));
+    EXPECT_NE(untrusted.code, 0) << untrusted.out.toStdString() << "/" << untrusted.err.toStdString();
+    EXPECT_LE(QFileInfo(dir.filePath(QStringLiteral("untrusted.ts"))).size(), 0);
+    EXPECT_TRUE((untrusted.out + untrusted.err).contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << untrusted.out.toStdString() << untrusted.err.toStdString();
 }
 
 TEST(SecurePanel, AnUntrustedCertificateIsRefusedWithACertificateError)
