@@ -225,6 +225,10 @@ TEST_F(Recordings, AnInterruptedRecordingGoesOnAsAFurtherPartWithinItsTime)
     // Past its time, a recording found "recording" is done with what it has.
     const QString later = service.recordNow(QStringLiteral("Late"), QStringLiteral("Channel six"), QStringLiteral("6"),
                                             panel.base() + QStringLiteral("/live/demo/demo/6.ts"), clock_.nowMs() + 2 * kMinute);
+    ASSERT_TRUE(test::waitUntil([&] {
+        advance(1000);  // the running recordings' sizes are read on the tick
+        return only(later).bytes > 0;
+    }, 10000));
     service.closeDown();
     advance(10 * kMinute);
     service.load();
@@ -249,6 +253,13 @@ TEST_F(Recordings, MissedTimesAndUnreadableChannelsFailWithTheirReasons)
                                            panel.base() + QStringLiteral("/fault/html/live/demo/demo/8.ts"));
     EXPECT_TRUE(test::waitUntil([&] { return only(page).state == Recording::State::Failed; }, 10000));
     EXPECT_TRUE(only(page).failure.contains(QLatin1String("not an MPEG transport stream"))) << only(page).failure.toStdString();
+
+    // Its time over without a byte from the channel: failed, not "recorded".
+    const QString silent = service.recordNow(QStringLiteral("Silent"), QStringLiteral("C"), QStringLiteral("9"),
+                                             panel.base() + QStringLiteral("/fault/stall=30/live/demo/demo/9.ts"), clock_.nowMs() + kMinute);
+    advance(5 * kMinute);
+    EXPECT_EQ(only(silent).state, Recording::State::Failed);
+    EXPECT_TRUE(only(silent).failure.contains(QLatin1String("Nothing was received"))) << only(silent).failure.toStdString();
 
     const QString local = service.recordNow(QStringLiteral("File"), QStringLiteral("C"), QString(), QStringLiteral("/etc/passwd"));
     EXPECT_EQ(only(local).state, Recording::State::Failed) << "only a provider's channel is recorded";

@@ -735,6 +735,10 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     ASSERT_TRUE(test::waitUntil([&] { return player->recording(); }));
     EXPECT_EQ(RecordingService::instance().connections(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying(); }, 5000)) << "the picture plays on";
+    ASSERT_TRUE(test::waitUntil([] {
+        const auto& all = RecordingService::instance().recordings();
+        return !all.empty() && all.front().bytes > 0;
+    }, 10000)) << "the recording receives the channel";
     scene.click("recordButton");
     EXPECT_TRUE(test::waitUntil([&] { return !player->recording(); }));
     EXPECT_EQ(RecordingService::instance().connections(), 0);

@@ -230,6 +230,11 @@ void RecordingService::end(const QString& id, Recording::State state, const QStr
         r->state = state;
         r->failure = failure;
         r->bytes = bytesOnDisk(id);
+        // Its time over without a single byte from the channel: nothing was recorded.
+        if (state == Recording::State::Done && r->bytes == 0) {
+            r->state = Recording::State::Failed;
+            r->failure = tr("Nothing was received from the channel");
+        }
         qCInfo(lcMedia).noquote() << "Recording" << id << "ended:" << Recording::stateName(state) << failure;
     }
 }
