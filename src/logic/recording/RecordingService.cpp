@@ -69,10 +69,14 @@ void RecordingService::stopRecorders()
     recorders_.clear();
 }
 
+namespace {
+QString newRecordingId() { return QUuid::createUuid().toString(QUuid::Id128).left(12); }
+}  // namespace
+
 QString RecordingService::add(Recording recording)
 {
     if (recording.id.isEmpty())
-        recording.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+        recording.id = newRecordingId();
     list_.push_back(std::move(recording));
     const QString id = list_.back().id;
     tick();
@@ -103,7 +107,7 @@ QString RecordingService::recordNow(const QString& title, const QString& channel
     r.startMs = now;
     r.endMs = untilMs > now ? untilMs + qint64(RecordingRules::minutesAfter()) * 60000 : now + kDefaultLengthMs;
     // Started by the user now, who was asked about the connection limit where it applied.
-    r.id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    r.id = newRecordingId();
     pastLimitOk_.insert(r.id);
     return add(std::move(r));
 }
@@ -235,7 +239,7 @@ void RecordingService::end(const QString& id, Recording::State state, const QStr
             r->state = Recording::State::Failed;
             r->failure = tr("Nothing was received from the channel");
         }
-        qCInfo(lcMedia).noquote() << "Recording" << id << "ended:" << Recording::stateName(state) << failure;
+        qCInfo(lcMedia).noquote() << "Recording" << id << "ended:" << Recording::stateName(r->state) << r->failure;
     }
 }
 

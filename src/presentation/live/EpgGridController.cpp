@@ -1,7 +1,5 @@
 #include "presentation/live/EpgGridController.h"
 
-#include "repository/locale/LocaleApi.h"
-
 #include "helpers/Clock.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"

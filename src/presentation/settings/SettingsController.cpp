@@ -163,10 +163,8 @@ void SettingsController::setAutoRefresh(int days)
 int SettingsController::backBufferMinutes() const { return TimeshiftPrefs::minutes(); }
 
 namespace {
-QString backBufferText(int minutes)
-{
-    return minutes <= 0 ? translated("buffer_off") : QString::number(minutes) + QLatin1Char(' ') + translated("minutes_short");
-}
+QString minutesText(int minutes) { return QString::number(minutes) + QLatin1Char(' ') + translated("minutes_short"); }
+QString backBufferText(int minutes) { return minutes <= 0 ? translated("buffer_off") : minutesText(minutes); }
 }  // namespace
 
 QString SettingsController::backBufferLabel() const { return backBufferText(backBufferMinutes()); }
@@ -187,12 +185,14 @@ void SettingsController::setBackBufferMinutes(int minutes)
 
 int SettingsController::recordingBefore() const { return RecordingRules::minutesBefore(); }
 int SettingsController::recordingAfter() const { return RecordingRules::minutesAfter(); }
+QString SettingsController::recordingBeforeLabel() const { return minutesText(recordingBefore()); }
+QString SettingsController::recordingAfterLabel() const { return minutesText(recordingAfter()); }
 
 QVariantList SettingsController::recordingMarginChoices() const
 {
     QVariantList list;
     for (int minutes : {0, 1, 2, 3, 5, 10, 15, 30})
-        list.append(choice(minutes, QString::number(minutes) + QLatin1Char(' ') + translated("minutes_short")));
+        list.append(choice(minutes, minutesText(minutes)));
     return list;
 }
 

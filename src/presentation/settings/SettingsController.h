@@ -27,6 +27,8 @@ class SettingsController : public QObject {
     // The minutes a scheduled recording starts before its programme and goes on after it.
     Q_PROPERTY(int recordingBefore READ recordingBefore NOTIFY changed)
     Q_PROPERTY(int recordingAfter READ recordingAfter NOTIFY changed)
+    Q_PROPERTY(QString recordingBeforeLabel READ recordingBeforeLabel NOTIFY changed)
+    Q_PROPERTY(QString recordingAfterLabel READ recordingAfterLabel NOTIFY changed)
     Q_PROPERTY(QVariantList recordingMarginChoices READ recordingMarginChoices CONSTANT)
     Q_PROPERTY(QString textScale READ textScale NOTIFY changed)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
@@ -67,6 +69,8 @@ public:
     QVariantList backBufferChoices() const;
     int recordingBefore() const;
     int recordingAfter() const;
+    QString recordingBeforeLabel() const;
+    QString recordingAfterLabel() const;
     QVariantList recordingMarginChoices() const;
     QString textScale() const;
     bool reducedMotion() const;

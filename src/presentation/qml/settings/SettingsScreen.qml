@@ -165,14 +165,14 @@ AppScreen {
                             objectName: "rowRecordBefore"
                             icon: "fiber_manual_record"
                             title: Shell.tr("recording_starts_early", Shell.language)
-                            value: screen.settings.recordingBefore + " " + Shell.tr("minutes_short", Shell.language)
+                            value: screen.settings.recordingBeforeLabel
                             onClicked: screen.choose("recordBefore", "recording_starts_early", screen.settings.recordingMarginChoices, String(screen.settings.recordingBefore))
                         }
                         SheetRow {
                             objectName: "rowRecordAfter"
                             icon: "fiber_manual_record"
                             title: Shell.tr("recording_ends_late", Shell.language)
-                            value: screen.settings.recordingAfter + " " + Shell.tr("minutes_short", Shell.language)
+                            value: screen.settings.recordingAfterLabel
                             onClicked: screen.choose("recordAfter", "recording_ends_late", screen.settings.recordingMarginChoices, String(screen.settings.recordingAfter))
                         }
                         SheetRow {
