@@ -2,11 +2,14 @@
 // real loop (one unbroken timeline, whole frames only, key frames noted), HLS playlists as the
 // recorder reads them, and recordings from the demo panel over MPEG-TS and HLS, with dropped
 // connections and failed segments, checked with ffprobe and decoded whole with ffmpeg.
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/HlsMediaPlaylist.h"
+#include "logic/recording/LiveBackBuffer.h"
 #include "logic/recording/LiveRecorder.h"
 #include "logic/recording/TsCleaner.h"
 #include "logic/recording/TsPacket.h"
 #include "repository/api/HttpClient.h"
+#include "repository/locale/DataDirectory.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
@@ -17,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -365,6 +369,87 @@ TEST_F(LiveRecording, TheCommandLineRecordsForAsLongAsAsked)
     usage.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), {QStringLiteral("record"), QStringLiteral("http://127.0.0.1:1/x.ts")});
     ASSERT_TRUE(usage.waitForFinished(10000));
     EXPECT_EQ(usage.exitCode(), 2);
+}
+
+// A channel watched (kept in the player's back buffer) and recorded is read once from the
+// provider: the recording joins the running capture at a key frame, with the programme tables
+// first, and goes on without a gap when the player lets go. The other way round, a buffer joins
+// a running recording. A recording whose disk is full goes alone; the buffer fills on.
+TEST_F(LiveRecording, TheChannelWatchedIsRecordedOverTheSameConnection)
+{
+    test::TempDataDir data;
+    DataDirectory::set(data.path());
+    const HttpHeaders headers{{"User-Agent", "QuorvelTest"}};
+    auto requestsFor = [&](const QString& ending) {
+        int n = 0;
+        for (const QJsonValue& request : panel_.requests())
+            n += request.toObject().value(QStringLiteral("target")).toString().endsWith(ending) ? 1 : 0;
+        return n;
+    };
+    const QString channel = panel_.base() + QStringLiteral("/live/demo/demo/2.ts");
+    auto buffer = std::make_unique<LiveBackBuffer>(QUrl(channel), headers, 30 * 60 * 1000);
+    buffer->start();
+    ASSERT_TRUE(test::waitUntil([&] { return buffer->ready(); }, 15000));
+    QTest::qWait(1500);  // well into the stream: the recording must find its own start
+    EXPECT_EQ(ProviderConnections::inUse(), 1);
+
+    const QString file = dir_.filePath(QStringLiteral("shared.ts"));
+    LiveRecorder recorder(QUrl(channel), headers, file);
+    QStringList gaps;
+    QObject::connect(&recorder, &LiveRecorder::gap, [&gaps](const QString& why) { gaps << why; });
+    QString why;
+    ASSERT_TRUE(recorder.start(&why)) << why.toStdString();
+    EXPECT_EQ(ProviderConnections::inUse(), 1) << "no second connection";
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.bytes() > 0; }, 10000));
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(4000);
+    buffer.reset();  // the player closes: the recording keeps the connection
+    EXPECT_EQ(ProviderConnections::inUse(), 1);
+    QTest::qWait(4000);
+    recorder.stop();
+    const double wallSeconds = wall.elapsed() / 1000.0;
+    EXPECT_EQ(ProviderConnections::inUse(), 0);
+    EXPECT_EQ(requestsFor(QStringLiteral("/demo/demo/2.ts")), 1);
+    EXPECT_EQ(recorder.failure(), QString());
+    EXPECT_TRUE(gaps.isEmpty()) << gaps.join(QLatin1Char(' ')).toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray head = written.read(188);
+    ASSERT_EQ(head.size(), 188);
+    EXPECT_EQ(uchar(head[0]), 0x47);
+    EXPECT_EQ(((uchar(head[1]) & 0x1f) << 8) | uchar(head[2]), 0) << "the programme association table first";
+    const double probed = probedSeconds(file);
+    EXPECT_GE(probed, wallSeconds - 1.5);
+    EXPECT_LE(probed, wallSeconds + 1.5);
+    EXPECT_NEAR(probed, recorder.mediaMs() / 1000.0, 1.0);
+    EXPECT_EQ(decodeErrors(file).toStdString(), "");
+
+    // A recording runs first; the player's buffer joins it and is ready at its next key frame.
+    const QString other = panel_.base() + QStringLiteral("/live/demo/demo/4.ts");
+    LiveRecorder first(QUrl(other), headers, dir_.filePath(QStringLiteral("first.ts")));
+    ASSERT_TRUE(first.start(&why)) << why.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return first.bytes() > 0; }, 10000));
+    QTest::qWait(1000);
+    LiveBackBuffer joined(QUrl(other), headers, 30 * 60 * 1000);
+    joined.start();
+    ASSERT_TRUE(test::waitUntil([&] { return joined.ready(); }, 10000));
+    EXPECT_EQ(joined.store().startMediaMs(), 0) << "the buffer's own timeline starts at its first key frame";
+    EXPECT_EQ(ProviderConnections::inUse(), 1);
+    EXPECT_EQ(requestsFor(QStringLiteral("/demo/demo/4.ts")), 1);
+
+    // The disk of a second recording is full: it ends with the reason; the buffer fills on.
+    LiveRecorder full(QUrl(other), headers, QStringLiteral("/dev/full"));
+    bool fullEnded = false;
+    QObject::connect(&full, &LiveRecorder::finished, [&fullEnded] { fullEnded = true; });
+    ASSERT_TRUE(full.start(&why)) << why.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return fullEnded; }, 10000));
+    EXPECT_TRUE(full.failure().contains(QStringLiteral("disk is full"))) << full.failure().toStdString();
+    const qint64 filled = joined.store().endOffset();
+    const qint64 recorded = first.bytes();
+    EXPECT_TRUE(test::waitUntil([&] { return joined.store().endOffset() > filled && first.bytes() > recorded; }, 5000));
+    EXPECT_EQ(joined.failure(), QString());
+    EXPECT_TRUE(first.running());
 }
 
 }  // namespace

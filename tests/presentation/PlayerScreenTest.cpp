@@ -5,6 +5,7 @@
 #include "helpers/Timers.h"
 #include "logic/cubits/VideoCubit.h"
 #include "logic/player/SleepTimer.h"
+#include "logic/player/ProviderConnections.h"
 #include "logic/recording/RecordingService.h"
 #include "logic/player/StreamHealthMonitor.h"
 #include "logic/player/SubtitleStylePrefs.h"
@@ -734,6 +735,7 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     scene.click("recordButton");
     ASSERT_TRUE(test::waitUntil([&] { return player->recording(); }));
     EXPECT_EQ(RecordingService::instance().connections(), 1);
+    EXPECT_EQ(ProviderConnections::inUse(), 1) << "the recording reads the back buffer's connection";
     EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying(); }, 5000)) << "the picture plays on";
     ASSERT_TRUE(test::waitUntil([] {
         const auto& all = RecordingService::instance().recordings();

@@ -11,42 +11,57 @@ LiveBackBuffer::LiveBackBuffer(const QUrl& address, const HttpHeaders& headers, 
     : QObject(parent),
       store_(std::make_shared<BackBufferStore>(QDir(BackBufferStore::root()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces)),
                                                windowMs, maxBytesFor(windowMs))),
-      capture_(address, headers, [this](const QByteArray& bytes, const QList<ts::TsCleaner::KeyFrame>& keyFrames) {
-          QList<BackBufferStore::Mark> marks;
-          marks.reserve(keyFrames.size());
-          for (const auto& key : keyFrames)
-              marks.append({key.offset, key.mediaMs});
-          const bool wasReady = ready();
-          store_->setProgramTables(capture_.programTables());
-          const QString refusal = store_->append(bytes, marks, capture_.mediaMs());
-          if (refusal.isEmpty()) {
-              emit grew();
-              if (!wasReady && ready())
-                  emit becameReady();
-          }
-          return refusal;
-      })
+      capture_(LiveCapture::forChannel(address, headers))
 {
     token_ = BackBufferServer::instance().publish(store_);
-    connect(&capture_, &LiveCapture::gap, this, [this](const QString& why) {
+    reader_ = capture_->addReader([this](const LiveCapture::Delivery& delivery) { return append(delivery); });
+    connect(capture_.get(), &LiveCapture::gap, this, [this](const QString& why) {
         store_->markGap();
         emit gap(why);
     });
-    connect(&capture_, &LiveCapture::attemptFailedBeforeData, this, &LiveBackBuffer::attemptFailedBeforeData);
-    connect(&capture_, &LiveCapture::finished, this, [this] {
-        if (!capture_.failure().isEmpty())
-            emit failed(capture_.failure());
+    connect(capture_.get(), &LiveCapture::attemptFailedBeforeData, this, &LiveBackBuffer::attemptFailedBeforeData);
+    connect(capture_.get(), &LiveCapture::readerRefused, this, [this](int id, const QString& why) {
+        if (id != reader_)
+            return;
+        reader_ = 0;
+        failure_ = why;
+        emit failed(why);
+    });
+    connect(capture_.get(), &LiveCapture::finished, this, [this] {
+        if (!reader_ || capture_->failure().isEmpty())
+            return;
+        reader_ = 0;
+        failure_ = capture_->failure();
+        emit failed(failure_);
     });
 }
 
 LiveBackBuffer::~LiveBackBuffer()
 {
-    capture_.disconnect(this);
-    capture_.stop();
+    capture_->disconnect(this);
+    if (reader_)
+        capture_->removeReader(reader_);
     BackBufferServer::instance().withdraw(token_);
 }
 
-void LiveBackBuffer::start() { capture_.start(); }
+void LiveBackBuffer::start() { capture_->start(); }
+
+QString LiveBackBuffer::append(const LiveCapture::Delivery& delivery)
+{
+    QList<BackBufferStore::Mark> marks;
+    marks.reserve(delivery.keyFrames.size());
+    for (const auto& key : delivery.keyFrames)
+        marks.append({key.offset, key.mediaMs});
+    const bool wasReady = ready();
+    store_->setProgramTables(capture_->programTables());
+    const QString refusal = store_->append(delivery.bytes, marks, delivery.mediaMs);
+    if (refusal.isEmpty()) {
+        emit grew();
+        if (!wasReady && ready())
+            emit becameReady();
+    }
+    return refusal;
+}
 
 void LiveBackBuffer::closeReaders() const { BackBufferServer::instance().closeReaders(token_); }
 

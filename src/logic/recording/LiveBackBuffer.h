@@ -1,7 +1,8 @@
 #pragma once
 
 // A live channel kept while it is watched: a LiveCapture fills a BackBufferStore, which the
-// loopback server hands to the engine. The player opens the buffer instead of the channel, so
+// loopback server hands to the engine. The capture is the channel's shared one, so a recording of
+// the channel watched costs no second connection. The player opens the buffer instead of the channel, so
 // it can pause, go back and return to live whatever the engine.
 
 #include "logic/recording/BackBufferStore.h"
@@ -28,7 +29,7 @@ public:
     void closeReaders() const;
     const BackBufferStore& store() const { return *store_; }
     bool ready() const { return store_->newestKeyFrame().has_value(); }
-    QString failure() const { return capture_.failure(); }
+    QString failure() const { return failure_; }
 
     // The bound on disk for a window: generous for a high-rate channel (20 Mbit/s).
     static qint64 maxBytesFor(qint64 windowMs) { return windowMs / 1000 * 2500 * 1024; }
@@ -41,9 +42,13 @@ signals:
     void failed(const QString& why);
 
 private:
+    QString append(const LiveCapture::Delivery& delivery);
+
     std::shared_ptr<BackBufferStore> store_;
     QString token_;
-    LiveCapture capture_;
+    std::shared_ptr<LiveCapture> capture_;
+    int reader_ = 0;  // 0 once let go
+    QString failure_;
 };
 
 }  // namespace quorvel

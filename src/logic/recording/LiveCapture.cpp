@@ -5,7 +5,11 @@
 #include "logic/player/StreamHealthMonitor.h"
 #include "repository/api/HttpClient.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -40,14 +44,102 @@ QList<QPair<QByteArray, QByteArray>> headerList(const HttpHeaders& headers)
     return list;
 }
 
+// One channel read with the same request headers is one capture.
+QString channelKey(const QUrl& address, const HttpHeaders& headers)
+{
+    QList<QByteArray> names = headers.keys();
+    std::sort(names.begin(), names.end());
+    QString key = address.toString(QUrl::FullyEncoded);
+    for (const QByteArray& name : names)
+        key += QLatin1Char('\n') + QString::fromLatin1(name.toLower() + ": " + headers.value(name));
+    return key;
+}
+
+QHash<QString, std::weak_ptr<LiveCapture>>& captures()
+{
+    static QHash<QString, std::weak_ptr<LiveCapture>> known;
+    return known;
+}
+
 }  // namespace
 
-LiveCapture::LiveCapture(const QUrl& address, const HttpHeaders& headers, Sink sink, QObject* parent)
-    : QObject(parent), address_(address), headers_(headers), sink_(std::move(sink))
+LiveCapture::LiveCapture(const QUrl& address, const HttpHeaders& headers, QObject* parent)
+    : QObject(parent), address_(address), headers_(headers)
 {
 }
 
-LiveCapture::~LiveCapture() = default;
+LiveCapture::~LiveCapture() { shutDown(); }
+
+std::shared_ptr<LiveCapture> LiveCapture::forChannel(const QUrl& address, const HttpHeaders& headers)
+{
+    auto& known = captures();
+    const QString key = channelKey(address, headers);
+    if (std::shared_ptr<LiveCapture> running = known.value(key).lock(); running && (running->running_ || !running->started_))
+        return running;
+    known.removeIf([](const auto& entry) { return entry.value().expired(); });
+    // The last reader's owner may let go from inside one of the capture's own signals: the
+    // requests end at once, the object a moment later.
+    std::shared_ptr<LiveCapture> capture(new LiveCapture(address, headers), [](LiveCapture* gone) {
+        gone->shutDown();
+        gone->deleteLater();
+    });
+    known.insert(key, capture);
+    return capture;
+}
+
+bool LiveCapture::capturing(const QUrl& address, const HttpHeaders& headers)
+{
+    const std::shared_ptr<LiveCapture> capture = captures().value(channelKey(address, headers)).lock();
+    return capture && capture->running_;
+}
+
+int LiveCapture::addReader(Sink sink)
+{
+    Reader reader;
+    reader.sink = std::move(sink);
+    reader.joined = delivered_ == 0;  // from the stream's first byte: nothing to skip
+    reader.gapsBefore = gaps_;
+    reader.joinsBefore = cleaner_.joins();
+    const int id = nextReader_++;
+    readers_.emplace(id, std::move(reader));
+    return id;
+}
+
+void LiveCapture::removeReader(int id)
+{
+    if (!readers_.count(id))
+        return;
+    if (readers_.size() == 1)
+        stop();  // hands it what is still held
+    readers_.erase(id);
+}
+
+qint64 LiveCapture::mediaMs(int reader) const
+{
+    const auto it = readers_.find(reader);
+    return it != readers_.end() && it->second.joined ? cleaner_.mediaMs() - it->second.baseMediaMs : 0;
+}
+
+int LiveCapture::gaps(int reader) const
+{
+    const auto it = readers_.find(reader);
+    return it != readers_.end() ? gaps_ - it->second.gapsBefore : 0;
+}
+
+int LiveCapture::joins(int reader) const
+{
+    const auto it = readers_.find(reader);
+    return it != readers_.end() ? cleaner_.joins() - it->second.joinsBefore : 0;
+}
+
+void LiveCapture::shutDown()
+{
+    stopping_ = true;
+    requests_.reset();
+    running_ = false;
+    connection_.reset();
+    readers_.clear();
+}
 
 int LiveCapture::retryDelayMs(int failures)
 {
@@ -63,6 +155,7 @@ void LiveCapture::start()
     if (running_)
         return;
     running_ = true;
+    started_ = true;
     stopping_ = false;
     connection_.emplace();
     run();
@@ -146,15 +239,48 @@ QString LiveCapture::deliver()
     if (bytes.isEmpty())
         return {};
     gotData_ = everGotData_ = true;
-    if (sink_) {
-        if (QString refusal = sink_(bytes, keyFrames); !refusal.isEmpty()) {
-            failure_ = refusal;
-            fatal_ = true;
-            return refusal;
-        }
+    const qint64 chunkOffset = std::exchange(delivered_, delivered_ + bytes.size());
+    QList<QPair<int, QString>> refused;
+    for (auto& [id, reader] : readers_)
+        if (QString refusal = handTo(reader, bytes, keyFrames, chunkOffset); !refusal.isEmpty())
+            refused.append({id, refusal});
+    for (const auto& [id, refusal] : refused) {
+        readers_.erase(id);
+        // Told once the delivery is over: the owner may end things that are still on the stack.
+        QTimer::singleShot(0, this, [this, id, refusal] { emit readerRefused(id, refusal); });
+    }
+    if (!refused.isEmpty() && readers_.empty()) {
+        // Nobody is left to read: the capture ends for the last reader's reason.
+        failure_ = refused.last().second;
+        fatal_ = true;
+        return failure_;
     }
     emit progressed();
     return {};
+}
+
+QString LiveCapture::handTo(Reader& reader, const QByteArray& bytes, const QList<ts::TsCleaner::KeyFrame>& keyFrames, qint64 chunkOffset)
+{
+    Delivery delivery;
+    if (reader.joined) {
+        delivery.bytes = bytes;
+    } else {
+        // A reader that came while the stream ran starts at a key frame, the tables before it.
+        if (keyFrames.isEmpty())
+            return {};
+        const ts::TsCleaner::KeyFrame& first = keyFrames.first();
+        const QByteArray tables = cleaner_.programTables();
+        reader.joined = true;
+        reader.baseOffset = first.offset - tables.size();
+        reader.baseMediaMs = first.mediaMs;
+        delivery.bytes = tables + bytes.mid(first.offset - chunkOffset);
+    }
+    delivery.keyFrames.reserve(keyFrames.size());
+    for (const ts::TsCleaner::KeyFrame& key : keyFrames)
+        if (key.offset >= reader.baseOffset)
+            delivery.keyFrames.append({key.offset - reader.baseOffset, key.mediaMs - reader.baseMediaMs});
+    delivery.mediaMs = cleaner_.mediaMs() - reader.baseMediaMs;
+    return reader.sink ? reader.sink(delivery) : QString();
 }
 
 QCoro::Task<QString> LiveCapture::attempt()

@@ -6,6 +6,11 @@
 // cannot be had or a playlist whose window slid past segments never fetched is a gap: it is
 // logged and counted, and the capture goes on (the timeline mended across it). Only a stream that
 // never gave a byte is given up, with the reason.
+//
+// One capture serves everyone who reads the same channel (the player's back buffer and a
+// recording of the channel watched): one connection to the provider, not one each. A reader that
+// joins a running capture starts at the next key frame, with the programme tables before it, so
+// its bytes make a stream of their own.
 
 #include "logic/player/ProviderConnections.h"
 #include "logic/recording/HlsMediaPlaylist.h"
@@ -17,6 +22,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -24,22 +31,39 @@ namespace quorvel {
 class LiveCapture : public QObject {
     Q_OBJECT
 public:
-    // Handed the clean bytes and the key frames among them (offsets in the whole clean stream).
-    // A text back ends the capture as failed for that reason (the disk is full).
-    using Sink = std::function<QString(const QByteArray& bytes, const QList<ts::TsCleaner::KeyFrame>& keyFrames)>;
+    // What a reader is handed: clean bytes, the key frames among them, and the media time
+    // reached, all counted from the reader's own first byte.
+    struct Delivery {
+        QByteArray bytes;
+        QList<ts::TsCleaner::KeyFrame> keyFrames;
+        qint64 mediaMs = 0;
+    };
+    // A text back lets the reader go with that reason (its disk is full): readerRefused() says so.
+    using Sink = std::function<QString(const Delivery& delivery)>;
 
-    LiveCapture(const QUrl& address, const HttpHeaders& headers, Sink sink, QObject* parent = nullptr);
+    LiveCapture(const QUrl& address, const HttpHeaders& headers, QObject* parent = nullptr);
     ~LiveCapture() override;
 
+    // The capture of this channel that runs now, shared, else a new one (not started).
+    static std::shared_ptr<LiveCapture> forChannel(const QUrl& address, const HttpHeaders& headers);
+    // A capture of this channel runs: one more reader costs no connection.
+    static bool capturing(const QUrl& address, const HttpHeaders& headers);
+
+    // A reader from now on; its id.
+    int addReader(Sink sink);
+    // The reader is let go. The last one's going ends the capture, what it held handed on first.
+    void removeReader(int id);
+    bool reads(int id) const { return readers_.count(id) > 0; }
+
     void start();
-    // Ends the capture: the requests end, what is unfinished is dropped, finished() follows.
+    // Ends the capture: what is unfinished is handed on, the requests end, finished() follows.
     void stop();
 
     bool running() const { return running_; }
-    qint64 bytes() const { return cleaner_.bytesOut(); }
-    qint64 mediaMs() const { return cleaner_.mediaMs(); }
-    int gaps() const { return gaps_; }
-    int joins() const { return cleaner_.joins(); }
+    // For one reader, since it joined.
+    qint64 mediaMs(int reader) const;
+    int gaps(int reader) const;
+    int joins(int reader) const;
     // Why the capture gave up; empty while it runs or when it was stopped.
     QString failure() const { return failure_; }
     QByteArray programTables() const { return cleaner_.programTables(); }
@@ -54,6 +78,7 @@ public:
 signals:
     void progressed();
     void gap(const QString& why);
+    void readerRefused(int id, const QString& why);
     // An attempt failed before the stream gave any byte; the capture tries again.
     void attemptFailedBeforeData(const QString& why);
     void finished();
@@ -68,10 +93,26 @@ private:
     QString feed(QByteArrayView bytes);
     QString deliver();
     void noteGap(const QString& why);
+    // Ends the requests and lets the connection go; no signal.
+    void shutDown();
+
+    struct Reader {
+        Sink sink;
+        bool joined = false;     // has had its first byte
+        qint64 baseOffset = 0;   // the capture's offset of the reader's first byte, less the tables before it
+        qint64 baseMediaMs = 0;
+        int gapsBefore = 0;
+        int joinsBefore = 0;
+    };
+    // Hands a reader its part of what came; a refusal back.
+    QString handTo(Reader& reader, const QByteArray& bytes, const QList<ts::TsCleaner::KeyFrame>& keyFrames, qint64 chunkOffset);
 
     QUrl address_;
     HttpHeaders headers_;
-    Sink sink_;
+    std::map<int, Reader> readers_;
+    int nextReader_ = 1;
+    qint64 delivered_ = 0;  // clean bytes handed on so far
+    bool started_ = false;
     ts::TsCleaner cleaner_;
     bool running_ = false;
     bool stopping_ = false;

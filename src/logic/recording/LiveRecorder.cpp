@@ -5,22 +5,34 @@
 namespace quorvel {
 
 LiveRecorder::LiveRecorder(const QUrl& address, const HttpHeaders& headers, const QString& file, QObject* parent)
-    : QObject(parent),
-      file_(file),
-      capture_(address, headers, [this](const QByteArray& bytes, const QList<ts::TsCleaner::KeyFrame>&) { return write(bytes); })
+    : QObject(parent), file_(file), capture_(LiveCapture::forChannel(address, headers))
 {
-    connect(&capture_, &LiveCapture::progressed, this, &LiveRecorder::progressed);
-    connect(&capture_, &LiveCapture::gap, this, &LiveRecorder::gap);
-    connect(&capture_, &LiveCapture::finished, this, [this] {
-        file_.close();
-        emit finished();
+    connect(capture_.get(), &LiveCapture::progressed, this, [this] {
+        if (!reader_)
+            return;
+        mediaMs_ = capture_->mediaMs(reader_);  // kept for after a refusal, when the capture has let go
+        emit progressed();
+    });
+    connect(capture_.get(), &LiveCapture::gap, this, [this](const QString& why) {
+        if (reader_)
+            emit gap(why);
+    });
+    connect(capture_.get(), &LiveCapture::readerRefused, this, [this](int id, const QString& why) {
+        if (reader_ && id == reader_)
+            finish(why);
+    });
+    // The capture gave up (refused, the stream gone for good), or its last reader stopped it.
+    connect(capture_.get(), &LiveCapture::finished, this, [this] {
+        if (reader_)
+            finish(capture_->failure());
     });
 }
 
 LiveRecorder::~LiveRecorder()
 {
-    capture_.disconnect(this);
-    capture_.stop();
+    capture_->disconnect(this);
+    if (reader_)
+        capture_->removeReader(std::exchange(reader_, 0));
     file_.close();
 }
 
@@ -31,11 +43,28 @@ bool LiveRecorder::start(QString* why)
         return false;
     }
     written_ = file_.size();
-    capture_.start();
+    reader_ = capture_->addReader([this](const LiveCapture::Delivery& delivery) { return write(delivery.bytes); });
+    capture_->start();
     return true;
 }
 
-void LiveRecorder::stop() { capture_.stop(); }
+void LiveRecorder::stop() { finish({}); }
+
+void LiveRecorder::finish(const QString& failure)
+{
+    if (!reader_)
+        return;
+    const int id = std::exchange(reader_, 0);
+    if (capture_->reads(id)) {
+        mediaMs_ = capture_->mediaMs(id);
+        gaps_ = capture_->gaps(id);
+        joins_ = capture_->joins(id);
+        capture_->removeReader(id);  // the last reader is handed what the capture still held
+    }
+    failure_ = failure;
+    file_.close();
+    emit finished();
+}
 
 QString LiveRecorder::write(const QByteArray& bytes)
 {

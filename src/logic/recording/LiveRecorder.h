@@ -1,6 +1,7 @@
 #pragma once
 
-// Records a live stream into a file: a LiveCapture whose clean bytes go to disk as they come.
+// Records a live stream into a file: the channel's LiveCapture (shared with the player's back
+// buffer when the channel is watched) hands its clean bytes, which go to disk as they come.
 // Written unbuffered, so a crash of the program loses nothing handed to the system. A write that
 // fails (a full disk) ends the recording with that reason; what was written stays.
 
@@ -20,12 +21,13 @@ public:
     bool start(QString* why);
     void stop();
 
-    bool running() const { return capture_.running(); }
+    bool running() const { return reader_ != 0 && capture_->running(); }
     qint64 bytes() const { return written_; }
-    qint64 mediaMs() const { return capture_.mediaMs(); }
-    int gaps() const { return capture_.gaps(); }
-    int joins() const { return capture_.joins(); }
-    QString failure() const { return capture_.failure(); }
+    qint64 mediaMs() const { return reader_ ? capture_->mediaMs(reader_) : mediaMs_; }
+    int gaps() const { return reader_ ? capture_->gaps(reader_) : gaps_; }
+    int joins() const { return reader_ ? capture_->joins(reader_) : joins_; }
+    // Why it ended early; empty while it runs or when it was stopped.
+    QString failure() const { return failure_; }
     QString file() const { return file_.fileName(); }
 
 signals:
@@ -35,10 +37,17 @@ signals:
 
 private:
     QString write(const QByteArray& bytes);
+    // The recording is over: its figures are kept, the file closed, finished() follows.
+    void finish(const QString& failure);
 
     QFile file_;
-    LiveCapture capture_;
+    std::shared_ptr<LiveCapture> capture_;
+    int reader_ = 0;  // while it reads
     qint64 written_ = 0;
+    qint64 mediaMs_ = 0;
+    int gaps_ = 0;
+    int joins_ = 0;
+    QString failure_;
 };
 
 }  // namespace quorvel

@@ -133,6 +133,12 @@ QString RecordingService::keptFor(const QString& streamId, qint64 fromMs, qint64
     return {};
 }
 
+bool RecordingService::needsConnection(const QString& url)
+{
+    const MediaSource source = mediaSourceFor(url);
+    return !LiveCapture::capturing(QUrl(source.location), source.headers);
+}
+
 QString RecordingService::activeFor(const QString& streamId) const
 {
     const qint64 now = Clock::instance().nowMs();
@@ -156,7 +162,7 @@ void RecordingService::tick()
         } else if (want == Recording::State::Recording && !recorders_.count(r.id)) {
             // Its time has come, or it was interrupted by a closed program: a (further) part.
             // One connection more than the provider allows is asked about first.
-            if (!pastLimitOk_.count(r.id) && ProviderConnections::oneMorePasses()) {
+            if (!pastLimitOk_.count(r.id) && needsConnection(r.url) && ProviderConnections::oneMorePasses()) {
                 if (asking_.insert(r.id).second)
                     emit limitQuestion(r.id);
                 waiting = true;

@@ -56,8 +56,11 @@ public:
     // the profile's list, to go on as a further part at the next load() within their time.
     void closeDown();
 
-    // Connections to the provider the recordings hold now.
+    // Recordings running now.
     int connections() const { return int(recorders_.size()); }
+    // Recording this channel would open a connection to the provider: it is not read already
+    // (for the player's back buffer, or another recording).
+    static bool needsConnection(const QString& url);
     // The answer to limitQuestion: record anyway (one more connection than the provider allows),
     // or not (the recording fails, saying why).
     void answerLimit(const QString& id, bool record);

@@ -310,7 +310,7 @@ QString PlayerController::toggleRecording(const QString& programmeTitle, double 
 
 QString PlayerController::recordQuestion() const
 {
-    if (!ProviderConnections::oneMorePasses())
+    if (!RecordingService::needsConnection(url_) || !ProviderConnections::oneMorePasses())
         return {};
     return Translations::instance().tr(QStringLiteral("connection_limit_text")).arg(ProviderConnections::limit());
 }
