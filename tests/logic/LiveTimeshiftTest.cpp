@@ -7,6 +7,7 @@
 #include "logic/player/PlayerSource.h"
 #include "support/DemoPanel.h"
 #include "support/TempDataDir.h"
+#include "support/TestCertificates.h"
 #include "support/Wait.h"
 
 #include <QTest>
@@ -18,7 +19,12 @@ namespace {
 
 class Timeshift : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { data_.openContainers(); }
+    void SetUp() override
+    {
+        data_.openContainers();
+        // The test authority is trusted from the first request on (the trust is set up once).
+        qputenv("QUORVEL_EXTRA_CA_CERTS", test::TestCertificates::get().authority.toLocal8Bit());
+    }
 
     // Waits until the picture has moved `ms` on the buffer's timeline from where it is now.
     bool advances(LiveTimeshift& shift, qint64 ms, int timeoutMs = 20000)
@@ -108,6 +114,20 @@ TEST_P(Timeshift, AReopenBehindLiveKeepsThePlace)
     ASSERT_TRUE(advances(shift, 1000));
     EXPECT_LT(shift.positionMs(), place + 3500) << "not at live";
     EXPECT_GT(shift.positionMs(), place - 2500) << "at most a key frame's distance back";
+    session->close();
+}
+
+// A channel of a provider reached over HTTPS: the capture checks the certificate and the engine
+// plays the buffer from the loopback address as for any other channel.
+TEST_P(Timeshift, AnHttpsChannelPlaysThroughTheBuffer)
+{
+    const auto& pki = test::TestCertificates::get();
+    test::DemoPanel panel({QStringLiteral("--tls-cert"), pki.serverCert, QStringLiteral("--tls-key"), pki.serverKey});
+    ASSERT_TRUE(panel.base().startsWith(QStringLiteral("https://"))) << panel.base().toStdString();
+    LiveTimeshift shift(QUrl(panel.base() + QStringLiteral("/live/demo/demo/7.ts")), {}, 30 * 60 * 1000);
+    const auto session = playFromBuffer(shift);
+    ASSERT_TRUE(advances(shift, 2000)) << "the picture starts";
+    EXPECT_TRUE(shift.ready());
     session->close();
 }
 
