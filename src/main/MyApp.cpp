@@ -1,5 +1,7 @@
 #include "main/MyApp.h"
 
+#include "logic/library/OwnChannelList.h"
+
 #include "logic/guide/GuideService.h"
 #include "logic/live/EpgStore.h"
 
@@ -97,6 +99,10 @@ bool MyApp::start(QQuickView& view)
     downloadCubit();
     // The full guide follows the live catalogue; the guide's screens read it once it is in.
     GuideService::instance().attach(liveCatyBloc());
+    // The profile's own channel list follows what the provider sends.
+    OwnChannelList::instance().attach(liveCatyBloc(), QStringLiteral("live"));
+    OwnChannelList::instance().attach(movieCatyBloc(), QStringLiteral("movies"));
+    OwnChannelList::instance().attach(seriesCatyBloc(), QStringLiteral("series"));
     QObject::connect(&GuideService::instance(), &GuideService::imported, &EpgStore::instance(), &EpgStore::reload, Qt::UniqueConnection);
 
     loadFonts();

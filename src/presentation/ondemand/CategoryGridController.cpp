@@ -2,6 +2,7 @@
 
 #include "helpers/KidsMode.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/library/OwnChannelList.h"
 #include "main/MyApp.h"
 #include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/Navigator.h"
@@ -21,11 +22,13 @@ QString allKey(const QString& kind)
     return isLive(kind) ? QStringLiteral("all_channels") : isMovies(kind) ? QStringLiteral("all_movies") : QStringLiteral("all_series");
 }
 QString allIcon(const QString& kind) { return isLive(kind) ? QStringLiteral("live_tv") : isMovies(kind) ? QStringLiteral("movie") : QStringLiteral("video_library"); }
+// The kind's name in the profile's own channel list.
+QString ownKind(const QString& kind) { return isLive(kind) ? QStringLiteral("live") : isMovies(kind) ? QStringLiteral("movies") : QStringLiteral("series"); }
 // The favourites screen's tab of each kind.
 int favouritesTab(const QString& kind) { return isLive(kind) ? 0 : isMovies(kind) ? 1 : 2; }
 
 template <class Bloc>
-void fill(const Bloc& bloc, const QString& filter, QVariantList& cards, QString& status)
+void fill(const Bloc& bloc, const QString& kind, const QString& filter, bool managing, QVariantList& cards, QString& status)
 {
     const auto& state = bloc.state();
     if (state.status != CatalogueStatus::Success) {
@@ -33,17 +36,34 @@ void fill(const Bloc& bloc, const QString& filter, QVariantList& cards, QString&
         return;
     }
     status = state.failed && state.categories.empty() ? QStringLiteral("failed") : QStringLiteral("ready");
+    QStringList ids;
+    QHash<QString, QString> names;
+    ids.reserve(qsizetype(state.categories.size()));
+    names.reserve(qsizetype(state.categories.size()));
     for (const auto& category : state.categories) {
-        const QString name = json::toQString(category.categoryName());
+        const QString id = json::toQString(category.categoryId());
+        ids.append(id);
+        names.insert(id, json::toQString(category.categoryName()));
+    }
+    auto& own = OwnChannelList::instance();
+    for (const QString& id : own.groups(kind, ids, managing || OwnChannelList::showHidden())) {
+        const QString name = names.value(id);
         if (KidsMode::shouldHideItem(name))
             continue;
-        if (!filter.isEmpty() && !name.toLower().contains(filter))
+        if (!managing && !filter.isEmpty() && !name.toLower().contains(filter))
             continue;
-        cards.append(QVariantMap{{QStringLiteral("key"), json::toQString(category.categoryId())},
+        cards.append(QVariantMap{{QStringLiteral("key"), id},
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("icon"), QString()},
-                                 {QStringLiteral("shortcut"), false}});
+                                 {QStringLiteral("shortcut"), false},
+                                 {QStringLiteral("hidden"), own.groupHidden(kind, id)}});
     }
+}
+
+template <class Bloc>
+QStringList idsOf(const Bloc& bloc)
+{
+    return OwnChannelList::categoryIds(bloc.state().categories);
 }
 
 }  // namespace
@@ -55,6 +75,7 @@ CategoryGridController::CategoryGridController(QObject* parent) : QObject(parent
     connect(&app.seriesCatyBloc(), &CatalogueBlocBase::stateChanged, this, &CategoryGridController::rebuild);
     connect(&app.liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &CategoryGridController::rebuild);
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &CategoryGridController::rebuild);
+    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &CategoryGridController::rebuild);
 }
 
 void CategoryGridController::setKind(const QString& kind)
@@ -79,7 +100,7 @@ void CategoryGridController::setFilter(const QString& text)
 void CategoryGridController::rebuild()
 {
     QVariantList cards;
-    if (filter_.isEmpty()) {
+    if (filter_.isEmpty() && !managing_) {
         const Shell& shell = Shell::instance();
         cards.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("all")}, {QStringLiteral("name"), shell.tr(allKey(kind_))},
                                  {QStringLiteral("icon"), allIcon(kind_)},
@@ -92,18 +113,71 @@ void CategoryGridController::rebuild()
     }
     QString status;
     auto& app = MyApp::instance();
+    const QString own = ownKind(kind_);
     if (isLive(kind_))
-        fill(app.liveCatyBloc(), filter_, cards, status);
+        fill(app.liveCatyBloc(), own, filter_, managing_, cards, status);
     else if (isMovies(kind_))
-        fill(app.movieCatyBloc(), filter_, cards, status);
+        fill(app.movieCatyBloc(), own, filter_, managing_, cards, status);
     else
-        fill(app.seriesCatyBloc(), filter_, cards, status);
+        fill(app.seriesCatyBloc(), own, filter_, managing_, cards, status);
     if (status != QLatin1String("ready") && !filter_.isEmpty())
         cards.clear();
+    ownOrder_ = OwnChannelList::instance().hasOwnGroupOrder(own);
+    hiddenCount_ = OwnChannelList::instance().hiddenGroups(own);
     status_ = status;
     cards_ = std::move(cards);
     emit changed();
 }
+
+void CategoryGridController::setManaging(bool managing)
+{
+    if (managing == managing_)
+        return;
+    managing_ = managing;
+    rebuild();
+}
+
+QStringList CategoryGridController::providerIds() const
+{
+    auto& app = MyApp::instance();
+    return isLive(kind_) ? idsOf(app.liveCatyBloc()) : isMovies(kind_) ? idsOf(app.movieCatyBloc()) : idsOf(app.seriesCatyBloc());
+}
+
+void CategoryGridController::toggleHidden(int index)
+{
+    if (index < 0 || index >= cards_.size())
+        return;
+    const QVariantMap card = cards_.at(index).toMap();
+    if (card.value(QStringLiteral("shortcut")).toBool())
+        return;
+    OwnChannelList::instance().setGroupHidden(ownKind(kind_), card.value(QStringLiteral("key")).toString(),
+                                              !card.value(QStringLiteral("hidden")).toBool());
+}
+
+int CategoryGridController::move(int index, int steps)
+{
+    if (index < 0 || index >= cards_.size() || steps == 0)
+        return index;
+    // To the place of the card `steps` on, counted in the whole arrangement (groups kids mode
+    // leaves out keep their places).
+    const int target = std::clamp(index + steps, 0, int(cards_.size()) - 1);
+    const QVariantMap card = cards_.at(index).toMap();
+    const QVariantMap there = cards_.at(target).toMap();
+    if (target == index || card.value(QStringLiteral("shortcut")).toBool() || there.value(QStringLiteral("shortcut")).toBool())
+        return index;
+    const QString id = card.value(QStringLiteral("key")).toString();
+    const QStringList ids = providerIds();
+    auto& own = OwnChannelList::instance();
+    const QStringList arranged = own.groups(ownKind(kind_), ids, true);
+    const int fullSteps = int(arranged.indexOf(there.value(QStringLiteral("key")).toString()) - arranged.indexOf(id));
+    own.moveGroup(ownKind(kind_), id, fullSteps, ids);
+    for (int i = 0; i < cards_.size(); ++i)
+        if (cards_.at(i).toMap().value(QStringLiteral("key")).toString() == id)
+            return i;
+    return index;
+}
+
+void CategoryGridController::restoreOrder() { OwnChannelList::instance().restoreGroupOrder(ownKind(kind_)); }
 
 void CategoryGridController::open(int index)
 {

@@ -1,0 +1,146 @@
+// The profile's own channel list: the order and hidden set are keyed by the provider's ids, so they
+// hold when the provider reshuffles or renames; what the provider adds appears where it puts it;
+// what vanished keeps its place for 30 days and is forgotten after; a stored list that is
+// damaged is read as far as it is sound. Stored per profile in the personal library.
+#include "helpers/Clock.h"
+#include "logic/library/OwnChannelList.h"
+#include "logic/library/OwnOrder.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/models/UserModel.h"
+#include "support/TempDataDir.h"
+
+#include <QJsonDocument>
+#include <QCoro/QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+QStringList ids(const char* spaced) { return QString::fromLatin1(spaced).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+constexpr qint64 kDay = 24LL * 60 * 60 * 1000;
+
+}  // namespace
+
+TEST(OwnOrder, TheUsersOrderHoldsAcrossTheProvidersReshuffles)
+{
+    OwnOrder own;
+    const QStringList provider = ids("a b c d e");
+    EXPECT_EQ(own.arrange(provider), provider) << "no choice: the provider's order";
+    // e to the front, b one on, c hidden.
+    ASSERT_TRUE(own.move(QStringLiteral("e"), -4, provider, 0));
+    ASSERT_TRUE(own.move(QStringLiteral("b"), 1, provider, 0));
+    own.setHidden(QStringLiteral("c"), true, 0);
+    EXPECT_EQ(own.arrange(provider), ids("e a c b d"));
+    EXPECT_EQ(own.visible(provider), ids("e a b d"));
+    EXPECT_FALSE(own.move(QStringLiteral("e"), -1, provider, 0)) << "already first";
+    EXPECT_FALSE(own.move(QStringLiteral("x"), 1, provider, 0)) << "unknown";
+
+    struct Case {
+        const char* name;
+        const char* provider;
+        const char* arranged;
+    } cases[] = {
+        {"reshuffled", "d c b a e", "e a c b d"},
+        {"a new group goes before its neighbour at the provider", "a n b c d e", "e a c n b d"},
+        {"new at the provider's start", "n a b c d e", "e n a c b d"},
+        {"two new at the provider's end keep its order", "a b c d e n m", "e a c b d n m"},
+        {"one gone", "a b d e", "e a b d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(own.arrange(ids(c.provider)), ids(c.arranged));
+    }
+
+    // A move while a group is gone keeps that group's place for its return.
+    ASSERT_TRUE(own.move(QStringLiteral("d"), -3, ids("a b d e"), 0));
+    EXPECT_EQ(own.arrange(ids("a b d e")), ids("d e a b"));
+    EXPECT_EQ(own.arrange(provider), ids("d e a c b"));
+
+    own.restoreOrder();
+    EXPECT_EQ(own.arrange(provider), provider);
+    EXPECT_EQ(own.visible(provider), ids("a b d e")) << "hiding is not the order";
+}
+
+TEST(OwnOrder, AVanishedGroupIsForgottenAfterThirtyDays)
+{
+    OwnOrder own;
+    const qint64 start = 1'800'000'000'000;
+    own.setHidden(QStringLiteral("gone"), true, start);
+    own.setHidden(QStringLiteral("kept"), true, start);
+    ASSERT_TRUE(own.move(QStringLiteral("gone"), 2, ids("gone kept x y"), start));
+    // Seen while it is there; missing from a list; an empty list (a failed load) says nothing.
+    own.noteSeen(ids("x y kept"), start + 20 * kDay);
+    EXPECT_FALSE(own.noteSeen({}, start + 40 * kDay));
+    EXPECT_TRUE(own.isHidden(QStringLiteral("gone")));
+    EXPECT_EQ(own.arrange(ids("gone kept x y")), ids("kept x gone y")) << "back within 30 days: its place and its choice";
+    own.noteSeen(ids("x y kept"), start + 29 * kDay);
+    EXPECT_TRUE(own.isHidden(QStringLiteral("gone")));
+    EXPECT_TRUE(own.noteSeen(ids("x y kept"), start + 31 * kDay));
+    EXPECT_FALSE(own.isHidden(QStringLiteral("gone")));
+    EXPECT_TRUE(own.isHidden(QStringLiteral("kept"))) << "seen on days 20, 29 and 31";
+    EXPECT_EQ(own.arrange(ids("y gone kept x")), ids("gone kept x y"))
+        << "a group that comes back after that is new again: where the provider puts it";
+    EXPECT_TRUE(own.noteSeen(ids("x y"), start + 62 * kDay)) << "kept was last seen on day 31";
+    EXPECT_FALSE(own.isHidden(QStringLiteral("kept")));
+}
+
+TEST(OwnOrder, AStoredListIsReadAsFarAsItIsSound)
+{
+    OwnOrder own;
+    own.setHidden(QStringLiteral("7"), true, 1000);
+    ASSERT_TRUE(own.move(QStringLiteral("9"), -1, ids("7 8 9"), 1000));
+    EXPECT_EQ(OwnOrder::fromJson(own.toJson()), own);
+
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* arranged;  // of "1 2 3"
+        const char* visible;
+    } cases[] = {
+        {"numbers where ids are texts", R"({"order":[3,"2",null],"hidden":[1,"3"]})", "1 2 3", "1 2"},
+        {"the order read", R"({"order":["3","1"],"hidden":["1"]})", "2 3 1", "2 3"},
+        {"an id twice", R"({"order":["3","3","1"],"hidden":[]})", "2 3 1", "2 3 1"},
+        {"not lists at all", R"({"order":"3 2 1","hidden":{"1":true},"last_seen":[1]})", "1 2 3", "1 2 3"},
+        {"empty ids", R"({"order":["",""],"hidden":[""]})", "1 2 3", "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnOrder read = OwnOrder::fromJson(QJsonDocument::fromJson(c.json).object());
+        EXPECT_EQ(read.arrange(ids("1 2 3")), ids(c.arranged));
+        EXPECT_EQ(read.visible(ids("1 2 3")), ids(c.visible));
+    }
+}
+
+// Kept per profile in the personal library: another profile has its own, and a restart reads
+// what was chosen.
+TEST(OwnChannelList, EachProfileKeepsItsOwnChoices)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    auto signIn = [](const char* name) {
+        const UserModel user = UserModel::parse(std::string(R"({"user_info":{"username":")") + name +
+                                                R"(","password":"p"},"server_info":{"server_url":"http://127.0.0.1:1"},"server_id":"1"})");
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
+    };
+    auto& own = OwnChannelList::instance();
+    const QStringList provider = ids("10 20 30");
+    signIn("anna");
+    own.setGroupHidden(QStringLiteral("live"), QStringLiteral("20"), true);
+    ASSERT_TRUE(own.moveGroup(QStringLiteral("movies"), QStringLiteral("30"), -2, provider));
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), ids("10 30"));
+    EXPECT_EQ(own.groups(QStringLiteral("movies"), provider, false), ids("30 10 20"));
+    EXPECT_EQ(own.groups(QStringLiteral("series"), provider, false), provider);
+
+    signIn("ben");
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), provider);
+    EXPECT_EQ(own.hiddenGroups(QStringLiteral("live")), 0);
+
+    signIn("anna");
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), ids("10 30"));
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, true), provider);
+    EXPECT_TRUE(own.hasOwnGroupOrder(QStringLiteral("movies")));
+    own.restoreGroupOrder(QStringLiteral("movies"));
+    EXPECT_EQ(own.groups(QStringLiteral("movies"), provider, false), provider);
+}
