@@ -5,6 +5,7 @@
 #include "helpers/Clock.h"
 #include "logic/player/ProviderConnections.h"
 #include "logic/recording/RecordingService.h"
+#include "repository/api/CacheManager.h"
 #include "repository/api/IpTvApi.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
@@ -26,6 +27,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -522,6 +525,96 @@ TEST_F(LiveJourney, LockedCategoryAndKidsMode)
     auto* search = top("searchLiveScreen")->property("search").value<QObject*>();
     ASSERT_TRUE(test::waitUntil([&] { return search->property("status").toString() != QLatin1String("loading"); }, 10000));
     EXPECT_EQ(search->property("status").toString(), QStringLiteral("none")) << "kids mode: no adult channel is found";
+}
+
+// The profile's own groups by remote: the manage mode hides one group and moves another with
+// arrows and OK; the provider's reshuffle (its groups reversed, one renamed) keeps both choices;
+// a click on "Provider's order" gives its order back, the hidden group still hidden.
+TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
+    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
+    const auto groups = [&] {
+        QStringList names;
+        for (const QVariant& card : grid->property("cards").toList())
+            if (!card.toMap().value(QStringLiteral("shortcut")).toBool())
+                names << card.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    };
+    const QStringList provider{QStringLiteral("News"), QStringLiteral("Sports"), QStringLiteral("Movies 24/7"), QStringLiteral("Kids"),
+                               QStringLiteral("Music"), QStringLiteral("Documentary"), QStringLiteral("Noticias en Español"), QStringLiteral("Adults Only")};
+    ASSERT_EQ(groups(), provider);
+
+    focusTop("manageGroupsButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool() && scene.focused("categoryCard_0"); }));
+    EXPECT_TRUE(scene.shown("manageBar"));
+    EXPECT_EQ(grid->property("cards").toList().size(), 8) << "no shortcut cards while managing";
+    // Sports: OK, then "Hide" in the sheet.
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("categoryCard_1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+    // Pressed again while the sheet still slides in.
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!scene.focused("choice_hide"))
+            scene.key(Qt::Key_Down);
+        return scene.focused("choice_hide");
+    }, 3000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().at(1).toMap().value(QStringLiteral("hidden")).toBool(); }));
+    EXPECT_EQ(grid->property("hiddenCount").toInt(), 1);
+    // Kids: OK, "Move", then left three times and OK puts it down first.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_1"); })) << "the focus stays on the group";
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("categoryCard_3"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() == 3 && scene.focused("categoryCard_3"); }));
+    for (int i = 0; i < 3; ++i) {
+        scene.key(Qt::Key_Left);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(2 - i)).c_str()); })) << i;
+    }
+    scene.shoot(QStringLiteral("live-manage-groups"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(top("liveCategoriesScreen")->property("picked").toInt(), -1);
+    EXPECT_TRUE(grid->property("ownOrder").toBool());
+    // Back leaves the manage mode, not the screen.
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
+    EXPECT_TRUE(routeIs("/categories-live"));
+    const QStringList own{QStringLiteral("Kids"), QStringLiteral("News"), QStringLiteral("Movies 24/7"), QStringLiteral("Music"),
+                          QStringLiteral("Documentary"), QStringLiteral("Noticias en Español"), QStringLiteral("Adults Only")};
+    EXPECT_EQ(groups(), own);
+
+    // The provider reshuffles its groups and renames News; a refresh reads them from the panel.
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(panel_.base() + QStringLiteral("/control/reshuffle-groups")))));
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+    CacheManager::setBypass(true);
+    MyApp::instance().liveCatyBloc().getCategories();
+    ASSERT_TRUE(test::waitUntil([&] { return groups().contains(QStringLiteral("News HD")); }, 10000));
+    CacheManager::setBypass(false);
+    QStringList renamed = own;
+    renamed[1] = QStringLiteral("News HD");
+    EXPECT_EQ(groups(), renamed) << "the choices hold";
+
+    // A click: manage, then the provider's order back; Sports stays hidden.
+    scene.click("manageGroupsButton");
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool(); }));
+    scene.click("restoreOrderButton");
+    ASSERT_TRUE(test::waitUntil([&] { return !grid->property("ownOrder").toBool(); }));
+    scene.click("manageDoneButton");
+    ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
+    QStringList reversed{QStringLiteral("Adults Only"), QStringLiteral("Noticias en Español"), QStringLiteral("Documentary"), QStringLiteral("Music"),
+                         QStringLiteral("Kids"), QStringLiteral("Movies 24/7"), QStringLiteral("News HD")};
+    EXPECT_EQ(groups(), reversed);
 }
 
 // Number entry's rules at the screen: 0 chooses nothing, a digit then OK at once, five digits keep

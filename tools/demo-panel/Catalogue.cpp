@@ -47,15 +47,19 @@ constexpr int kLiveCategoryCount = 8;
 constexpr int kVodCategoryCount = 8;
 constexpr int kSeriesCategoryCount = 6;
 
-QByteArray categories(const char* const* names, int count, int firstId)
+// Reshuffled, the list comes in reverse order and its first group is renamed, as providers'
+// nightly updates do; the ids stay.
+QByteArray categories(const char* const* names, int count, int firstId, bool reshuffled = false)
 {
     std::string out = "[";
-    for (int i = 0; i < count; ++i) {
-        if (i)
+    for (int n = 0; n < count; ++n) {
+        const int i = reshuffled ? count - 1 - n : n;
+        if (n)
             out += ",";
         // Loose typing: ids as numbers on even rows, as text on odd ones; parent_id always 0.
         const std::string id = std::to_string(firstId + i);
-        out += "{\"category_id\":" + (i % 2 ? quoted(id) : id) + ",\"category_name\":" + quoted(names[i]) + ",\"parent_id\":0}";
+        const std::string name = std::string(names[i]) + (reshuffled && i == 0 ? " HD" : "");
+        out += "{\"category_id\":" + (i % 2 ? quoted(id) : id) + ",\"category_name\":" + quoted(name.c_str()) + ",\"parent_id\":0}";
     }
     return QByteArray::fromStdString(out + "]");
 }
@@ -79,6 +83,13 @@ std::string liveName(std::mt19937& rng, int id)
 }
 
 }  // namespace
+
+void Catalogue::reshuffleCategories()
+{
+    liveCategories_ = categories(kLiveCategories, kLiveCategoryCount, 1, true);
+    vodCategories_ = categories(kVodCategories, kVodCategoryCount, 101, true);
+    seriesCategories_ = categories(kSeriesCategories, kSeriesCategoryCount, 201, true);
+}
 
 Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
 {

@@ -24,6 +24,8 @@ public:
     explicit Catalogue(const CatalogueSize& size);
 
     const QByteArray& liveCategories() const { return liveCategories_; }
+    // From now on the category lists come in reverse order, their first group renamed.
+    void reshuffleCategories();
     const QByteArray& vodCategories() const { return vodCategories_; }
     const QByteArray& seriesCategories() const { return seriesCategories_; }
     const QByteArray& liveStreams() const { return liveStreams_; }

@@ -78,6 +78,11 @@ Response Panel::handle(const Request& request)
         return directory(segments[2].chopped(5));
     if (segments.size() == 1 && segments[0] == QLatin1String("player_api.php"))
         return playerApi(request);
+    // The provider's nightly reshuffle, on demand: groups in another order, one renamed.
+    if (segments == QStringList{QStringLiteral("control"), QStringLiteral("reshuffle-groups")}) {
+        catalogue_.reshuffleCategories();
+        return Response::text(200, "reshuffled\n");
+    }
     if (segments.size() == 1 && segments[0] == QLatin1String("get.php"))
         return m3u(request);
     if (segments.size() == 1 && (segments[0] == QLatin1String("xmltv.php") || segments[0] == QLatin1String("xmltv.xml.gz")))

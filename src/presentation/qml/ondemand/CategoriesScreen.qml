@@ -2,14 +2,57 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// The categories of movies or of series: shortcut cards, then one card per category, filtered
-// by the header's search field. Pulling the grid down reloads the categories.
+// The categories of a kind: shortcut cards, then one card per category in the profile's own
+// order, filtered by the header's search field. Pulling the grid down reloads the categories.
+// The header's "manage groups" button opens the manage mode: OK (or a click) on a group offers to
+// move or hide it; a group picked up moves with the arrows and is dropped with OK. Back leaves the
+// mode.
 AppScreen {
     id: screen
     property alias kind: controller.kind
     // Buttons the header shows beside the search field.
     property alias headerActions: header.actions
     readonly property CategoryGridController grid: CategoryGridController { id: controller }
+    // The index of the group picked up to move, -1 when none.
+    property int picked: -1
+    handlesBack: controller.managing
+    onBackRequested: screen.stopManaging()
+
+    function stopManaging() {
+        screen.picked = -1
+        controller.managing = false
+        Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
+    }
+    function focusCard(index) {
+        const cell = cards.itemAtIndex(index)
+        if (cell)
+            cell.focusCard() // qmllint disable type
+    }
+    // Moves the picked group and keeps the focus on it where it lands.
+    function movePicked(steps) {
+        const landed = controller.move(screen.picked, steps)
+        screen.picked = landed
+        cards.positionViewAtIndex(landed, GridView.Contain)
+        Qt.callLater(() => screen.focusCard(landed)) // qmllint disable type
+    }
+
+    ChoiceSheet {
+        id: groupSheet
+        objectName: "groupSheet"
+        property int index: -1
+        titleKey: "manage_groups"
+        current: "move"
+        onChosen: (value) => {
+            const at = groupSheet.index
+            if (value === "move") {
+                screen.picked = at
+                Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
+            } else {
+                controller.toggleHidden(at)
+                Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
+            }
+        }
+    }
 
     Timer {
         id: debounce
@@ -23,12 +66,60 @@ AppScreen {
         spacing: 8 * Shell.unit
         AppScreenHeader {
             id: header
+            visible: !controller.managing
             Layout.fillWidth: true
             title: screen.grid.title
             icon: screen.kind === "series" ? "video_library" : screen.kind === "live" ? "live_tv" : "movie"
             searchable: true
             onBackActivated: screen.back()
             onSearchChanged: (text) => { debounce.text = text; debounce.restart() }
+            IconButton {
+                objectName: "manageGroupsButton"
+                icon: "edit"
+                accessibleName: Shell.tr("manage_groups", Shell.language)
+                onActivated: {
+                    controller.managing = true
+                    Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
+                }
+            }
+        }
+        // The manage mode's bar: what to do, the provider's order back, done.
+        RowLayout {
+            objectName: "manageBar"
+            visible: controller.managing
+            Layout.fillWidth: true
+            Layout.leftMargin: 16 * Shell.unit
+            Layout.rightMargin: 16 * Shell.unit
+            Layout.topMargin: 12 * Shell.unit
+            spacing: 12 * Shell.unit
+            Icon { name: "edit"; size: 28; color: Shell.theme.secondary }
+            Column {
+                Layout.fillWidth: true
+                Text {
+                    textFormat: Text.PlainText
+                    text: Shell.tr("manage_groups", Shell.language) + " · " + controller.title
+                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "manageHint"
+                    width: parent.width
+                    elide: Text.ElideRight
+                    text: screen.picked >= 0 ? Shell.tr("manage_groups_moving", Shell.language) : Shell.tr("manage_groups_hint", Shell.language)
+                    color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
+                }
+            }
+            TvButton {
+                objectName: "restoreOrderButton"
+                visible: controller.ownOrder
+                text: Shell.tr("restore_provider_order", Shell.language)
+                onActivated: controller.restoreOrder()
+            }
+            TvButton {
+                objectName: "manageDoneButton"
+                text: Shell.tr("done", Shell.language)
+                onActivated: screen.stopManaging()
+            }
         }
         Item {
             Layout.fillWidth: true
@@ -76,13 +167,46 @@ AppScreen {
                     required property int index
                     width: cards.cellWidth
                     height: cards.cellHeight
+                    function focusCard() { card.forceActiveFocus() }
                     CategoryCard {
+                        id: card
                         objectName: "categoryCard_" + cell.index
                         anchors.fill: parent
                         anchors.margins: cards.gap / 2
                         item: cell.modelData
+                        managing: screen.grid.managing
+                        picked: screen.picked === cell.index
                         initialFocus: cell.index === 0
-                        onActivated: screen.grid.open(cell.index)
+                        onActivated: {
+                            if (screen.picked >= 0) {
+                                screen.picked = -1  // dropped where it is
+                            } else if (screen.grid.managing) {
+                                groupSheet.index = cell.index
+                                groupSheet.choices = [
+                                    { value: "move", label: Shell.tr("move_group", Shell.language) },
+                                    { value: "hide", label: Shell.tr(cell.modelData.hidden ? "show_group" : "hide_group", Shell.language) }
+                                ]
+                                groupSheet.open()
+                            } else {
+                                screen.grid.open(cell.index)
+                            }
+                        }
+                        // A group picked up moves with the arrows: one card sideways, a row up
+                        // or down.
+                        Keys.onPressed: (event) => {
+                            if (!card.picked)
+                                return
+                            const columns = cards.parent.columns
+                            const step = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1
+                                       : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
+                            if (step !== 0) {
+                                screen.movePicked(Shell.rightToLeft && Math.abs(step) === 1 ? -step : step)
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+                                screen.picked = -1
+                                event.accepted = true
+                            }
+                        }
                     }
                 }
                 // qmllint enable unqualified

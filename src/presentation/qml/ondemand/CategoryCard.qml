@@ -6,6 +6,9 @@ import Quorvel
 Pressable {
     id: card
     property var item: ({})
+    // In the manage mode: a hidden group is dimmed and marked; one picked up to move is framed.
+    property bool managing: false
+    property bool picked: false
     accessibleName: card.item.name || ""
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 14)
 
@@ -14,8 +17,9 @@ Pressable {
         radius: 12 * Shell.unit
         color: card.item.shortcut ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, card.activeFocus ? 0.55 : 0.3)
                                   : card.activeFocus ? "#2c3444" : "#1d222c"
-        border.width: card.activeFocus ? 3 : 1
-        border.color: card.activeFocus ? Shell.theme.secondary : "#2a3040"
+        border.width: card.picked ? 4 : card.activeFocus ? 3 : 1
+        border.color: card.picked ? Shell.theme.primary : card.activeFocus ? Shell.theme.secondary : "#2a3040"
+        opacity: card.item.hidden ? 0.5 : 1
         scale: card.activeFocus ? 1.04 : 1
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 120 } }
         Column {
@@ -24,7 +28,7 @@ Pressable {
             spacing: 8 * Shell.unit
             Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: card.item.icon || "movie"
+                name: card.picked ? "open_with" : card.item.hidden ? "visibility_off" : card.item.icon || (card.managing ? "drag_indicator" : "movie")
                 size: 30
                 color: card.item.shortcut ? "white" : Shell.theme.secondary
             }
