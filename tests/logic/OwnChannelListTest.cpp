@@ -1,10 +1,16 @@
 // The profile's own channel list: the order and hidden set are keyed by the provider's ids, so they
 // hold when the provider reshuffles or renames; what the provider adds appears where it puts it;
 // what vanished keeps its place for 30 days and is forgotten after; a stored list that is
-// damaged is read as far as it is sound. Stored per profile in the personal library.
+// damaged is read as far as it is sound. Stored per profile in the personal library. A hidden
+// group leaves the lists, the home rows and search.
 #include "helpers/Clock.h"
+#include "logic/blocs/ChannelsBloc.h"
+#include "logic/home/HomeRows.h"
+#include "logic/library/HiddenGroups.h"
 #include "logic/library/OwnChannelList.h"
 #include "logic/library/OwnOrder.h"
+#include "logic/search/CatalogueSearch.h"
+#include "repository/models/json/JsonText.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/models/UserModel.h"
 #include "support/TempDataDir.h"
@@ -135,7 +141,8 @@ TEST(OwnChannelList, EachProfileKeepsItsOwnChoices)
 
     signIn("ben");
     EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), provider);
-    EXPECT_EQ(own.hiddenGroups(QStringLiteral("live")), 0);
+    EXPECT_EQ(own.hiddenGroupCount(QStringLiteral("live")), 0);
+    EXPECT_TRUE(own.hiddenGroups(QStringLiteral("live")).empty());
 
     signIn("anna");
     EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), ids("10 30"));
@@ -143,4 +150,53 @@ TEST(OwnChannelList, EachProfileKeepsItsOwnChoices)
     EXPECT_TRUE(own.hasOwnGroupOrder(QStringLiteral("movies")));
     own.restoreGroupOrder(QStringLiteral("movies"));
     EXPECT_EQ(own.groups(QStringLiteral("movies"), provider, false), provider);
+}
+
+// A hidden group's items leave "all", "recently added", the home rows and search (where they do
+// not use up the result limit), whether the panel sends its ids as numbers or texts; opened by
+// its own id the group still lists them.
+TEST(HiddenGroups, LeaveTheListsTheRowsAndSearch)
+{
+    const LiveList live = LiveList::parse(R"([
+        {"name":"Sport 1","stream_id":1,"category_id":2,"added":"300"},
+        {"name":"News 1","stream_id":2,"category_id":"1","added":"100"},
+        {"name":"Sport 2","stream_id":3,"category_id":"2","added":"200"},
+        {"name":"News 2","stream_id":4,"category_id":1,"added":"50"}])");
+    const MovieList movies = MovieList::parse(R"([
+        {"name":"Match","stream_id":10,"category_id":2,"rating":"9","added":"900"},
+        {"name":"Drama","stream_id":11,"category_id":"3","rating":"7","added":"800"}])");
+    const SerieList series = SerieList::parse(R"([
+        {"name":"League","series_id":20,"category_id":"2","rating":"8"},
+        {"name":"Family","series_id":21,"category_id":4,"rating":"6"}])");
+    const HiddenGroups hidden(QStringList{QStringLiteral("2")});
+    const auto names = [](const auto& records) {
+        QStringList out;
+        for (const auto& r : records)
+            out << json::toQString(r.name());
+        return out;
+    };
+    const auto titles = [](const HomeRow& row) {
+        QStringList out;
+        for (const HomeCard& card : row.cards)
+            out << card.title;
+        return out;
+    };
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("all"), hidden)), (QStringList{QStringLiteral("News 1"), QStringLiteral("News 2")}));
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("recently_added"), hidden)), (QStringList{QStringLiteral("News 1"), QStringLiteral("News 2")}));
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("2"), hidden)), (QStringList{QStringLiteral("Sport 1"), QStringLiteral("Sport 2")}));
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("all"))).size(), 4) << "nothing hidden";
+    EXPECT_EQ(names(channelsOf(series, QStringLiteral("all"), hidden)), QStringList{QStringLiteral("Family")});
+
+    EXPECT_EQ(titles(home::liveChannels(live, hidden)), (QStringList{QStringLiteral("News 1"), QStringLiteral("News 2")}));
+    EXPECT_EQ(titles(home::topRated(movies, hidden)), QStringList{QStringLiteral("Drama")});
+    EXPECT_EQ(titles(home::newArrivals(movies, hidden)), QStringList{QStringLiteral("Drama")});
+    EXPECT_EQ(titles(home::topSeries(series, hidden)), QStringList{QStringLiteral("Family")});
+    EXPECT_EQ(titles(home::topRated(movies)).size(), 2);
+
+    const auto indexed = search::indexLive(live);
+    const QVector<SearchHit> hits = search::liveHits(indexed, QStringLiteral("s"), {}, hidden, 1);
+    ASSERT_EQ(hits.size(), 1) << "hidden items do not use up the limit";
+    EXPECT_EQ(hits.front().name, QStringLiteral("News 1"));
+    EXPECT_EQ(search::liveHits(indexed, QStringLiteral("sport"), {}, hidden).size(), 0);
+    EXPECT_EQ(search::liveHits(indexed, QStringLiteral("sport"), {}).size(), 2);
 }

@@ -13,6 +13,7 @@
 #include "helpers/Timers.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/library/OwnChannelList.h"
 #include "logic/live/ChannelNumberEntry.h"
 #include "logic/guide/GuideService.h"
 #include "logic/live/EpgStore.h"
@@ -615,6 +616,28 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     QStringList reversed{QStringLiteral("Adults Only"), QStringLiteral("Noticias en Español"), QStringLiteral("Documentary"), QStringLiteral("Music"),
                          QStringLiteral("Kids"), QStringLiteral("Movies 24/7"), QStringLiteral("News HD")};
     EXPECT_EQ(groups(), reversed);
+
+    // The hidden group's channels are not found by the live search; the setting shows the group
+    // again, marked hidden.
+    Navigator::instance().push(QStringLiteral("/search-live"), {{QStringLiteral("searchQuery"), QStringLiteral("channel")}});
+    ASSERT_TRUE(test::waitUntil([&] { return top("searchLiveScreen") != nullptr; }));
+    auto* search = top("searchLiveScreen")->property("search").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return search->property("status").toString() == QLatin1String("ready"); }, 10000));
+    QStringList categories;
+    for (const QVariant& hit : search->property("results").toList())
+        categories << hit.toMap().value(QStringLiteral("categoryId")).toString();
+    EXPECT_GT(categories.size(), 100);
+    EXPECT_FALSE(categories.contains(QStringLiteral("2"))) << "Sports is hidden";
+    EXPECT_TRUE(categories.contains(QStringLiteral("3")));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
+    OwnChannelList::setShowHidden(true);
+    ASSERT_TRUE(test::waitUntil([&] { return groups().contains(QStringLiteral("Sports")); }));
+    for (const QVariant& card : grid->property("cards").toList())
+        if (card.toMap().value(QStringLiteral("name")).toString() == QLatin1String("Sports"))
+            EXPECT_TRUE(card.toMap().value(QStringLiteral("hidden")).toBool());
+    OwnChannelList::setShowHidden(false);
+    EXPECT_FALSE(groups().contains(QStringLiteral("Sports")));
 }
 
 // Number entry's rules at the screen: 0 chooses nothing, a digit then OK at once, five digits keep

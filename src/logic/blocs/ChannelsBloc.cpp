@@ -20,15 +20,24 @@ qint64 sortNumber(std::optional<std::string_view> text)
 namespace {
 
 template <class Record, class List, class CategoryOf, class NumberOf>
-std::vector<Record> derive(const List& all, const QString& categoryId, CategoryOf categoryOf, NumberOf numberOf)
+std::vector<Record> derive(const List& all, const QString& categoryId, const HiddenGroups& hidden, CategoryOf categoryOf, NumberOf numberOf)
 {
-    if (categoryId == QLatin1String("all"))
-        return all.records();
+    if (categoryId == QLatin1String("all")) {
+        if (hidden.empty())
+            return all.records();
+        std::vector<Record> shown;
+        shown.reserve(all.size());
+        for (const Record& record : all)
+            if (!hidden.hides(categoryOf(record)))
+                shown.push_back(record);
+        return shown;
+    }
     if (categoryId == QLatin1String("recently_added")) {
         std::vector<std::pair<qint64, const Record*>> keyed;
         keyed.reserve(all.size());
         for (const Record& record : all)
-            keyed.emplace_back(numberOf(record), &record);
+            if (!hidden.hides(categoryOf(record)))
+                keyed.emplace_back(numberOf(record), &record);
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<Record> result;
         for (size_t i = 0; i < keyed.size() && i < size_t(kRecentlyAddedCount); ++i)
@@ -45,21 +54,21 @@ std::vector<Record> derive(const List& all, const QString& categoryId, CategoryO
 
 }  // namespace
 
-std::vector<ChannelLive> channelsOf(const LiveList& all, const QString& categoryId)
+std::vector<ChannelLive> channelsOf(const LiveList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
-    return derive<ChannelLive>(all, categoryId, [](const ChannelLive& c) { return std::optional<std::string_view>(c.categoryId()); },
+    return derive<ChannelLive>(all, categoryId, hidden, [](const ChannelLive& c) { return std::optional<std::string_view>(c.categoryId()); },
                                [](const ChannelLive& c) { return sortNumber(c.added()); });
 }
 
-std::vector<ChannelMovie> channelsOf(const MovieList& all, const QString& categoryId)
+std::vector<ChannelMovie> channelsOf(const MovieList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
-    return derive<ChannelMovie>(all, categoryId, [](const ChannelMovie& c) { return c.categoryId(); },
+    return derive<ChannelMovie>(all, categoryId, hidden, [](const ChannelMovie& c) { return c.categoryId(); },
                                 [](const ChannelMovie& c) { return sortNumber(c.added()); });
 }
 
-std::vector<ChannelSerie> channelsOf(const SerieList& all, const QString& categoryId)
+std::vector<ChannelSerie> channelsOf(const SerieList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
-    return derive<ChannelSerie>(all, categoryId, [](const ChannelSerie& c) { return std::optional<std::string_view>(c.categoryId()); },
+    return derive<ChannelSerie>(all, categoryId, hidden, [](const ChannelSerie& c) { return std::optional<std::string_view>(c.categoryId()); },
                                 [](const ChannelSerie& c) { return sortNumber(c.seriesId()); });
 }
 

@@ -3,6 +3,7 @@
 // The list of one category ("all", "recently_added" or a category id) derived from a full list,
 // without network access.
 
+#include "logic/library/HiddenGroups.h"
 #include "repository/models/CatalogueRecords.h"
 
 #include <QObject>
@@ -15,9 +16,10 @@ namespace quorvel {
 
 inline constexpr int kRecentlyAddedCount = 30;
 
-std::vector<ChannelLive> channelsOf(const LiveList& all, const QString& categoryId);
-std::vector<ChannelMovie> channelsOf(const MovieList& all, const QString& categoryId);
-std::vector<ChannelSerie> channelsOf(const SerieList& all, const QString& categoryId);
+// "all" and "recently_added" leave out the groups the profile hides.
+std::vector<ChannelLive> channelsOf(const LiveList& all, const QString& categoryId, const HiddenGroups& hidden = {});
+std::vector<ChannelMovie> channelsOf(const MovieList& all, const QString& categoryId, const HiddenGroups& hidden = {});
+std::vector<ChannelSerie> channelsOf(const SerieList& all, const QString& categoryId, const HiddenGroups& hidden = {});
 
 // A number for "recently_added" ordering: the text as a whole number, 0 when it is not one.
 qint64 sortNumber(std::optional<std::string_view> text);

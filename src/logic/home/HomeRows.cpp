@@ -1,5 +1,7 @@
 #include "logic/home/HomeRows.h"
 
+#include <functional>
+
 #include "helpers/BingeQueue.h"
 #include "helpers/ListSort.h"
 
@@ -37,12 +39,14 @@ HomeCard movieCard(const ChannelMovie& movie, bool withRating)
 // The first `kRowLimit` indices of `size` items by `key`, largest first, leaving out keys <= 0
 // when `positiveOnly`. A partial sort: a row of 20 from 100,000 movies costs one pass.
 template <class Key>
-std::vector<size_t> topIndices(size_t size, Key key, bool positiveOnly)
+std::vector<size_t> topIndices(size_t size, Key key, bool positiveOnly, const std::function<bool(size_t)>& left = {})
 {
     using Value = decltype(key(size_t{}));
     std::vector<std::pair<Value, size_t>> keyed;
     keyed.reserve(size);
     for (size_t i = 0; i < size; ++i) {
+        if (left && left(i))
+            continue;
         const Value value = key(i);
         if (!positiveOnly || value > 0)
             keyed.emplace_back(value, i);
@@ -55,6 +59,14 @@ std::vector<size_t> topIndices(size_t size, Key key, bool positiveOnly)
     for (size_t i = 0; i < count; ++i)
         indices.push_back(keyed[i].second);
     return indices;
+}
+
+// A movie of a hidden group is left out (none to look at when nothing is hidden).
+std::function<bool(size_t)> leftOut(const MovieList& movies, const HiddenGroups& hidden)
+{
+    if (hidden.empty())
+        return {};
+    return [&movies, &hidden](size_t i) { return hidden.hides(movies[i].categoryId()); };
 }
 
 HomeCard watchingCard(const WatchingModel& entry, HomeCardKind kind)
@@ -136,10 +148,12 @@ HomeRow recentlyWatched(const WatchingState& watching)
                        [](const WatchingModel& e) { return e.durationStrm > 0 && e.sliderValue / e.durationStrm >= 0.9; });
 }
 
-HomeRow liveChannels(const LiveList& live)
+HomeRow liveChannels(const LiveList& live, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("live_channels"), QStringLiteral("live_tv"), QStringLiteral("/categories-live"), {}};
-    for (size_t i = 0; i < live.size() && i < kRowLimit; ++i) {
+    for (size_t i = 0; i < live.size() && size_t(row.cards.size()) < kRowLimit; ++i) {
+        if (hidden.hides(std::optional<std::string_view>(live[i].categoryId())))
+            continue;
         HomeCard card;
         card.kind = HomeCardKind::Live;
         card.id = json::toQString(live[i].streamId());
@@ -150,39 +164,40 @@ HomeRow liveChannels(const LiveList& live)
     return row;
 }
 
-HomeRow topRated(const MovieList& movies)
+HomeRow topRated(const MovieList& movies, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("top_rated"), QStringLiteral("star"), QString(), {}};
-    for (size_t i : topIndices(movies.size(), [&](size_t i) { return ratingOf(movies[i].rating()); }, true))
+    for (size_t i : topIndices(movies.size(), [&](size_t i) { return ratingOf(movies[i].rating()); }, true, leftOut(movies, hidden)))
         row.cards.push_back(movieCard(movies[i], true));
     return row;
 }
 
-HomeRow newThisWeek(const MovieList& movies, std::int64_t nowSeconds)
+HomeRow newThisWeek(const MovieList& movies, std::int64_t nowSeconds, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("new_this_week"), QStringLiteral("fiber_new"), QString(), {}};
     const auto added = [&](size_t i) {
         const std::int64_t at = addedOf(movies[i].added());
         return isNewThisWeek(at, nowSeconds) ? at : std::int64_t(0);
     };
-    for (size_t i : topIndices(movies.size(), added, true))
+    for (size_t i : topIndices(movies.size(), added, true, leftOut(movies, hidden)))
         row.cards.push_back(movieCard(movies[i], false));
     return row;
 }
 
-HomeRow newArrivals(const MovieList& movies)
+HomeRow newArrivals(const MovieList& movies, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("new_arrivals"), QStringLiteral("new_releases"), QString(), {}};
-    for (size_t i : topIndices(movies.size(), [&](size_t i) { return addedOf(movies[i].added()); }, false))
+    for (size_t i : topIndices(movies.size(), [&](size_t i) { return addedOf(movies[i].added()); }, false, leftOut(movies, hidden)))
         row.cards.push_back(movieCard(movies[i], false));
     return row;
 }
 
-HomeRow topSeries(const SerieList& series)
+HomeRow topSeries(const SerieList& series, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("top_series"), QStringLiteral("tv"), QString(), {}};
     const auto rating = [&](size_t i) { return ratingOf(series[i].rating()); };
-    for (size_t i : topIndices(series.size(), rating, true)) {
+    const auto left = [&](size_t i) { return hidden.hides(std::optional<std::string_view>(series[i].categoryId())); };
+    for (size_t i : topIndices(series.size(), rating, true, hidden.empty() ? std::function<bool(size_t)>() : left)) {
         HomeCard card;
         card.kind = HomeCardKind::Serie;
         card.id = json::toQString(series[i].seriesId());

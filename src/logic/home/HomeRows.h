@@ -4,6 +4,7 @@
 // so they can be made on a worker thread and tested without a screen.
 
 #include "logic/cubits/LibraryCubits.h"
+#include "logic/library/HiddenGroups.h"
 #include "repository/models/CatalogueRecords.h"
 
 #include <QString>
@@ -56,11 +57,12 @@ bool refreshDue(int intervalDays, std::optional<std::int64_t> lastRefreshSeconds
 
 HomeRow continueWatching(const WatchingState& watching);
 HomeRow recentlyWatched(const WatchingState& watching);
-HomeRow liveChannels(const LiveList& live);
-HomeRow topRated(const MovieList& movies);
-HomeRow newThisWeek(const MovieList& movies, std::int64_t nowSeconds);
-HomeRow newArrivals(const MovieList& movies);
-HomeRow topSeries(const SerieList& series);
+// The catalogue rows leave out the groups the profile hides.
+HomeRow liveChannels(const LiveList& live, const HiddenGroups& hidden = {});
+HomeRow topRated(const MovieList& movies, const HiddenGroups& hidden = {});
+HomeRow newThisWeek(const MovieList& movies, std::int64_t nowSeconds, const HiddenGroups& hidden = {});
+HomeRow newArrivals(const MovieList& movies, const HiddenGroups& hidden = {});
+HomeRow topSeries(const SerieList& series, const HiddenGroups& hidden = {});
 HomeRow favourites(const FavoritesState& favourites);
 
 }  // namespace home

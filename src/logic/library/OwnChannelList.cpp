@@ -90,7 +90,15 @@ QStringList OwnChannelList::groups(const QString& kind, const QStringList& provi
 
 bool OwnChannelList::groupHidden(const QString& kind, const QString& id) { return own(kind).isHidden(id); }
 bool OwnChannelList::hasOwnGroupOrder(const QString& kind) { return own(kind).hasOwnOrder(); }
-int OwnChannelList::hiddenGroups(const QString& kind) { return own(kind).hiddenCount(); }
+int OwnChannelList::hiddenGroupCount(const QString& kind) { return own(kind).hiddenCount(); }
+
+HiddenGroups OwnChannelList::hiddenGroups(const QString& kind)
+{
+    const OwnOrder& choices = own(kind);
+    if (choices.hiddenCount() == 0 || showHidden())
+        return {};
+    return HiddenGroups(choices.hiddenIds());
+}
 
 void OwnChannelList::setGroupHidden(const QString& kind, const QString& id, bool hidden)
 {

@@ -5,6 +5,7 @@
 // brought up to date with each catalogue the provider sends.
 
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/library/HiddenGroups.h"
 #include "logic/library/OwnOrder.h"
 
 #include <QObject>
@@ -23,7 +24,10 @@ public:
     QStringList groups(const QString& kind, const QStringList& providerIds, bool withHidden);
     bool groupHidden(const QString& kind, const QString& id);
     bool hasOwnGroupOrder(const QString& kind);
-    int hiddenGroups(const QString& kind);
+    int hiddenGroupCount(const QString& kind);
+    // The groups to leave out of a kind's lists, search and rows (none while the setting shows
+    // hidden groups).
+    HiddenGroups hiddenGroups(const QString& kind);
 
     void setGroupHidden(const QString& kind, const QString& id, bool hidden);
     // Moves a group by `steps` places among the provider's groups as arranged now.

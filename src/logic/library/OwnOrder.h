@@ -27,6 +27,7 @@ public:
     bool hasOwnOrder() const { return !order_.isEmpty(); }
     bool empty() const { return order_.isEmpty() && hidden_.isEmpty(); }
     int hiddenCount() const { return int(hidden_.size()); }
+    QStringList hiddenIds() const { return QStringList(hidden_.begin(), hidden_.end()); }
 
     void setHidden(const QString& id, bool hidden, qint64 nowMs);
     // Moves `id` by `steps` places (negative: earlier) among `providerIds` as arranged now; false

@@ -7,7 +7,8 @@ namespace {
 // The matches in list order, without the hidden ones (judged by the hit's adult flag and name),
 // at most `limit` of them.
 template <class List, class ToHit>
-QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query, const HideRule& hide, int limit, ToHit toHit)
+QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query, const HideRule& hide, const HiddenGroups& groups, int limit,
+                          ToHit toHit)
 {
     QVector<SearchHit> hits;
     if (query.isEmpty())
@@ -15,7 +16,7 @@ QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query
     indexed.names.forEachMatch(query, [&](uint32_t position) {
         if (position < indexed.list.size()) {
             SearchHit hit = toHit(indexed.list[position]);
-            if (!hide || !hide(hit.adultFlag, hit.name))
+            if ((!hide || !hide(hit.adultFlag, hit.name)) && !groups.hides(hit.categoryId))
                 hits.append(std::move(hit));
         }
         return hits.size() < limit;
@@ -44,17 +45,32 @@ QString queryOf(const QString& text) { return text.trimmed().toLower(); }
 
 QVector<SearchHit> liveHits(const IndexedList<LiveList>& live, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(live, query, hide, limit, &streamHit<SearchKind::Live, ChannelLive>);
+    return liveHits(live, query, hide, HiddenGroups(), limit);
 }
 
 QVector<SearchHit> movieHits(const IndexedList<MovieList>& movies, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(movies, query, hide, limit, &streamHit<SearchKind::Movies, ChannelMovie>);
+    return movieHits(movies, query, hide, HiddenGroups(), limit);
 }
 
 QVector<SearchHit> seriesHits(const IndexedList<SerieList>& series, const QString& query, const HideRule& hide, int limit)
 {
-    return hitsOf(series, query, hide, limit, &serieHit);
+    return seriesHits(series, query, hide, HiddenGroups(), limit);
+}
+
+QVector<SearchHit> liveHits(const IndexedList<LiveList>& live, const QString& query, const HideRule& hide, const HiddenGroups& groups, int limit)
+{
+    return hitsOf(live, query, hide, groups, limit, &streamHit<SearchKind::Live, ChannelLive>);
+}
+
+QVector<SearchHit> movieHits(const IndexedList<MovieList>& movies, const QString& query, const HideRule& hide, const HiddenGroups& groups, int limit)
+{
+    return hitsOf(movies, query, hide, groups, limit, &streamHit<SearchKind::Movies, ChannelMovie>);
+}
+
+QVector<SearchHit> seriesHits(const IndexedList<SerieList>& series, const QString& query, const HideRule& hide, const HiddenGroups& groups, int limit)
+{
+    return hitsOf(series, query, hide, groups, limit, &serieHit);
 }
 
 IndexedList<LiveList> indexLive(LiveList list)

@@ -5,6 +5,7 @@
 // without the items the parental and kids rules hide, at most `limit` of them.
 
 #include "helpers/NameIndex.h"
+#include "logic/library/HiddenGroups.h"
 #include "repository/models/CatalogueRecords.h"
 
 #include <QObject>
@@ -48,6 +49,13 @@ using HideRule = std::function<bool(const QString& adultFlag, const QString& nam
 QVector<SearchHit> liveHits(const IndexedList<LiveList>& live, const QString& query, const HideRule& hide, int limit = kResultLimit);
 QVector<SearchHit> movieHits(const IndexedList<MovieList>& movies, const QString& query, const HideRule& hide, int limit = kResultLimit);
 QVector<SearchHit> seriesHits(const IndexedList<SerieList>& series, const QString& query, const HideRule& hide, int limit = kResultLimit);
+// The same without the items of the groups the profile hides.
+QVector<SearchHit> liveHits(const IndexedList<LiveList>& live, const QString& query, const HideRule& hide, const HiddenGroups& groups,
+                            int limit = kResultLimit);
+QVector<SearchHit> movieHits(const IndexedList<MovieList>& movies, const QString& query, const HideRule& hide, const HiddenGroups& groups,
+                             int limit = kResultLimit);
+QVector<SearchHit> seriesHits(const IndexedList<SerieList>& series, const QString& query, const HideRule& hide, const HiddenGroups& groups,
+                              int limit = kResultLimit);
 
 IndexedList<LiveList> indexLive(LiveList list);
 IndexedList<MovieList> indexMovies(MovieList list);

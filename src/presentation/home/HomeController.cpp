@@ -1,5 +1,6 @@
 #include "presentation/home/HomeController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "core/StallProbe.h"
 #include "helpers/Clock.h"
@@ -74,15 +75,16 @@ struct RowInputs {
     WatchingState watching;
     FavoritesState favourites;
     std::int64_t now = 0;
+    HiddenGroups hiddenLive, hiddenMovies, hiddenSeries;
 };
 
 QVector<HomeRow> buildRows(const RowInputs& in)
 {
     QVector<HomeRow> rows{home::continueWatching(in.watching), home::recentlyWatched(in.watching)};
     if (in.signedIn)
-        rows << home::liveChannels(in.live);
-    rows << home::topRated(in.movies) << home::newThisWeek(in.movies, in.now) << home::newArrivals(in.movies)
-         << home::topSeries(in.series) << home::favourites(in.favourites);
+        rows << home::liveChannels(in.live, in.hiddenLive);
+    rows << home::topRated(in.movies, in.hiddenMovies) << home::newThisWeek(in.movies, in.now, in.hiddenMovies)
+         << home::newArrivals(in.movies, in.hiddenMovies) << home::topSeries(in.series, in.hiddenSeries) << home::favourites(in.favourites);
     // A row with nothing to show takes no space.
     rows.removeIf([](const HomeRow& row) { return row.cards.isEmpty(); });
     return rows;
@@ -106,6 +108,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent)
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &HomeController::scheduleRebuild);
     connect(&RecentChannels::instance(), &RecentChannels::versionChanged, this, &HomeController::lastChannelChanged);
     connect(&ServerSession::instance(), &ServerSession::changed, this, &HomeController::serverChanged);
+    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &HomeController::scheduleRebuild);
 }
 
 QString HomeController::serverName() const
@@ -240,6 +243,10 @@ QCoro::Task<void> HomeController::rebuild()
     inputs.watching = app.watchingCubit().state();
     inputs.favourites = app.favoritesCubit().state();
     inputs.now = nowSeconds();
+    auto& own = OwnChannelList::instance();
+    inputs.hiddenLive = own.hiddenGroups(QStringLiteral("live"));
+    inputs.hiddenMovies = own.hiddenGroups(QStringLiteral("movies"));
+    inputs.hiddenSeries = own.hiddenGroups(QStringLiteral("series"));
     QPointer<HomeController> self(this);
     QFuture<QVector<HomeRow>> future = QtConcurrent::run([inputs = std::move(inputs)] { return buildRows(inputs); });
     QVector<HomeRow> rows = co_await future;

@@ -2,6 +2,7 @@
 
 #include "helpers/Clock.h"
 #include "helpers/KidsMode.h"
+#include "logic/library/OwnChannelList.h"
 #include "helpers/ParentalLock.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/live/EpgStore.h"
@@ -102,6 +103,7 @@ EpgGridController::EpgGridController(QObject* parent) : QObject(parent)
     connect(&EpgStore::instance(), &EpgStore::updated, this, [this](const QString& id) { model_.changedStream(id); });
     connect(&MyApp::instance().liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &EpgGridController::load);
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &EpgGridController::load);
+    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &EpgGridController::load);
     tick_.setInterval(30'000);
     connect(&tick_, &QTimer::timeout, this, &EpgGridController::tick);
     tick_.start();
@@ -120,7 +122,10 @@ void EpgGridController::load()
     }
     std::vector<ChannelLive> channels;
     channels.reserve(kMaxChannels);
+    const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("live"));
     for (const ChannelLive& channel : state.channels) {
+        if (hidden.hides(std::optional<std::string_view>(channel.categoryId())))
+            continue;
         const QString name = json::toQString(channel.name());
         const QString adult = json::toQString(channel.isAdult());
         if (ParentalLock::shouldHideItem(adult, name) || KidsMode::shouldHideItem(name, adult))

@@ -1,5 +1,6 @@
 #include "presentation/live/LiveChannelsController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
@@ -163,8 +164,9 @@ void LiveChannelsController::prepare()
     const QSet<QString> favourites = favouriteLiveIds();
     const QString category = categoryId_;
     const bool hideAdult = KidsMode::hidesAdultItems();
-    auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult] {
-        auto list = channelsOf(all, category);
+    const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("live"));
+    auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult, hidden] {
+        auto list = channelsOf(all, category, hidden);
         if (hideAdult)
             std::erase_if(list, [](const ChannelLive& c) { return ParentalLock::isItemAdult(json::toQString(c.isAdult()), json::toQString(c.name())); });
         auto prepared = std::make_shared<PreparedChannels>();

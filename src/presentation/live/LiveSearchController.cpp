@@ -1,5 +1,6 @@
 #include "presentation/live/LiveSearchController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
 #include "presentation/search/SearchIndexes.h"
@@ -45,7 +46,8 @@ void LiveSearchController::run()
             return ParentalLock::shouldHideItem(adult, name) || KidsMode::shouldHideItem(name, adult);
         };
         const QString base = panelBase();
-        for (const SearchHit& hit : search::liveHits(*live, query_, hide)) {
+        const HiddenGroups groups = OwnChannelList::instance().hiddenGroups(QStringLiteral("live"));
+        for (const SearchHit& hit : search::liveHits(*live, query_, hide, groups)) {
             results_.append(QVariantMap{{QStringLiteral("streamId"), hit.id},
                                         {QStringLiteral("categoryId"), hit.categoryId},
                                         {QStringLiteral("name"), hit.name},

@@ -123,7 +123,7 @@ void CategoryGridController::rebuild()
     if (status != QLatin1String("ready") && !filter_.isEmpty())
         cards.clear();
     ownOrder_ = OwnChannelList::instance().hasOwnGroupOrder(own);
-    hiddenCount_ = OwnChannelList::instance().hiddenGroups(own);
+    hiddenCount_ = OwnChannelList::instance().hiddenGroupCount(own);
     status_ = status;
     cards_ = std::move(cards);
     emit changed();

@@ -1,5 +1,6 @@
 #include "presentation/ondemand/PosterListController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
 #include "helpers/ParentalLock.h"
@@ -134,8 +135,9 @@ void PosterListController::prepare()
         if (!holderReady(state))
             return;
         const bool hideAdult = KidsMode::hidesAdultItems();
-        future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult] {
-            auto list = channelsOf(all, category);
+        const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("movies"));
+        future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult, hidden] {
+            auto list = channelsOf(all, category, hidden);
             if (hideAdult)
                 std::erase_if(list, [](const ChannelMovie& m) { return ParentalLock::isItemAdult(json::toQString(m.isAdult()), json::toQString(m.name())); });
             auto prepared = std::make_shared<PreparedPosters>();
@@ -147,9 +149,10 @@ void PosterListController::prepare()
         const auto& state = app.seriesCatyBloc().state();
         if (!holderReady(state))
             return;
-        future = QtConcurrent::run([all = state.channels, category, mode, favourites] {
+        const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("series"));
+        future = QtConcurrent::run([all = state.channels, category, mode, favourites, hidden] {
             auto prepared = std::make_shared<PreparedPosters>();
-            prepared->series = SortBy::series(channelsOf(all, category), mode, favourites);
+            prepared->series = SortBy::series(channelsOf(all, category, hidden), mode, favourites);
             prepared->names = NameIndex::build(prepared->series, [](const ChannelSerie& s) { return s.name(); });
             return std::shared_ptr<const PreparedPosters>(std::move(prepared));
         });

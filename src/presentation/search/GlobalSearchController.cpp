@@ -1,5 +1,6 @@
 #include "presentation/search/GlobalSearchController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
 #include "logic/blocs/CatalogueBlocs.h"
@@ -77,16 +78,17 @@ void GlobalSearchController::recompute()
     hits_ = {};
     ready_ = {};
     if (!query_.isEmpty()) {
+        auto& own = OwnChannelList::instance();
         if (const auto* live = indexes.live()) {
-            hits_[0] = search::liveHits(*live, query_, &hidden);
+            hits_[0] = search::liveHits(*live, query_, &hidden, own.hiddenGroups(QStringLiteral("live")));
             ready_[0] = true;
         }
         if (const auto* movies = indexes.movies()) {
-            hits_[1] = search::movieHits(*movies, query_, &hidden);
+            hits_[1] = search::movieHits(*movies, query_, &hidden, own.hiddenGroups(QStringLiteral("movies")));
             ready_[1] = true;
         }
         if (const auto* series = indexes.series()) {
-            hits_[2] = search::seriesHits(*series, query_, &seriesHidden);
+            hits_[2] = search::seriesHits(*series, query_, &seriesHidden, own.hiddenGroups(QStringLiteral("series")));
             ready_[2] = true;
         }
     }

@@ -1,5 +1,6 @@
 #include "presentation/settings/SettingsController.h"
 
+#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "helpers/PlayerBackendIds.h"
 #include "helpers/SettingsStore.h"
@@ -209,6 +210,14 @@ void SettingsController::setRecordingAfter(int minutes)
 }
 
 bool SettingsController::wifiOnly() const { return DownloadPrefs::wifiOnly(); }
+
+bool SettingsController::showHiddenGroups() const { return OwnChannelList::showHidden(); }
+
+void SettingsController::setShowHiddenGroups(bool on)
+{
+    OwnChannelList::setShowHidden(on);
+    emit changed();
+}
 
 void SettingsController::setWifiOnly(bool on)
 {

@@ -20,6 +20,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(int autoRefresh READ autoRefresh NOTIFY changed)
     Q_PROPERTY(QString autoRefreshLabel READ autoRefreshLabel NOTIFY changed)
     Q_PROPERTY(bool wifiOnly READ wifiOnly NOTIFY changed)
+    // Groups the profile hides are shown all the same.
+    Q_PROPERTY(bool showHiddenGroups READ showHiddenGroups NOTIFY changed)
     // Minutes of a live channel kept while it plays (0: none), for pausing and going back.
     Q_PROPERTY(int backBufferMinutes READ backBufferMinutes NOTIFY changed)
     Q_PROPERTY(QString backBufferLabel READ backBufferLabel NOTIFY changed)
@@ -63,6 +65,7 @@ public:
     QString streamFormatLabel() const;
     int autoRefresh() const;
     QString autoRefreshLabel() const;
+    bool showHiddenGroups() const;
     bool wifiOnly() const;
     int backBufferMinutes() const;
     QString backBufferLabel() const;
@@ -98,6 +101,7 @@ public:
     Q_INVOKABLE void setSubtitleLanguage(const QString& code);
     Q_INVOKABLE void setAutoRefresh(int days);
     Q_INVOKABLE void setWifiOnly(bool on);
+    Q_INVOKABLE void setShowHiddenGroups(bool on);
     Q_INVOKABLE void setBackBufferMinutes(int minutes);
     Q_INVOKABLE void setRecordingBefore(int minutes);
     Q_INVOKABLE void setRecordingAfter(int minutes);

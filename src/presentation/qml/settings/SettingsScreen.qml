@@ -137,6 +137,15 @@ AppScreen {
                             hint: screen.guideStatus.summary
                             onClicked: guideSource.open()
                         }
+                        SheetRow {
+                            objectName: "rowShowHiddenGroups"
+                            icon: "visibility"
+                            title: Shell.tr("show_hidden_groups", Shell.language)
+                            hint: Shell.tr("show_hidden_groups_hint", Shell.language)
+                            showSwitch: true
+                            switchOn: screen.settings.showHiddenGroups
+                            onClicked: screen.settings.setShowHiddenGroups(!screen.settings.showHiddenGroups)
+                        }
                     }
                     SettingsSection {
                         titleKey: "section_playback"
