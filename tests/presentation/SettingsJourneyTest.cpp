@@ -2,6 +2,7 @@
 // driven with real key events: each row writes its preference and the change shows where it
 // takes effect.
 #include "helpers/ParentalLock.h"
+#include "logic/library/OwnChannelList.h"
 #include "logic/recording/Recording.h"
 #include "logic/player/LiveTimeshift.h"
 #include "logic/guide/GuideService.h"
@@ -133,6 +134,11 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     ASSERT_TRUE(test::waitUntil([] { return DownloadPrefs::wifiOnly(); }));
     press("rowWifiOnly");
     ASSERT_TRUE(test::waitUntil([] { return !DownloadPrefs::wifiOnly(); }));
+
+    press("rowShowHiddenGroups");
+    ASSERT_TRUE(test::waitUntil([] { return OwnChannelList::showHidden(); }));
+    press("rowShowHiddenGroups");
+    ASSERT_TRUE(test::waitUntil([] { return !OwnChannelList::showHidden(); }));
 
     // The caches: their size shown, emptied on OK; the version.
     EXPECT_NE(rowValue("rowClearResponses"), QStringLiteral("0 B"));
