@@ -28,6 +28,7 @@ int runStreamUrl(const QStringList& arguments);
 int runPlaylist(const QStringList& arguments);
 int runGuide(const QStringList& arguments);
 int runRecord(const QStringList& arguments);
+int runBackup(const QStringList& arguments);
 
 // A playlist's bytes from an http(s) address or a file (and where it came from), or why there
 // are none.

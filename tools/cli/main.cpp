@@ -41,6 +41,9 @@ void usage()
                  "                                                   own: counts; with --channel, that guide channel's programmes\n"
                  "  record URL --seconds N --out FILE                record a live stream (MPEG-TS or HLS) into a file; gaps as\n"
                  "                                                   they happen, then what was recorded, as JSON lines\n"
+                 "  backup export FILE | backup import FILE [--replace]\n"
+                 "                                                   the signed-in profile's library and preferences to one\n"
+                 "                                                   file, or back from it (merged, or replacing)\n"
                  "  backends                                         the media engines, the default first\n"
                  "  play URL [--backend ID] [--live] [--start S] [--seconds N] [--audio ID] [--subtitle ID]\n"
                  "                                                   play headless, one JSON event a line\n"
@@ -121,6 +124,8 @@ int main(int argc, char** argv)
             return quorvel::cli::runGuide(arguments);
         if (command == QLatin1String("record"))
             return quorvel::cli::runRecord(arguments);
+        if (command == QLatin1String("backup"))
+            return quorvel::cli::runBackup(arguments);
     } catch (const std::exception& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

@@ -58,6 +58,13 @@ OwnOrder& OwnChannelList::own(const QString& kind)
     return groups_[kind];
 }
 
+void OwnChannelList::reload()
+{
+    key_.clear();
+    groups_.clear();
+    emit changed();
+}
+
 void OwnChannelList::load()
 {
     groups_.clear();

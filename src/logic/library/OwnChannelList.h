@@ -48,6 +48,9 @@ public:
     }
     static QStringList categoryIds(const CategoryList& categories);
 
+    // The stored choices changed behind this object's back (a backup restored): read again.
+    void reload();
+
     // Hidden groups shown all the same (a setting).
     static bool showHidden();
     static void setShowHidden(bool show);

@@ -1,0 +1,328 @@
+#include "logic/library/LibraryBackup.h"
+
+#include "helpers/Clock.h"
+#include "helpers/DebugLog.h"
+#include "helpers/SettingsStore.h"
+#include "logic/library/OwnOrder.h"
+#include "repository/locale/LocaleApi.h"
+#include "repository/locale/ProfileKey.h"
+#include "repository/locale/Storage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+
+namespace quorvel::LibraryBackup {
+
+namespace {
+
+const char* const kFormat = "quorvel-backup";
+
+QString tr(const char* text) { return QCoreApplication::translate("LibraryBackup", text); }
+
+// The profile's library entries: key suffix, and the field that names an item (empty: the entry
+// is one object, not a list).
+struct LibraryEntry {
+    const char* suffix;
+    const char* idField;
+};
+constexpr LibraryEntry kLibrary[] = {
+    {"fav-lives", "stream_id"}, {"fav-movies", "stream_id"}, {"fav-series", "series_id"},
+    {"watch-movies", "streamId"}, {"watch-series", "streamId"}, {"channel-list", ""},
+};
+
+// The preferences a backup carries, with the JSON type each must have.
+enum class Type { Bool, Number, Text, List };
+struct Preference {
+    const char* key;
+    Type type;
+};
+constexpr Preference kPreferences[] = {
+    {"player_type", Type::Text},
+    {"stream_format", Type::Text},
+    {"stream_quality_v1", Type::Text},
+    {"stream_quality_adaptive", Type::Bool},
+    {"preferred_audio_language", Type::Text},
+    {"preferred_subtitle_language", Type::Text},
+    {"subtitle_size", Type::Text},
+    {"subtitle_color_argb", Type::Number},
+    {"subtitle_bg_opacity", Type::Number},
+    {"live_back_buffer_minutes", Type::Number},
+    {"recording_minutes_before", Type::Number},
+    {"recording_minutes_after", Type::Number},
+    {"show_hidden_groups", Type::Bool},
+    {"a11y_text_scale", Type::Text},
+    {"a11y_reduced_motion", Type::Bool},
+    {"a11y_high_contrast", Type::Bool},
+    {"recent_channels_v1", Type::List},
+    {"parental_locked_ids", Type::List},
+};
+constexpr const char* kSortPrefix = "list_sort_";
+
+JsonContainer& library() { return Storage::container(QString::fromLatin1(Storage::kFavorites)); }
+
+const LibraryEntry* libraryEntry(const QString& suffix)
+{
+    for (const LibraryEntry& entry : kLibrary)
+        if (suffix == QLatin1String(entry.suffix))
+            return &entry;
+    return nullptr;
+}
+
+std::optional<Type> preferenceType(const QString& key)
+{
+    for (const Preference& p : kPreferences)
+        if (key == QLatin1String(p.key))
+            return p.type;
+    if (key.startsWith(QLatin1String(kSortPrefix)) && key.size() <= 64)
+        return Type::Text;
+    return std::nullopt;
+}
+
+bool hasType(const QJsonValue& value, Type type)
+{
+    switch (type) {
+    case Type::Bool: return value.isBool();
+    case Type::Number: return value.isDouble();
+    case Type::Text: return value.isString() && value.toString().size() <= 4096;
+    case Type::List: return value.isArray();
+    }
+    return false;
+}
+
+QJsonValue toQt(const ordered_json& value)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(ordered_json::array({value}).dump()));
+    return document.array().at(0);
+}
+
+ordered_json toStored(const QJsonValue& value)
+{
+    return ordered_json::parse(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString()).at(0);
+}
+
+// A list entry's items (stored as JSON text), or nothing when the text is no list of objects.
+std::optional<QJsonArray> itemsOf(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    for (const QJsonValue& item : document.array())
+        if (!item.isObject())
+            return std::nullopt;
+    return document.array();
+}
+
+QString idOf(const QJsonObject& item, const char* field)
+{
+    const QJsonValue id = item.value(QLatin1String(field));
+    return id.isDouble() ? QString::number(id.toDouble(), 'g', 17) : id.toString();
+}
+
+QString textOf(const QJsonArray& items) { return QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)); }
+
+// The profile's items first, then the backup's that it lacks.
+QJsonArray mergedItems(const QJsonArray& own, const QJsonArray& backup, const char* idField)
+{
+    QJsonArray out = own;
+    QSet<QString> known;
+    for (const QJsonValue& item : own)
+        known.insert(idOf(item.toObject(), idField));
+    for (const QJsonValue& item : backup)
+        if (const QString id = idOf(item.toObject(), idField); !known.contains(id)) {
+            known.insert(id);
+            out.append(item);
+        }
+    return out;
+}
+
+QJsonArray mergedLocks(const QJsonArray& own, const QJsonArray& backup)
+{
+    QJsonArray out = own;
+    for (const QJsonValue& id : backup)
+        if (!out.contains(id))
+            out.append(id);
+    return out;
+}
+
+}  // namespace
+
+QByteArray make(QString* why)
+{
+    const std::optional<UserModel> profile = LocaleApi::getUser();
+    if (!profile) {
+        *why = tr("Nobody is signed in: there is no library to back up");
+        return {};
+    }
+    QJsonObject entries;
+    for (const LibraryEntry& entry : kLibrary)
+        if (const auto stored = library().read(profileKey(profile, entry.suffix)); stored && !stored->is_null())
+            entries.insert(QLatin1String(entry.suffix), toQt(*stored));
+    QJsonObject settings;
+    auto& store = Storage::container(QString::fromLatin1(Storage::kDefault));
+    for (const std::string& key : store.keys()) {
+        const QString name = QString::fromStdString(key);
+        if (preferenceType(name))
+            if (const auto stored = store.read(key))
+                settings.insert(name, toQt(*stored));
+    }
+    const QJsonObject file{{QStringLiteral("format"), QLatin1String(kFormat)},
+                           {QStringLiteral("version"), kVersion},
+                           {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
+                           {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
+                           {QStringLiteral("library"), entries},
+                           {QStringLiteral("settings"), settings}};
+    return QJsonDocument(file).toJson(QJsonDocument::Indented);
+}
+
+bool exportTo(const QString& path, QString* why)
+{
+    const QByteArray bytes = make(why);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *why = tr("The backup could not be written: %1").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<Contents> check(const QByteArray& bytes, QString* why)
+{
+    const auto refuse = [why](const QString& reason) {
+        *why = reason;
+        return std::nullopt;
+    };
+    if (bytes.size() > kMaxFileBytes)
+        return refuse(tr("The file is too large to be a backup"));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return refuse(tr("The file is not a backup: it cannot be read (%1)").arg(error.errorString()));
+    const QJsonObject root = document.object();
+    if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
+        return refuse(tr("The file is not a backup of this program"));
+    const QJsonValue version = root.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != double(version.toInt()) || version.toInt() < 1)
+        return refuse(tr("The backup is damaged: its version is missing"));
+    if (version.toInt() > kVersion)
+        return refuse(tr("The backup was made by a newer version of the program (format %1); update the program first").arg(version.toInt()));
+    if (!root.value(QStringLiteral("library")).isObject() || !root.value(QStringLiteral("settings")).isObject())
+        return refuse(tr("The backup is damaged: its library or settings are missing"));
+
+    Contents contents;
+    contents.profile = root.value(QStringLiteral("profile")).toString().left(256);
+    const QJsonObject entries = root.value(QStringLiteral("library")).toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        const LibraryEntry* entry = libraryEntry(it.key());
+        if (!entry)
+            return refuse(tr("The backup is damaged: it holds an unknown part (%1)").arg(it.key().left(64)));
+        const bool sound = *entry->idField ? itemsOf(it.value()).has_value() : it.value().isObject();
+        if (!sound)
+            return refuse(tr("The backup is damaged: its part %1 cannot be read").arg(it.key()));
+        contents.library.insert(it.key(), it.value());
+    }
+    const QJsonObject settings = root.value(QStringLiteral("settings")).toObject();
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        const std::optional<Type> type = preferenceType(it.key());
+        if (!type)
+            return refuse(tr("The backup is damaged: it holds an unknown setting (%1)").arg(it.key().left(64)));
+        if (!hasType(it.value(), *type))
+            return refuse(tr("The backup is damaged: the setting %1 has a wrong value").arg(it.key()));
+        contents.settings.insert(it.key(), it.value());
+    }
+    return contents;
+}
+
+bool apply(const Contents& contents, Mode mode, QString* why)
+{
+    const std::optional<UserModel> profile = LocaleApi::getUser();
+    if (!profile) {
+        *why = tr("Nobody is signed in: sign in to the profile to restore first");
+        return false;
+    }
+    // Everything is worked out first, then written.
+    std::vector<std::pair<std::string, std::optional<ordered_json>>> libraryWrites;
+    for (const LibraryEntry& entry : kLibrary) {
+        const std::string key = profileKey(profile, entry.suffix);
+        const QJsonValue backup = contents.library.value(QLatin1String(entry.suffix));
+        const auto stored = library().read(key);
+        const QJsonValue own = stored && !stored->is_null() ? toQt(*stored) : QJsonValue();
+        if (mode == Mode::Replace) {
+            libraryWrites.emplace_back(key, backup.isUndefined() ? std::nullopt : std::optional(toStored(backup)));
+            continue;
+        }
+        if (backup.isUndefined())
+            continue;
+        if (!*entry.idField) {
+            // The own channel list: the profile's choices of a kind stay; a kind it has none of
+            // takes the backup's.
+            QJsonObject merged = own.isObject() ? own.toObject() : QJsonObject();
+            QJsonObject groups = merged.value(QStringLiteral("groups")).toObject();
+            const QJsonObject backupGroups = backup.toObject().value(QStringLiteral("groups")).toObject();
+            for (auto it = backupGroups.begin(); it != backupGroups.end(); ++it)
+                if (it.value().isObject() && OwnOrder::fromJson(groups.value(it.key()).toObject()).empty())
+                    groups.insert(it.key(), OwnOrder::fromJson(it.value().toObject()).toJson());
+            merged.insert(QStringLiteral("format"), 1);
+            merged.insert(QStringLiteral("groups"), groups);
+            libraryWrites.emplace_back(key, toStored(merged));
+            continue;
+        }
+        const QJsonArray ownItems = itemsOf(own).value_or(QJsonArray());
+        if (ownItems.isEmpty()) {
+            libraryWrites.emplace_back(key, toStored(backup));  // the file's text as it stands
+            continue;
+        }
+        const QJsonArray backupItems = itemsOf(backup).value_or(QJsonArray());
+        libraryWrites.emplace_back(key, toStored(textOf(mergedItems(ownItems, backupItems, entry.idField))));
+    }
+    std::vector<std::pair<std::string, ordered_json>> settingWrites;
+    for (auto it = contents.settings.begin(); it != contents.settings.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        const std::optional<ordered_json> stored = SettingsStore::read(key);
+        QJsonValue value = it.value();
+        // Locks are only ever added: a backup cannot unlock what is locked here.
+        if (it.key() == QLatin1String("parental_locked_ids"))
+            value = mergedLocks(stored && stored->is_array() ? toQt(*stored).toArray() : QJsonArray(), value.toArray());
+        else if (mode == Mode::Merge && stored && !stored->is_null())
+            continue;
+        settingWrites.emplace_back(key, toStored(value));
+    }
+    for (auto& [key, value] : libraryWrites) {
+        if (value)
+            library().write(key, std::move(*value));
+        else
+            library().remove(key);
+    }
+    for (auto& [key, value] : settingWrites)
+        SettingsStore::write(key, std::move(value));
+    debugLine(lcStorage(), QStringLiteral("Backup restored (%1): %2 library parts, %3 settings")
+                               .arg(mode == Mode::Merge ? QStringLiteral("merged") : QStringLiteral("replaced"))
+                               .arg(libraryWrites.size())
+                               .arg(settingWrites.size()));
+    return true;
+}
+
+bool importFrom(const QString& path, Mode mode, QString* why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = tr("The backup cannot be opened: %1").arg(file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *why = tr("The file is too large to be a backup");
+        return false;
+    }
+    const std::optional<Contents> contents = check(file.readAll(), why);
+    return contents && apply(*contents, mode, why);
+}
+
+}  // namespace quorvel::LibraryBackup
