@@ -29,6 +29,12 @@ public:
     void push(const RecentChannel& channel);
     static std::vector<RecentChannel> read();
     int version() const { return version_; }
+    // The stored list was replaced (a backup restored): the screens read it again.
+    void reloaded()
+    {
+        ++version_;
+        emit versionChanged(version_);
+    }
 
 signals:
     void versionChanged(int version);

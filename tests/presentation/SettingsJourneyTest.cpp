@@ -3,6 +3,11 @@
 // takes effect.
 #include "helpers/ParentalLock.h"
 #include "logic/library/OwnChannelList.h"
+#include "repository/models/json/JsonText.h"
+#include "repository/locale/Storage.h"
+#include "repository/locale/ProfileKey.h"
+#include "presentation/shell/Toaster.h"
+#include "logic/cubits/LibraryCubits.h"
 #include "logic/recording/Recording.h"
 #include "logic/player/LiveTimeshift.h"
 #include "logic/guide/GuideService.h"
@@ -24,6 +29,8 @@
 #include "support/Wait.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
+#include <QCoro/QCoroTask>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -90,6 +97,76 @@ protected:
 };
 
 }  // namespace
+
+// A profile's library leaves in a backup file and comes back: favourites, progress and the own
+// channel list are written to the documents folder from the settings screen; the profile loses
+// them (as when it is removed and signed in again); restoring by remote, merged, brings them
+// back into the running program.
+TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
+{
+    QTemporaryDir user;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", user.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral(".config")).toLocal8Bit());
+    signInToDemo();
+    auto& scene = home();
+    auto& app = MyApp::instance();
+    const LiveList channels = LiveList::parse(R"([{"name":"Kept News","stream_id":7,"category_id":"1"}])");
+    ChannelLive channel = channels[0];
+    QCoro::waitFor(app.favoritesCubit().addLive(channel, true));
+    WatchingModel progress;
+    progress.streamId = "501";
+    progress.title = "Kept Film";
+    progress.sliderValue = 600;
+    progress.durationStrm = 5400;
+    progress.stream = "movie/501.mp4";
+    QCoro::waitFor(app.watchingCubit().addMovie(progress));
+    OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    press("rowBackupExport");
+    const QString documents = QDir(user.path()).filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(test::waitUntil([&] { return !QDir(documents).entryList(QDir::Files).isEmpty(); }));
+    const QString file = QDir(documents).filePath(QDir(documents).entryList(QDir::Files).first());
+    EXPECT_TRUE(file.contains(QStringLiteral("Quorvel backup demo "))) << file.toStdString();
+    EXPECT_EQ(Toaster::instance().titleKey(), QStringLiteral("backup_written"));
+
+    // The profile's library is gone.
+    for (const char* suffix : {"fav-lives", "watch-movies", "channel-list"})
+        Storage::container(QString::fromLatin1(Storage::kFavorites)).remove(currentProfileKey(suffix));
+    OwnChannelList::instance().reload();
+    QCoro::waitFor(app.favoritesCubit().initialData());
+    QCoro::waitFor(app.watchingCubit().initialData());
+    ASSERT_TRUE(app.favoritesCubit().state().lives.empty());
+    ASSERT_FALSE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+
+    // By remote: the row, the newest backup (focused), then "merge" (focused).
+    press("rowBackupImport");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("choice_" + file).toUtf8().constData()); }));
+    scene.shoot(QStringLiteral("settings-backup-files"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_merge"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_done"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1 && !app.watchingCubit().state().movies.empty(); }));
+    EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
+    EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
+    EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+
+    // A file that is no backup is refused with its reason, and nothing changes.
+    test::writeFile(QDir(documents).filePath(QStringLiteral("Quorvel backup broken.json")), "{\"format\":\"quorvel-backup\",\"version\":9}");
+    press("rowBackupImport");
+    const QString broken = QDir(documents).filePath(QStringLiteral("Quorvel backup broken.json"));
+    press(("choice_" + broken).toUtf8().constData());
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_replace") || scene.focused("choice_merge"); }));
+    press("choice_replace");
+    ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_failed"); }));
+    EXPECT_TRUE(Toaster::instance().messageKey().contains(QStringLiteral("newer version"))) << Toaster::instance().messageKey().toStdString();
+    EXPECT_EQ(app.favoritesCubit().state().lives.size(), 1u);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
 
 TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
 {

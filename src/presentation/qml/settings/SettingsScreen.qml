@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// The user's preferences in five sections beside the profile card (above it on a narrow
-// window). Choice rows open a sheet with the options; switches flip at once.
+// The user's preferences in sections beside the profile card (above it on a narrow window),
+// with the backup of the profile's library. Choice rows open a sheet with the options; switches flip at once.
 AppScreen {
     id: screen
     objectName: "settingsScreen"
     readonly property SettingsController settings: SettingsController {}
     readonly property ProviderMessagesController messages: ProviderMessagesController {}
+    readonly property BackupController backups: BackupController { id: backups }
     readonly property bool wide: width >= 600 * Shell.unit
 
     // One choice sheet serves the four choice rows.
@@ -19,6 +20,30 @@ AppScreen {
         choiceSheet.choices = choices
         choiceSheet.current = current
         choiceSheet.open()
+    }
+    // Restoring: which backup, then merged or replacing.
+    ChoiceSheet {
+        id: backupFiles
+        objectName: "backupFileSheet"
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+        titleKey: "backup_choose"
+        onChosen: (value) => {
+            backupMode.path = value
+            backupMode.open()
+        }
+    }
+    ChoiceSheet {
+        id: backupMode
+        objectName: "backupModeSheet"
+        property string path
+        parent: screen.Window.window ? screen.Window.window.contentItem : screen
+        titleKey: "backup_how"
+        current: "merge"
+        choices: [
+            { value: "merge", label: Shell.tr("backup_merge", Shell.language) },
+            { value: "replace", label: Shell.tr("backup_replace", Shell.language) }
+        ]
+        onChosen: (value) => backups.restore(backupMode.path, value === "replace")
     }
     ChoiceSheet {
         id: choiceSheet
@@ -244,6 +269,32 @@ AppScreen {
                             icon: "info"
                             title: Shell.tr("version", Shell.language)
                             value: screen.settings.version
+                        }
+                    }
+                    SettingsSection {
+                        titleKey: "section_backup"
+                        SheetRow {
+                            objectName: "rowBackupExport"
+                            icon: "save"
+                            title: Shell.tr("backup_export", Shell.language)
+                            hint: Shell.tr("backup_export_hint", Shell.language) + " " + backups.folder
+                            onClicked: backups.exportNow()
+                        }
+                        SheetRow {
+                            objectName: "rowBackupImport"
+                            icon: "restore"
+                            title: Shell.tr("backup_import", Shell.language)
+                            hint: Shell.tr("backup_import_hint", Shell.language)
+                            onClicked: {
+                                backups.findFiles()
+                                if (backups.files.length === 0) {
+                                    Shell.toaster.showWarningToast("restore_failed", "backup_none_found")
+                                    return
+                                }
+                                backupFiles.choices = backups.files
+                                backupFiles.current = backups.files[0].value
+                                backupFiles.open()
+                            }
                         }
                     }
                     SettingsSection {
