@@ -49,6 +49,7 @@ bench: build
 	build/bin/home-start-bench
 	build/bin/ondemand-list-bench
 	build/bin/live-bench
+	build/bin/own-list-bench
 	build/bin/playlist-bench
 
 # A Debian package of the program in $(BUILD_DIR) (quorvel_<version>_<arch>.deb).

@@ -13,11 +13,15 @@
 
 namespace bench {
 
-LargePanel::LargePanel()
+QStringList LargePanel::defaultArguments()
 {
-    process_.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-demo-panel"),
-                   {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--movies"), QStringLiteral("100000"),
-                    QStringLiteral("--live"), QStringLiteral("20000"), QStringLiteral("--series"), QStringLiteral("10000")});
+    return {QStringLiteral("--movies"), QStringLiteral("100000"), QStringLiteral("--live"), QStringLiteral("20000"), QStringLiteral("--series"),
+            QStringLiteral("10000")};
+}
+
+LargePanel::LargePanel(const QStringList& arguments)
+{
+    process_.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-demo-panel"), QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
     process_.waitForStarted();
     while (!process_.canReadLine() && process_.waitForReadyRead(60000)) {
     }

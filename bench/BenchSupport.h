@@ -13,7 +13,9 @@ namespace bench {
 
 class LargePanel {
 public:
-    LargePanel();
+    // The default: 100,000 movies, 20,000 channels, 10,000 series; `arguments` for another size.
+    explicit LargePanel(const QStringList& arguments = defaultArguments());
+    static QStringList defaultArguments();
     ~LargePanel();
     QString base() const { return base_; }
 

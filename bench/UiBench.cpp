@@ -49,7 +49,7 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
-UiShell::UiShell() { view_.resize(1280, 720); }
+UiShell::UiShell(const QStringList& panelArguments) : panel_(panelArguments) { view_.resize(1280, 720); }
 
 bool UiShell::start(const char* benchName)
 {

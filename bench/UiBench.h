@@ -25,7 +25,7 @@ void pump(int ms);
 // application object is made).
 class UiShell {
 public:
-    UiShell();
+    explicit UiShell(const QStringList& panelArguments = LargePanel::defaultArguments());
     // False (and a line on stderr) when the shell did not start or the catalogue did not load.
     bool start(const char* benchName);
     QQuickView& view() { return view_; }

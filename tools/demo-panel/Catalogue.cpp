@@ -49,7 +49,18 @@ constexpr int kSeriesCategoryCount = 6;
 
 // Reshuffled, the list comes in reverse order and its first group is renamed, as providers'
 // nightly updates do; the ids stay.
-QByteArray categories(const char* const* names, int count, int firstId, bool reshuffled = false)
+// `total` groups of which the first `named` have names (the last of those, the adult one, stays
+// last); those in between are "Group N".
+std::string groupName(const char* const* names, int named, int total, int i)
+{
+    if (i == total - 1)
+        return names[named - 1];
+    if (i < named - 1)
+        return names[i];
+    return "Group " + std::to_string(i + 1);
+}
+
+QByteArray categories(const char* const* names, int named, int count, int firstId, bool reshuffled = false)
 {
     std::string out = "[";
     for (int n = 0; n < count; ++n) {
@@ -58,7 +69,7 @@ QByteArray categories(const char* const* names, int count, int firstId, bool res
             out += ",";
         // Loose typing: ids as numbers on even rows, as text on odd ones; parent_id always 0.
         const std::string id = std::to_string(firstId + i);
-        const std::string name = std::string(names[i]) + (reshuffled && i == 0 ? " HD" : "");
+        const std::string name = groupName(names, named, count, i) + (reshuffled && i == 0 ? " HD" : "");
         out += "{\"category_id\":" + (i % 2 ? quoted(id) : id) + ",\"category_name\":" + quoted(name.c_str()) + ",\"parent_id\":0}";
     }
     return QByteArray::fromStdString(out + "]");
@@ -86,16 +97,20 @@ std::string liveName(std::mt19937& rng, int id)
 
 void Catalogue::reshuffleCategories()
 {
-    liveCategories_ = categories(kLiveCategories, kLiveCategoryCount, 1, true);
-    vodCategories_ = categories(kVodCategories, kVodCategoryCount, 101, true);
-    seriesCategories_ = categories(kSeriesCategories, kSeriesCategoryCount, 201, true);
+    liveCategories_ = categories(kLiveCategories, kLiveCategoryCount, liveGroups_, 1, true);
+    vodCategories_ = categories(kVodCategories, kVodCategoryCount, vodGroups_, 101, true);
+    seriesCategories_ = categories(kSeriesCategories, kSeriesCategoryCount, seriesGroups_, 201, true);
 }
 
-Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
+Catalogue::Catalogue(const CatalogueSize& size)
+    : size_(size),
+      liveGroups_(std::max(kLiveCategoryCount, size.groups)),
+      vodGroups_(std::max(kVodCategoryCount, size.groups)),
+      seriesGroups_(std::max(kSeriesCategoryCount, size.groups))
 {
-    liveCategories_ = categories(kLiveCategories, kLiveCategoryCount, 1);
-    vodCategories_ = categories(kVodCategories, kVodCategoryCount, 101);
-    seriesCategories_ = categories(kSeriesCategories, kSeriesCategoryCount, 201);
+    liveCategories_ = categories(kLiveCategories, kLiveCategoryCount, liveGroups_, 1);
+    vodCategories_ = categories(kVodCategories, kVodCategoryCount, vodGroups_, 101);
+    seriesCategories_ = categories(kSeriesCategories, kSeriesCategoryCount, seriesGroups_, 201);
 
     std::mt19937 rng(size.seed);
     const int64_t baseAdded = 1700000000;
@@ -103,8 +118,8 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
     std::string live = "[";
     live.reserve(size_t(size.live) * 330);
     for (int i = 1; i <= size.live; ++i) {
-        const int category = 1 + (i - 1) % kLiveCategoryCount;
-        const bool adult = category == kLiveCategoryCount;
+        const int category = 1 + (i - 1) % liveGroups_;
+        const bool adult = category == liveGroups_;
         if (i > 1)
             live += ",";
         const std::string id = std::to_string(i);
@@ -123,8 +138,8 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
     std::string vod = "[";
     vod.reserve(size_t(size.movies) * 360);
     for (int i = 1; i <= size.movies; ++i) {
-        const int category = 101 + (i - 1) % kVodCategoryCount;
-        const bool adult = category == 100 + kVodCategoryCount;
+        const int category = 101 + (i - 1) % vodGroups_;
+        const bool adult = category == 100 + vodGroups_;
         const int tenths = ratingTenths(rng);
         std::string rating;
         switch (i % 5) {
@@ -155,7 +170,7 @@ Catalogue::Catalogue(const CatalogueSize& size) : size_(size)
 
     std::string ser = "[";
     for (int i = 1; i <= size.series; ++i) {
-        const int category = 201 + (i - 1) % kSeriesCategoryCount;
+        const int category = 201 + (i - 1) % seriesGroups_;
         const std::string id = std::to_string(5000 + i);
         if (i > 1)
             ser += ",";
@@ -233,7 +248,7 @@ QByteArray Catalogue::vodInfo(const QString& vodId) const
                (mkv ? ",\"subtitles\":[{\"codec_name\":\"subrip\",\"tags\":{\"language\":\"eng\"}}]" : "") + ",\"bitrate\":300}";
     }
     std::string out = "{\"info\":" + info + ",\"movie_data\":{\"stream_id\":" + sid + ",\"name\":" + quoted(name) +
-                      ",\"added\":\"1700000000\",\"category_id\":" + quoted(std::to_string(101 + (i - 1) % kVodCategoryCount)) +
+                      ",\"added\":\"1700000000\",\"category_id\":" + quoted(std::to_string(101 + (i - 1) % vodGroups_)) +
                       ",\"container_extension\":" + quoted(movieContainer(id).toStdString()) + ",\"custom_sid\":\"\",\"direct_source\":\"\"}}";
     return QByteArray::fromStdString(out);
 }

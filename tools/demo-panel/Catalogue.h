@@ -16,6 +16,7 @@ struct CatalogueSize {
     int live = 400;
     int movies = 300;
     int series = 40;
+    int groups = 0;  // categories per kind; fewer than the named ones: the named ones
     uint32_t seed = 1;
 };
 
@@ -50,6 +51,7 @@ public:
 
 private:
     CatalogueSize size_;
+    int liveGroups_, vodGroups_, seriesGroups_;
     QByteArray liveCategories_, vodCategories_, seriesCategories_;
     QByteArray liveStreams_, vodStreams_, series_;
 };

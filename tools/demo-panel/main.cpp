@@ -38,13 +38,16 @@ int main(int argc, char** argv)
     QCommandLineOption serverUrl(QStringLiteral("server-url"), QStringLiteral("The server_url the sign-in answer names (tests: hostile bases)."),
                                  QStringLiteral("URL"));
     QCommandLineOption noXmltv(QStringLiteral("no-xmltv"), QStringLiteral("Offer no XMLTV guide (xmltv.php answers 404), as many panels do."));
-    parser.addOptions({port, live, movies, series, seed, account, media, tlsCert, tlsKey, numeric, address, serverUrl, noXmltv});
+    QCommandLineOption groups(QStringLiteral("groups"), QStringLiteral("Categories per kind (at least the named ones)."), QStringLiteral("N"),
+                              QStringLiteral("0"));
+    parser.addOptions({port, live, movies, series, groups, seed, account, media, tlsCert, tlsKey, numeric, address, serverUrl, noXmltv});
     parser.process(app);
 
     demo::CatalogueSize size;
     size.live = parser.value(live).toInt();
     size.movies = parser.value(movies).toInt();
     size.series = parser.value(series).toInt();
+    size.groups = parser.value(groups).toInt();
     size.seed = parser.value(seed).toUInt();
     demo::Panel panel(size, parser.value(media));
     for (const QString& spec : parser.values(account)) {

@@ -46,6 +46,7 @@ void OwnChannelList::setShowHidden(bool show)
 {
     SettingsStore::write("show_hidden_groups", show);
     emit instance().changed();
+    emit instance().hiddenChanged();
 }
 
 OwnOrder& OwnChannelList::own(const QString& kind)
@@ -63,6 +64,7 @@ void OwnChannelList::reload()
     key_.clear();
     groups_.clear();
     emit changed();
+    emit hiddenChanged();
 }
 
 void OwnChannelList::load()
@@ -78,7 +80,7 @@ void OwnChannelList::load()
             groups_.insert(kind, OwnOrder::fromJson(groups.value(kind).toObject()));
 }
 
-void OwnChannelList::save()
+void OwnChannelList::save(bool hiddenToo)
 {
     QJsonObject groups;
     for (const QString& kind : kinds())
@@ -87,6 +89,8 @@ void OwnChannelList::save()
     const QJsonObject json{{QStringLiteral("format"), kFormat}, {QStringLiteral("groups"), groups}};
     library().write(key_, ordered_json::parse(QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString()));
     emit changed();
+    if (hiddenToo)
+        emit hiddenChanged();
 }
 
 QStringList OwnChannelList::groups(const QString& kind, const QStringList& providerIds, bool withHidden)
@@ -113,14 +117,14 @@ void OwnChannelList::setGroupHidden(const QString& kind, const QString& id, bool
     if (choices.isHidden(id) == hidden)
         return;
     choices.setHidden(id, hidden, Clock::instance().nowMs());
-    save();
+    save(true);
 }
 
 bool OwnChannelList::moveGroup(const QString& kind, const QString& id, int steps, const QStringList& providerIds)
 {
     if (!own(kind).move(id, steps, providerIds, Clock::instance().nowMs()))
         return false;
-    save();
+    save(false);
     return true;
 }
 
@@ -130,14 +134,14 @@ void OwnChannelList::restoreGroupOrder(const QString& kind)
     if (!choices.hasOwnOrder())
         return;
     choices.restoreOrder();
-    save();
+    save(false);
 }
 
 void OwnChannelList::noteGroups(const QString& kind, const QStringList& providerIds)
 {
     if (own(kind).noteSeen(providerIds, Clock::instance().nowMs())) {
         debugLine(lcLogic(), QStringLiteral("Own channel list: the %1 groups brought up to date").arg(kind));
-        save();
+        save(true);
     }
 }
 

@@ -56,7 +56,9 @@ public:
     static void setShowHidden(bool show);
 
 signals:
-    void changed();
+    void changed();  // anything: an order, a hidden group, the setting
+    // What is hidden changed (the lists, rows, search and guide follow; a move does not concern them).
+    void hiddenChanged();
 
 private:
     OwnChannelList() = default;
@@ -64,7 +66,7 @@ private:
     // signed in, switched, signed out).
     OwnOrder& own(const QString& kind);
     void load();
-    void save();
+    void save(bool hiddenToo);
 
     std::string key_;
     QHash<QString, OwnOrder> groups_;

@@ -108,7 +108,7 @@ HomeController::HomeController(QObject* parent) : QObject(parent)
     connect(&app.favoritesCubit(), &FavoritesCubit::stateChanged, this, &HomeController::scheduleRebuild);
     connect(&RecentChannels::instance(), &RecentChannels::versionChanged, this, &HomeController::lastChannelChanged);
     connect(&ServerSession::instance(), &ServerSession::changed, this, &HomeController::serverChanged);
-    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &HomeController::scheduleRebuild);
+    connect(&OwnChannelList::instance(), &OwnChannelList::hiddenChanged, this, &HomeController::scheduleRebuild);
 }
 
 QString HomeController::serverName() const

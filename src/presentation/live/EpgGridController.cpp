@@ -103,7 +103,7 @@ EpgGridController::EpgGridController(QObject* parent) : QObject(parent)
     connect(&EpgStore::instance(), &EpgStore::updated, this, [this](const QString& id) { model_.changedStream(id); });
     connect(&MyApp::instance().liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &EpgGridController::load);
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &EpgGridController::load);
-    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &EpgGridController::load);
+    connect(&OwnChannelList::instance(), &OwnChannelList::hiddenChanged, this, &EpgGridController::load);
     tick_.setInterval(30'000);
     connect(&tick_, &QTimer::timeout, this, &EpgGridController::tick);
     tick_.start();
