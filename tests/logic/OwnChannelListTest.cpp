@@ -12,6 +12,8 @@
 #include "logic/search/CatalogueSearch.h"
 #include "repository/models/json/JsonText.h"
 #include "repository/locale/LocaleApi.h"
+#include "repository/locale/ProfileKey.h"
+#include "repository/locale/Storage.h"
 #include "repository/models/UserModel.h"
 #include "support/TempDataDir.h"
 
@@ -150,6 +152,13 @@ TEST(OwnChannelList, EachProfileKeepsItsOwnChoices)
     EXPECT_TRUE(own.hasOwnGroupOrder(QStringLiteral("movies")));
     own.restoreGroupOrder(QStringLiteral("movies"));
     EXPECT_EQ(own.groups(QStringLiteral("movies"), provider, false), provider);
+
+    // The profile removed (its stored library goes) and signed in again: nothing is kept in
+    // memory to be written back.
+    Storage::container(QString::fromLatin1(Storage::kFavorites)).remove(currentProfileKey("channel-list"));
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), provider);
+    own.setGroupHidden(QStringLiteral("live"), QStringLiteral("30"), true);
+    EXPECT_EQ(own.groups(QStringLiteral("live"), provider, false), ids("10 20"));
 }
 
 // A hidden group's items leave "all", "recently added", the home rows and search (where they do

@@ -712,6 +712,53 @@ protected:
 };
 }  // namespace
 
+// On a TV set the manage button is reached with the arrows from the groups, and a group is
+// picked up, moved a row down and put down with OK alone.
+TEST_F(LiveJourneyTv, GroupsAreManagedWithTheRemoteAlone)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
+    QStringList path;
+    const auto focusedName = [&] {
+        QQuickItem* item = scene.view().activeFocusItem();
+        while (item && item->objectName().isEmpty())
+            item = item->parentItem();
+        return item ? item->objectName() : QString();
+    };
+    // The header's buttons sit above the third card: up from there, then left along them.
+    for (int i = 0; i < 4 && !scene.focused("categoryCard_2"); ++i)
+        scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Up);
+    path << focusedName();
+    for (int i = 0; i < 4 && !scene.focused("manageGroupsButton"); ++i) {
+        scene.key(Qt::Key_Left);
+        path << focusedName();
+    }
+    ASSERT_TRUE(scene.focused("manageGroupsButton")) << "reached with the arrows: " << path.join(QLatin1Char(' ')).toStdString();
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool() && scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() == 0; }));
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() > 0; }));
+    const int landed = top("liveCategoriesScreen")->property("picked").toInt();
+    EXPECT_TRUE(scene.focused(("categoryCard_" + std::to_string(landed)).c_str()));
+    EXPECT_EQ(grid->property("cards").toList().at(landed).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("News"));
+    scene.shoot(QStringLiteral("live-manage-groups-tv"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(top("liveCategoriesScreen")->property("picked").toInt(), -1);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
+    scene.key(Qt::Key_Escape);
+    EXPECT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
+}
+
 // A TV set with only arrows, OK, Back and digits: into a category, a channel previewed, a number
 // typed, full screen, up and down zap, Back twice to the preview, Back to the grid and out.
 TEST_F(LiveJourneyTv, RemoteOnlyJourney)

@@ -52,8 +52,10 @@ void OwnChannelList::setShowHidden(bool show)
 OwnOrder& OwnChannelList::own(const QString& kind)
 {
     const std::string key = currentProfileKey("channel-list");
-    if (key != key_) {
+    std::optional<ordered_json> stored = library().read(key);
+    if (key != key_ || stored != stored_) {
         key_ = key;
+        stored_ = std::move(stored);
         load();
     }
     return groups_[kind];
@@ -62,6 +64,7 @@ OwnOrder& OwnChannelList::own(const QString& kind)
 void OwnChannelList::reload()
 {
     key_.clear();
+    stored_.reset();
     groups_.clear();
     emit changed();
     emit hiddenChanged();
@@ -70,10 +73,9 @@ void OwnChannelList::reload()
 void OwnChannelList::load()
 {
     groups_.clear();
-    const auto stored = library().read(key_);
-    if (!stored || !stored->is_object())
+    if (!stored_ || !stored_->is_object())
         return;
-    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(stored->dump())).object();
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(stored_->dump())).object();
     const QJsonObject groups = json.value(QStringLiteral("groups")).toObject();
     for (const QString& kind : kinds())
         if (groups.value(kind).isObject())
@@ -87,7 +89,8 @@ void OwnChannelList::save(bool hiddenToo)
         if (const auto it = groups_.constFind(kind); it != groups_.constEnd() && !it->empty())
             groups.insert(kind, it->toJson());
     const QJsonObject json{{QStringLiteral("format"), kFormat}, {QStringLiteral("groups"), groups}};
-    library().write(key_, ordered_json::parse(QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString()));
+    stored_ = ordered_json::parse(QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString());
+    library().write(key_, *stored_);
     emit changed();
     if (hiddenToo)
         emit hiddenChanged();

@@ -23,6 +23,8 @@ public:
     // hidden ones only with `withHidden`.
     QStringList groups(const QString& kind, const QStringList& providerIds, bool withHidden);
     bool groupHidden(const QString& kind, const QString& id);
+    // A kind's choices as they stand (for many look-ups in a row).
+    const OwnOrder& groupChoices(const QString& kind) { return own(kind); }
     bool hasOwnGroupOrder(const QString& kind);
     int hiddenGroupCount(const QString& kind);
     // The groups to leave out of a kind's lists, search and rows (none while the setting shows
@@ -62,13 +64,15 @@ signals:
 
 private:
     OwnChannelList() = default;
-    // The current profile's choices of a kind (read again whenever the stored profile changed:
-    // signed in, switched, signed out).
+    // The current profile's choices of a kind, read again whenever what is stored is not what
+    // was read (another profile signed in, the profile removed and signed in again, a backup
+    // restored).
     OwnOrder& own(const QString& kind);
     void load();
     void save(bool hiddenToo);
 
     std::string key_;
+    std::optional<ordered_json> stored_;  // as read or written last
     QHash<QString, OwnOrder> groups_;
 };
 

@@ -45,8 +45,9 @@ void fill(const Bloc& bloc, const QString& kind, const QString& filter, bool man
         ids.append(id);
         names.insert(id, json::toQString(category.categoryName()));
     }
-    auto& own = OwnChannelList::instance();
-    for (const QString& id : own.groups(kind, ids, managing || OwnChannelList::showHidden())) {
+    const OwnOrder& choices = OwnChannelList::instance().groupChoices(kind);
+    const QStringList arranged = managing || OwnChannelList::showHidden() ? choices.arrange(ids) : choices.visible(ids);
+    for (const QString& id : arranged) {
         const QString name = names.value(id);
         if (KidsMode::shouldHideItem(name))
             continue;
@@ -56,7 +57,7 @@ void fill(const Bloc& bloc, const QString& kind, const QString& filter, bool man
                                  {QStringLiteral("name"), name},
                                  {QStringLiteral("icon"), QString()},
                                  {QStringLiteral("shortcut"), false},
-                                 {QStringLiteral("hidden"), own.groupHidden(kind, id)}});
+                                 {QStringLiteral("hidden"), choices.isHidden(id)}});
     }
 }
 
