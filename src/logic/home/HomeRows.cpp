@@ -1,13 +1,12 @@
 #include "logic/home/HomeRows.h"
 
-#include <functional>
-
 #include "helpers/BingeQueue.h"
 #include "helpers/ListSort.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 
 namespace quorvel::home {
 
@@ -61,12 +60,13 @@ std::vector<size_t> topIndices(size_t size, Key key, bool positiveOnly, const st
     return indices;
 }
 
-// A movie of a hidden group is left out (none to look at when nothing is hidden).
-std::function<bool(size_t)> leftOut(const MovieList& movies, const HiddenGroups& hidden)
+// An item of a hidden group is left out (none to look at when nothing is hidden).
+template <class List>
+std::function<bool(size_t)> leftOut(const List& list, const HiddenGroups& hidden)
 {
     if (hidden.empty())
         return {};
-    return [&movies, &hidden](size_t i) { return hidden.hides(movies[i].categoryId()); };
+    return [&list, &hidden](size_t i) { return hidden.hides(std::optional<std::string_view>(list[i].categoryId())); };
 }
 
 HomeCard watchingCard(const WatchingModel& entry, HomeCardKind kind)
@@ -196,8 +196,7 @@ HomeRow topSeries(const SerieList& series, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("top_series"), QStringLiteral("tv"), QString(), {}};
     const auto rating = [&](size_t i) { return ratingOf(series[i].rating()); };
-    const auto left = [&](size_t i) { return hidden.hides(std::optional<std::string_view>(series[i].categoryId())); };
-    for (size_t i : topIndices(series.size(), rating, true, hidden.empty() ? std::function<bool(size_t)>() : left)) {
+    for (size_t i : topIndices(series.size(), rating, true, leftOut(series, hidden))) {
         HomeCard card;
         card.kind = HomeCardKind::Serie;
         card.id = json::toQString(series[i].seriesId());

@@ -1,6 +1,5 @@
 #include "presentation/home/HomeController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "core/StallProbe.h"
 #include "helpers/Clock.h"
@@ -9,6 +8,7 @@
 #include "logic/blocs/AuthBloc.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/cubits/DownloadCubit.h"
+#include "logic/library/OwnChannelList.h"
 #include "main/DemoLibrary.h"
 #include "main/DemoMode.h"
 #include "main/MyApp.h"

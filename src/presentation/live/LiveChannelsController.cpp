@@ -1,6 +1,5 @@
 #include "presentation/live/LiveChannelsController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
@@ -9,6 +8,7 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/blocs/ChannelsBloc.h"
 #include "logic/cubits/LibraryCubits.h"
+#include "logic/library/OwnChannelList.h"
 #include "main/MyApp.h"
 #include "presentation/player/PlayerController.h"
 #include "presentation/shell/PictureAddress.h"

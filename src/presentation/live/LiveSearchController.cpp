@@ -1,8 +1,8 @@
 #include "presentation/live/LiveSearchController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
+#include "logic/library/OwnChannelList.h"
 #include "presentation/search/SearchIndexes.h"
 #include "presentation/shell/ContentRoutes.h"
 #include "presentation/shell/PictureAddress.h"

@@ -22,8 +22,8 @@ QString allKey(const QString& kind)
     return isLive(kind) ? QStringLiteral("all_channels") : isMovies(kind) ? QStringLiteral("all_movies") : QStringLiteral("all_series");
 }
 QString allIcon(const QString& kind) { return isLive(kind) ? QStringLiteral("live_tv") : isMovies(kind) ? QStringLiteral("movie") : QStringLiteral("video_library"); }
-// The kind's name in the profile's own channel list.
-QString ownKind(const QString& kind) { return isLive(kind) ? QStringLiteral("live") : isMovies(kind) ? QStringLiteral("movies") : QStringLiteral("series"); }
+// The kind's name in the profile's own channel list: the same words as its title.
+QString ownKind(const QString& kind) { return titleKey(kind); }
 // The favourites screen's tab of each kind.
 int favouritesTab(const QString& kind) { return isLive(kind) ? 0 : isMovies(kind) ? 1 : 2; }
 
@@ -176,6 +176,15 @@ int CategoryGridController::move(int index, int steps)
         if (cards_.at(i).toMap().value(QStringLiteral("key")).toString() == id)
             return i;
     return index;
+}
+
+QVariantList CategoryGridController::groupActions(int index) const
+{
+    const bool hidden = index >= 0 && index < cards_.size() && cards_.at(index).toMap().value(QStringLiteral("hidden")).toBool();
+    const Shell& shell = Shell::instance();
+    return {QVariantMap{{QStringLiteral("value"), QStringLiteral("move")}, {QStringLiteral("label"), shell.tr(QStringLiteral("move_group"))}},
+            QVariantMap{{QStringLiteral("value"), QStringLiteral("hide")},
+                        {QStringLiteral("label"), shell.tr(hidden ? QStringLiteral("show_group") : QStringLiteral("hide_group"))}}};
 }
 
 void CategoryGridController::restoreOrder() { OwnChannelList::instance().restoreGroupOrder(ownKind(kind_)); }

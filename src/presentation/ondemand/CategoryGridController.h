@@ -48,6 +48,8 @@ public:
 
     // The manage mode's actions on a card.
     Q_INVOKABLE void toggleHidden(int index);
+    // The manage mode's choices for a group: [{ value: "move" | "hide", label }].
+    Q_INVOKABLE QVariantList groupActions(int index) const;
     // Moves a group `steps` cards on (negative: back); where it is now.
     Q_INVOKABLE int move(int index, int steps);
     Q_INVOKABLE void restoreOrder();

@@ -1,6 +1,5 @@
 #include "presentation/ondemand/PosterListController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
 #include "helpers/ParentalLock.h"
@@ -8,6 +7,7 @@
 #include "logic/blocs/ChannelsBloc.h"
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/home/HomeRows.h"
+#include "logic/library/OwnChannelList.h"
 #include "main/MyApp.h"
 #include "presentation/favourites/FavouriteController.h"
 #include "presentation/shell/ContentRoutes.h"

@@ -1,9 +1,9 @@
 #include "presentation/search/GlobalSearchController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ParentalLock.h"
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/library/OwnChannelList.h"
 #include "main/MyApp.h"
 #include "presentation/search/SearchIndexes.h"
 #include "presentation/shell/ContentRoutes.h"

@@ -50,7 +50,7 @@ QString BackupController::exportNow()
     return path;
 }
 
-void BackupController::findFiles()
+bool BackupController::findFiles()
 {
     QVariantList files;
     const QFileInfoList found =
@@ -60,6 +60,9 @@ void BackupController::findFiles()
                                  {QStringLiteral("label"), file.completeBaseName().mid(kPrefix.size())}});
     files_ = std::move(files);
     emit changed();
+    if (files_.isEmpty())
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_none_found"));
+    return !files_.isEmpty();
 }
 
 bool BackupController::restore(const QString& path, bool replace)

@@ -25,7 +25,8 @@ public:
 
     // Writes a new backup; its path, or empty when it failed (the toast says why).
     Q_INVOKABLE QString exportNow();
-    Q_INVOKABLE void findFiles();
+    // Looks for backups again; false (and a toast saying so) when there is none.
+    Q_INVOKABLE bool findFiles();
     // Restores a backup; true when it was taken.
     Q_INVOKABLE bool restore(const QString& path, bool replace);
 

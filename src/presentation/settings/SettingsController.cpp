@@ -1,10 +1,10 @@
 #include "presentation/settings/SettingsController.h"
 
-#include "logic/library/OwnChannelList.h"
 #include "core/ErrorZone.h"
 #include "helpers/PlayerBackendIds.h"
 #include "helpers/SettingsStore.h"
 #include "logic/diagnostics/SpeedTest.h"
+#include "logic/library/OwnChannelList.h"
 #include "presentation/components/ImageCache.h"
 #include "repository/api/CacheManager.h"
 #include "logic/blocs/AuthBloc.h"

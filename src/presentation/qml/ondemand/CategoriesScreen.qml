@@ -44,13 +44,11 @@ AppScreen {
         current: "move"
         onChosen: (value) => {
             const at = groupSheet.index
-            if (value === "move") {
+            if (value === "move")
                 screen.picked = at
-                Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
-            } else {
+            else
                 controller.toggleHidden(at)
-                Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
-            }
+            Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
         }
     }
 
@@ -182,10 +180,7 @@ AppScreen {
                                 screen.picked = -1  // dropped where it is
                             } else if (screen.grid.managing) {
                                 groupSheet.index = cell.index
-                                groupSheet.choices = [
-                                    { value: "move", label: Shell.tr("move_group", Shell.language) },
-                                    { value: "hide", label: Shell.tr(cell.modelData.hidden ? "show_group" : "hide_group", Shell.language) }
-                                ]
+                                groupSheet.choices = screen.grid.groupActions(cell.index)
                                 groupSheet.open()
                             } else {
                                 screen.grid.open(cell.index)

@@ -286,11 +286,8 @@ AppScreen {
                             title: Shell.tr("backup_import", Shell.language)
                             hint: Shell.tr("backup_import_hint", Shell.language)
                             onClicked: {
-                                backups.findFiles()
-                                if (backups.files.length === 0) {
-                                    Shell.toaster.showWarningToast("restore_failed", "backup_none_found")
+                                if (!backups.findFiles())
                                     return
-                                }
                                 backupFiles.choices = backups.files
                                 backupFiles.current = backups.files[0].value
                                 backupFiles.open()
