@@ -8,6 +8,7 @@
 #include "logic/home/HomeRows.h"
 #include "logic/library/HiddenGroups.h"
 #include "logic/library/OwnChannelList.h"
+#include "logic/library/OwnLiveOrder.h"
 #include "logic/library/OwnOrder.h"
 #include "logic/search/CatalogueSearch.h"
 #include "repository/models/json/JsonText.h"
@@ -208,4 +209,115 @@ TEST(HiddenGroups, LeaveTheListsTheRowsAndSearch)
     EXPECT_EQ(hits.front().name, QStringLiteral("News 1"));
     EXPECT_EQ(search::liveHits(indexed, QStringLiteral("sport"), {}, hidden).size(), 0);
     EXPECT_EQ(search::liveHits(indexed, QStringLiteral("sport"), {}).size(), 2);
+}
+
+// A channel hidden in its group leaves that group, "all", the rows and search, wherever it
+// stands; the rest of its group stays.
+TEST(HiddenChannels, LeaveTheirGroupTheListsTheRowsAndSearch)
+{
+    const LiveList live = LiveList::parse(R"([
+        {"name":"Sport 1","stream_id":1,"category_id":2,"added":"300"},
+        {"name":"News 1","stream_id":"2","category_id":"1","added":"100"},
+        {"name":"Sport 2","stream_id":3,"category_id":"2","added":"200"}])");
+    const HiddenGroups hidden({}, QStringList{QStringLiteral("1")});
+    const auto names = [](const auto& records) {
+        QStringList out;
+        for (const auto& r : records)
+            out << json::toQString(r.name());
+        return out;
+    };
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("2"), hidden)), QStringList{QStringLiteral("Sport 2")});
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("all"), hidden)), (QStringList{QStringLiteral("News 1"), QStringLiteral("Sport 2")}));
+    EXPECT_EQ(names(channelsOf(live, QStringLiteral("recently_added"), hidden)), (QStringList{QStringLiteral("Sport 2"), QStringLiteral("News 1")}));
+    EXPECT_EQ(home::liveChannels(live, hidden).cards.size(), 2);
+    EXPECT_TRUE(search::liveHits(search::indexLive(live), QStringLiteral("sport 1"), {}, hidden).isEmpty());
+    EXPECT_EQ(search::liveHits(search::indexLive(live), QStringLiteral("sport"), {}, hidden).size(), 1);
+}
+
+// The own list: groups in the profile's order, each group's channels in its own, channels of a
+// group the provider does not list at the end; numbers count that order from 1, a channel the
+// provider lists twice once.
+TEST(OwnLiveOrder, GroupsThenChannelsInTheProfilesOrderNumberedFromOne)
+{
+    const LiveList live = LiveList::parse(R"([
+        {"name":"A1","stream_id":1,"category_id":"a"},
+        {"name":"B1","stream_id":2,"category_id":"b"},
+        {"name":"A2","stream_id":3,"category_id":"a"},
+        {"name":"X1","stream_id":4,"category_id":"x"},
+        {"name":"B2","stream_id":5,"category_id":"b"},
+        {"name":"A3","stream_id":6,"category_id":"a"},
+        {"name":"A1 again","stream_id":1,"category_id":"a"}])");
+    OwnOrder aChannels;
+    ASSERT_TRUE(aChannels.move(QStringLiteral("6"), -2, ids("1 3 6"), 0));
+    const QHash<QString, OwnOrder> choices{{QStringLiteral("a"), aChannels}};
+    const auto names = [](const std::vector<ChannelLive>& records) {
+        QStringList out;
+        for (const auto& r : records)
+            out << json::toQString(r.name());
+        return out;
+    };
+    const auto arranged = inOwnOrder(live.records(), ids("b a"), choices);
+    EXPECT_EQ(names(arranged), ids("B1 B2 A3 A1 A2 X1")) << "a group in an order of its own lists a channel once";
+    const QHash<QString, int> numbers = ownNumbers(arranged);
+    EXPECT_EQ(numbers.value(QStringLiteral("2")), 1);
+    EXPECT_EQ(numbers.value(QStringLiteral("6")), 3);
+    EXPECT_EQ(numbers.value(QStringLiteral("1")), 4);
+    EXPECT_EQ(numbers.value(QStringLiteral("4")), 6);
+    EXPECT_EQ(numbers.size(), 6);
+
+    // A group with no choices keeps the provider's order of its channels.
+    EXPECT_EQ(names(inOwnOrder(channelsOf(live, QStringLiteral("b")), OwnOrder())), ids("B1 B2"));
+}
+
+// A group's channels: hidden and moved per profile, read again after a restart, forgotten 30
+// days after the provider last sent them (stream ids count over the whole list, so a channel the
+// provider moves to another group is still seen); numbering by the own list is the profile's.
+TEST(OwnChannelList, ChannelChoicesPerGroupHoldAndAreForgottenWhenGone)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    const UserModel user = UserModel::parse(R"({"user_info":{"username":"cara","password":"p"},"server_info":{"server_url":"http://127.0.0.1:1"},"server_id":"1"})");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
+    auto& own = OwnChannelList::instance();
+    own.reload();
+    const QStringList group = ids("1 3 6");
+    ManualClock clock;
+    Clock::setInstance(&clock);
+    clock.setNowMs(100 * kDay);
+    own.setChannelHidden(QStringLiteral("a"), QStringLiteral("3"), true);
+    ASSERT_TRUE(own.moveChannel(QStringLiteral("a"), QStringLiteral("6"), -5, group));
+    EXPECT_FALSE(own.moveChannel(QStringLiteral("a"), QStringLiteral("6"), -1, group)) << "already first";
+    EXPECT_FALSE(own.moveChannel(QStringLiteral("a"), QStringLiteral("9"), 1, group)) << "not in the group";
+    own.setOwnNumbers(true);
+    EXPECT_EQ(own.channelChoices(QStringLiteral("a")).visible(group), ids("6 1"));
+    EXPECT_TRUE(own.hiddenGroups(QStringLiteral("live")).hides(QStringLiteral("b"), QStringLiteral("3")));
+    EXPECT_FALSE(own.hiddenGroups(QStringLiteral("movies")).hides(QStringLiteral("b"), QStringLiteral("3")));
+
+    OwnChannelList::setShowHidden(true);
+    EXPECT_TRUE(own.hiddenGroups(QStringLiteral("live")).empty()) << "shown all the same";
+    EXPECT_TRUE(own.hiddenChoices(QStringLiteral("live")).hides(QString(), QStringLiteral("3")));
+    OwnChannelList::setShowHidden(false);
+
+    // As after a restart: read from the library.
+    own.reload();
+    EXPECT_EQ(own.channelChoices(QStringLiteral("a")).visible(group), ids("6 1"));
+    EXPECT_TRUE(own.ownNumbers());
+    EXPECT_TRUE(own.hasOwnChannelOrder());
+
+    // Channel 3 moved by the provider to group "b": still seen. Channel 6 gone for 31 days:
+    // forgotten, and the order without it is the provider's again.
+    clock.setNowMs(120 * kDay);
+    own.noteChannels(ids("1 3 2"));
+    clock.setNowMs(131 * kDay);
+    own.noteChannels(ids("1 3 2"));
+    EXPECT_TRUE(own.channelChoices(QStringLiteral("a")).isHidden(QStringLiteral("3")));
+    EXPECT_EQ(own.channelChoices(QStringLiteral("a")).arrange(ids("1 3")), ids("1 3"));
+    own.noteChannels({});
+    EXPECT_TRUE(own.channelChoices(QStringLiteral("a")).isHidden(QStringLiteral("3"))) << "an empty list says nothing";
+
+    own.setChannelHidden(QStringLiteral("a"), QStringLiteral("3"), false);
+    own.restoreChannelOrder(QStringLiteral("a"));
+    EXPECT_TRUE(own.channelChoices(QStringLiteral("a")).empty());
+    EXPECT_FALSE(own.hasOwnChannelOrder());
+    Clock::setInstance(nullptr);
 }

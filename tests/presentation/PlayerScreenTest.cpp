@@ -705,38 +705,49 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     EXPECT_TRUE(test::waitUntil([&] { return !player->bufferGaps().isEmpty(); }, 10000)) << "the dropped connection is marked";
 
     auto& video = MyApp::instance().videoCubit();
+    // What the player holds, for a check that fails.
+    auto state = [&] {
+        return QStringLiteral("playing %1, at live %2, behind \"%3\", buffer %4 s, at %5 s, connections %6")
+            .arg(video.isPlaying())
+            .arg(player->atLive())
+            .arg(player->behindLive())
+            .arg(player->bufferSeconds())
+            .arg(player->bufferPosition())
+            .arg(ProviderConnections::inUse())
+            .toStdString();
+    };
     scene.key(Qt::Key_Space);
-    ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); })) << state();
     QTest::qWait(5000);
     video.toggleControls(true);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("behindLiveText") && scene.shown("timeshiftRow"); }, 3000));
-    EXPECT_TRUE(player->behindLive().startsWith(QChar(0x2212))) << player->behindLive().toStdString();
-    EXPECT_FALSE(player->atLive());
+    EXPECT_TRUE(player->behindLive().startsWith(QChar(0x2212))) << state();
+    EXPECT_FALSE(player->atLive()) << state();
     scene.shoot(QStringLiteral("player-live-paused-") + QString::fromLatin1(GetParam()));
 
     scene.key(Qt::Key_Space);
-    ASSERT_TRUE(test::waitUntil([&] { return video.isPlaying(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return video.isPlaying(); })) << state();
     QTest::qWait(1000);
-    EXPECT_FALSE(player->atLive()) << "play goes on behind live";
+    EXPECT_FALSE(player->atLive()) << "play goes on behind live: " << state();
     const double place = player->bufferPosition();
     scene.item("playerScreen")->forceActiveFocus();
     scene.key(Qt::Key_Left);
-    EXPECT_LT(player->bufferPosition(), place - 5) << "the bar moves at once";
-    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying() && player->bufferPosition() > 0; }, 10000));
+    EXPECT_LT(player->bufferPosition(), place - 5) << "the bar moves at once: " << state();
+    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying() && player->bufferPosition() > 0; }, 10000)) << state();
 
     scene.click("jumpToLiveButton");
-    EXPECT_TRUE(test::waitUntil([&] { return player->atLive(); }, 10000)) << player->behindLive().toStdString();
-    EXPECT_TRUE(test::waitUntil([&] { return !scene.shown("behindLiveText"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return player->atLive(); }, 10000)) << state();
+    EXPECT_TRUE(test::waitUntil([&] { return !scene.shown("behindLiveText"); })) << state();
     scene.shoot(QStringLiteral("player-live-buffer-") + QString::fromLatin1(GetParam()));
 
     // Recorded from the player while it plays on; the button ends it again.
     RecordingService::instance().closeDown();
     RecordingService::instance().load();
     scene.click("recordButton");
-    ASSERT_TRUE(test::waitUntil([&] { return player->recording(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return player->recording(); })) << state();
     EXPECT_EQ(RecordingService::instance().connections(), 1);
-    EXPECT_EQ(ProviderConnections::inUse(), 1) << "the recording reads the back buffer's connection";
-    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying(); }, 5000)) << "the picture plays on";
+    EXPECT_EQ(ProviderConnections::inUse(), 1) << "the recording reads the back buffer's connection: " << state();
+    EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying(); }, 5000)) << "the picture plays on: " << state();
     ASSERT_TRUE(test::waitUntil([] {
         const auto& all = RecordingService::instance().recordings();
         return !all.empty() && all.front().bytes > 0;
@@ -754,7 +765,7 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     scene.item("playerScreen")->forceActiveFocus();
     scene.key(Qt::Key_Left);
     EXPECT_TRUE(video.showControls());
-    EXPECT_FALSE(player->atLive());
+    EXPECT_FALSE(player->atLive()) << state();
     PlatformState::setTV(false);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);

@@ -6,9 +6,46 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Says every failed check again after the summary: a long run's log is often read from its end,
+// where the reason would otherwise be far above.
+class FailuresAtTheEnd : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string where = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("(set-up)");
+        failures_.push_back(where + " at " + (result.file_name() ? result.file_name() : "?") + ":"
+                            + std::to_string(result.line_number()) + "\n" + result.message());
+    }
+
+    void OnTestProgramEnd(const ::testing::UnitTest&) override
+    {
+        if (failures_.empty())
+            return;
+        std::printf("\nFailed checks, again:\n");
+        for (const std::string& failure : failures_)
+            std::printf("- %s\n", failure.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<std::string> failures_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresAtTheEnd);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: on a Wayland display without a seat, no input methods.

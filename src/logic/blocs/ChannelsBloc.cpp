@@ -19,8 +19,9 @@ qint64 sortNumber(std::optional<std::string_view> text)
 
 namespace {
 
-template <class Record, class List, class CategoryOf, class NumberOf>
-std::vector<Record> derive(const List& all, const QString& categoryId, const HiddenGroups& hidden, CategoryOf categoryOf, NumberOf numberOf)
+template <class Record, class List, class CategoryOf, class IdOf, class NumberOf>
+std::vector<Record> derive(const List& all, const QString& categoryId, const HiddenGroups& hidden, CategoryOf categoryOf, IdOf idOf,
+                           NumberOf numberOf)
 {
     if (categoryId == QLatin1String("all")) {
         if (hidden.empty())
@@ -28,7 +29,7 @@ std::vector<Record> derive(const List& all, const QString& categoryId, const Hid
         std::vector<Record> shown;
         shown.reserve(all.size());
         for (const Record& record : all)
-            if (!hidden.hides(categoryOf(record)))
+            if (!hidden.hides(categoryOf(record), idOf(record)))
                 shown.push_back(record);
         return shown;
     }
@@ -36,7 +37,7 @@ std::vector<Record> derive(const List& all, const QString& categoryId, const Hid
         std::vector<std::pair<qint64, const Record*>> keyed;
         keyed.reserve(all.size());
         for (const Record& record : all)
-            if (!hidden.hides(categoryOf(record)))
+            if (!hidden.hides(categoryOf(record), idOf(record)))
                 keyed.emplace_back(numberOf(record), &record);
         std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<Record> result;
@@ -47,7 +48,7 @@ std::vector<Record> derive(const List& all, const QString& categoryId, const Hid
     const std::string wanted = categoryId.toStdString();
     std::vector<Record> result;
     for (const Record& record : all)
-        if (categoryOf(record) == wanted)
+        if (categoryOf(record) == wanted && !hidden.hides(std::nullopt, idOf(record)))
             result.push_back(record);
     return result;
 }
@@ -57,18 +58,20 @@ std::vector<Record> derive(const List& all, const QString& categoryId, const Hid
 std::vector<ChannelLive> channelsOf(const LiveList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
     return derive<ChannelLive>(all, categoryId, hidden, [](const ChannelLive& c) { return std::optional<std::string_view>(c.categoryId()); },
+                               [](const ChannelLive& c) { return std::optional<std::string_view>(c.streamId()); },
                                [](const ChannelLive& c) { return sortNumber(c.added()); });
 }
 
 std::vector<ChannelMovie> channelsOf(const MovieList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
     return derive<ChannelMovie>(all, categoryId, hidden, [](const ChannelMovie& c) { return c.categoryId(); },
-                                [](const ChannelMovie& c) { return sortNumber(c.added()); });
+                                [](const ChannelMovie& c) { return c.streamId(); }, [](const ChannelMovie& c) { return sortNumber(c.added()); });
 }
 
 std::vector<ChannelSerie> channelsOf(const SerieList& all, const QString& categoryId, const HiddenGroups& hidden)
 {
     return derive<ChannelSerie>(all, categoryId, hidden, [](const ChannelSerie& c) { return std::optional<std::string_view>(c.categoryId()); },
+                                [](const ChannelSerie& c) { return std::optional<std::string_view>(c.seriesId()); },
                                 [](const ChannelSerie& c) { return sortNumber(c.seriesId()); });
 }
 

@@ -152,7 +152,7 @@ HomeRow liveChannels(const LiveList& live, const HiddenGroups& hidden)
 {
     HomeRow row{QStringLiteral("live_channels"), QStringLiteral("live_tv"), QStringLiteral("/categories-live"), {}};
     for (size_t i = 0; i < live.size() && size_t(row.cards.size()) < kRowLimit; ++i) {
-        if (hidden.hides(std::optional<std::string_view>(live[i].categoryId())))
+        if (hidden.hides(live[i].categoryId(), live[i].streamId()))
             continue;
         HomeCard card;
         card.kind = HomeCardKind::Live;

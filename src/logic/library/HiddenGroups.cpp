@@ -2,10 +2,18 @@
 
 namespace quorvel {
 
-HiddenGroups::HiddenGroups(const QStringList& ids)
+HiddenGroups::HiddenGroups(const QStringList& groupIds, const QStringList& entryIds)
+    : groups_(idsOf(groupIds)), entries_(idsOf(entryIds))
 {
+}
+
+HiddenGroups::Ids HiddenGroups::idsOf(const QStringList& ids)
+{
+    Ids out;
+    out.reserve(size_t(ids.size()));
     for (const QString& id : ids)
-        ids_.insert(id.toStdString());
+        out.insert(id.toStdString());
+    return out;
 }
 
 }  // namespace quorvel

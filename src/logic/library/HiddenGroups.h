@@ -1,7 +1,8 @@
 #pragma once
 
-// The groups a profile hides, for filtering whole catalogue lists fast: a lookup by the record's
-// own category text, with no conversion per record.
+// What a profile hides of one kind, for filtering whole catalogue lists fast: whole groups, by the
+// record's own category text, and single entries (channels), by the record's own id, with no
+// conversion per record.
 
 #include <QStringList>
 
@@ -15,18 +16,31 @@ namespace quorvel {
 class HiddenGroups {
 public:
     HiddenGroups() = default;
-    explicit HiddenGroups(const QStringList& ids);
+    explicit HiddenGroups(const QStringList& groupIds, const QStringList& entryIds = {});
 
-    bool empty() const { return ids_.empty(); }
-    bool hides(std::optional<std::string_view> categoryId) const { return categoryId && !ids_.empty() && ids_.find(*categoryId) != ids_.end(); }
-    bool hides(const QString& categoryId) const { return !ids_.empty() && ids_.count(categoryId.toStdString()) > 0; }
+    bool empty() const { return groups_.empty() && entries_.empty(); }
+    bool hides(std::optional<std::string_view> categoryId) const { return categoryId && !groups_.empty() && groups_.find(*categoryId) != groups_.end(); }
+    bool hides(const QString& categoryId) const { return !groups_.empty() && groups_.count(categoryId.toStdString()) > 0; }
+    // A record hidden by its group or by itself.
+    bool hides(std::optional<std::string_view> categoryId, std::optional<std::string_view> id) const
+    {
+        return hides(categoryId) || (id && !entries_.empty() && entries_.find(*id) != entries_.end());
+    }
+    bool hides(const QString& categoryId, const QString& id) const
+    {
+        return hides(categoryId) || (!entries_.empty() && entries_.count(id.toStdString()) > 0);
+    }
 
 private:
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_set<std::string, Hash, std::equal_to<>> ids_;
+    using Ids = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    static Ids idsOf(const QStringList& ids);
+
+    Ids groups_;
+    Ids entries_;
 };
 
 }  // namespace quorvel

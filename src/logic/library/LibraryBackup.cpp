@@ -262,16 +262,22 @@ bool apply(const Contents& contents, Mode mode, QString* why)
         if (backup.isUndefined())
             continue;
         if (!*entry.idField) {
-            // The own channel list: the profile's choices of a kind stay; a kind it has none of
-            // takes the backup's.
+            // The own channel list: the profile's choices of a kind (or of a live group's
+            // channels) stay; a kind or group it has none of takes the backup's.
             QJsonObject merged = own.isObject() ? own.toObject() : QJsonObject();
-            QJsonObject groups = merged.value(QStringLiteral("groups")).toObject();
-            const QJsonObject backupGroups = backup.toObject().value(QStringLiteral("groups")).toObject();
-            for (auto it = backupGroups.begin(); it != backupGroups.end(); ++it)
-                if (it.value().isObject() && OwnOrder::fromJson(groups.value(it.key()).toObject()).empty())
-                    groups.insert(it.key(), OwnOrder::fromJson(it.value().toObject()).toJson());
+            const auto mergeChoices = [&](const QString& part) {
+                QJsonObject choices = merged.value(part).toObject();
+                const QJsonObject fromBackup = backup.toObject().value(part).toObject();
+                for (auto it = fromBackup.begin(); it != fromBackup.end(); ++it)
+                    if (it.value().isObject() && !it.key().isEmpty() && OwnOrder::fromJson(choices.value(it.key()).toObject()).empty())
+                        choices.insert(it.key(), OwnOrder::fromJson(it.value().toObject()).toJson());
+                merged.insert(part, choices);
+            };
+            mergeChoices(QStringLiteral("groups"));
+            mergeChoices(QStringLiteral("channels"));
+            if (backup.toObject().value(QStringLiteral("own_numbers")).toBool(false))
+                merged.insert(QStringLiteral("own_numbers"), true);
             merged.insert(QStringLiteral("format"), 1);
-            merged.insert(QStringLiteral("groups"), groups);
             libraryWrites.emplace_back(key, toStored(merged));
             continue;
         }

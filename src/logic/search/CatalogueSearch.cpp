@@ -16,7 +16,7 @@ QVector<SearchHit> hitsOf(const IndexedList<List>& indexed, const QString& query
     indexed.names.forEachMatch(query, [&](uint32_t position) {
         if (position < indexed.list.size()) {
             SearchHit hit = toHit(indexed.list[position]);
-            if ((!hide || !hide(hit.adultFlag, hit.name)) && !groups.hides(hit.categoryId))
+            if ((!hide || !hide(hit.adultFlag, hit.name)) && !groups.hides(hit.categoryId, hit.id))
                 hits.append(std::move(hit));
         }
         return hits.size() < limit;

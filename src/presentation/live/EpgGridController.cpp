@@ -3,6 +3,7 @@
 #include "helpers/Clock.h"
 #include "helpers/KidsMode.h"
 #include "logic/library/OwnChannelList.h"
+#include "logic/library/OwnLiveOrder.h"
 #include "helpers/ParentalLock.h"
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/live/EpgStore.h"
@@ -29,6 +30,7 @@ QVariant EpgRowModel::data(const QModelIndex& index, int role) const
     case NameRole: return json::toQString(channel.name());
     case ImageRole: return channel.streamIcon().empty() ? QString() : pictureAddress(json::toQString(channel.streamIcon()));
     case IdRole: return id;
+    case NumberRole: return size_t(index.row()) < numbers_.size() ? numbers_[size_t(index.row())] : 0;
     case StateRole: {
         // "loading" (placeholders), "none" (no information) or "ready".
         const auto status = EpgStore::instance().status(id);
@@ -50,13 +52,14 @@ QVariant EpgRowModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> EpgRowModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"}, {IdRole, "streamId"}, {StateRole, "epgState"}, {CellsRole, "cells"}};
+    return {{NameRole, "name"}, {ImageRole, "image"}, {IdRole, "streamId"}, {StateRole, "epgState"}, {CellsRole, "cells"}, {NumberRole, "number"}};
 }
 
-void EpgRowModel::reset(std::vector<ChannelLive> channels)
+void EpgRowModel::reset(std::vector<ChannelLive> channels, std::vector<int> numbers)
 {
     beginResetModel();
     channels_ = std::move(channels);
+    numbers_ = std::move(numbers);
     archiveDays_.clear();
     for (const auto& channel : channels_)
         archiveDays_.push_back(archiveDays(channel).value_or(0));
@@ -103,7 +106,7 @@ EpgGridController::EpgGridController(QObject* parent) : QObject(parent)
     connect(&EpgStore::instance(), &EpgStore::updated, this, [this](const QString& id) { model_.changedStream(id); });
     connect(&MyApp::instance().liveCatyBloc(), &CatalogueBlocBase::stateChanged, this, &EpgGridController::load);
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &EpgGridController::load);
-    connect(&OwnChannelList::instance(), &OwnChannelList::hiddenChanged, this, &EpgGridController::load);
+    connect(&OwnChannelList::instance(), &OwnChannelList::changed, this, &EpgGridController::load);
     tick_.setInterval(30'000);
     connect(&tick_, &QTimer::timeout, this, &EpgGridController::tick);
     tick_.start();
@@ -121,20 +124,35 @@ void EpgGridController::load()
         return;
     }
     std::vector<ChannelLive> channels;
+    std::vector<int> numbers;
     channels.reserve(kMaxChannels);
-    const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("live"));
-    for (const ChannelLive& channel : state.channels) {
-        if (hidden.hides(std::optional<std::string_view>(channel.categoryId())))
+    auto& own = OwnChannelList::instance();
+    const HiddenGroups hidden = own.hiddenGroups(QStringLiteral("live"));
+    const HiddenGroups hiddenForNumbers = own.hiddenChoices(QStringLiteral("live"));
+    const bool numbered = own.ownNumbers();
+    const bool arranged = own.hasOwnGroupOrder(QStringLiteral("live")) || own.hasOwnChannelOrder();
+    const std::vector<ChannelLive> inOrder =
+        arranged ? inOwnOrder(state.channels.records(), own.groups(QStringLiteral("live"), OwnChannelList::categoryIds(state.categories), true),
+                              own.allChannelChoices())
+                 : std::vector<ChannelLive>();
+    int number = 0;
+    for (const ChannelLive& channel : arranged ? inOrder : state.channels.records()) {
+        // Numbers count the profile's own list: what it hides has none, even while shown.
+        if (!hiddenForNumbers.hides(channel.categoryId(), channel.streamId()))
+            ++number;
+        if (hidden.hides(channel.categoryId(), channel.streamId()))
             continue;
         const QString name = json::toQString(channel.name());
         const QString adult = json::toQString(channel.isAdult());
         if (ParentalLock::shouldHideItem(adult, name) || KidsMode::shouldHideItem(name, adult))
             continue;
         channels.push_back(channel);
+        if (numbered)
+            numbers.push_back(hiddenForNumbers.hides(channel.categoryId(), channel.streamId()) ? 0 : number);
         if (channels.size() == size_t(kMaxChannels))
             break;
     }
-    model_.reset(std::move(channels));
+    model_.reset(std::move(channels), std::move(numbers));
     status_ = QStringLiteral("ready");
     emit statusChanged();
 }

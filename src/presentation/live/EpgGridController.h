@@ -1,6 +1,7 @@
 #pragma once
 
-// The programme guide: the first 200 live channels the adult rules leave, one row each on a day's
+// The programme guide: the first 200 live channels the adult rules leave (in the profile's own
+// order, numbered by it when the profile says so), one row each on a day's
 // timeline from local midnight, with a line at the current time. Rows ask the guide's store for
 // their programmes only while they are on screen or close to it.
 
@@ -18,14 +19,15 @@ class EpgRowModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the guide")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ImageRole, IdRole, StateRole, CellsRole };
+    enum Role { NameRole = Qt::UserRole + 1, ImageRole, IdRole, StateRole, CellsRole, NumberRole };
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    void reset(std::vector<ChannelLive> channels);
+    // `numbers`: each channel's own number (none: not numbered).
+    void reset(std::vector<ChannelLive> channels, std::vector<int> numbers = {});
     const std::vector<ChannelLive>& channels() const { return channels_; }
     void setTime(qint64 windowStart, qint64 now);
     // The row of a stream changed its programmes.
@@ -35,6 +37,7 @@ public:
 private:
     std::vector<ChannelLive> channels_;
     std::vector<int> archiveDays_;
+    std::vector<int> numbers_;
     // The rows' cells as last made: the view asks for them again and again while it scrolls.
     mutable std::vector<std::optional<QVariantList>> cells_;
     qint64 windowStart_ = 0, now_ = 0;

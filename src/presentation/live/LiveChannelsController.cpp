@@ -9,6 +9,7 @@
 #include "logic/blocs/ChannelsBloc.h"
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/library/OwnChannelList.h"
+#include "logic/library/OwnLiveOrder.h"
 #include "main/MyApp.h"
 #include "presentation/player/PlayerController.h"
 #include "presentation/shell/PictureAddress.h"
@@ -46,14 +47,16 @@ QVariant LiveChannelModel::data(const QModelIndex& index, int role) const
     case IdRole: return json::toQString(channel->streamId());
     case FavouriteRole: return favourites_.contains(json::toQString(channel->streamId()));
     case PreviewedRole: return !previewed_.isEmpty() && json::toQString(channel->streamId()) == previewed_;
+    case NumberRole: return prepared_->numbers.value(json::toQString(channel->streamId()), 0);
+    case HiddenRole: return prepared_->hidden.contains(json::toQString(channel->streamId()));
     default: return {};
     }
 }
 
 QHash<int, QByteArray> LiveChannelModel::roleNames() const
 {
-    return {{NameRole, "name"}, {ImageRole, "image"},       {AdultRole, "adult"},
-            {IdRole, "itemId"}, {FavouriteRole, "favourite"}, {PreviewedRole, "previewed"}};
+    return {{NameRole, "name"},         {ImageRole, "image"},          {AdultRole, "adult"},   {IdRole, "itemId"},
+            {FavouriteRole, "favourite"}, {PreviewedRole, "previewed"}, {NumberRole, "number"}, {HiddenRole, "hidden"}};
 }
 
 void LiveChannelModel::show(std::shared_ptr<const PreparedChannels> prepared, std::vector<uint32_t> rows, bool all)
@@ -125,7 +128,7 @@ LiveChannelsController::LiveChannelsController(QObject* parent) : QObject(parent
     });
     connect(&numbers_, &ChannelNumberEntry::digitsChanged, this, &LiveChannelsController::digitsChanged);
     connect(&numbers_, &ChannelNumberEntry::committed, this, [this](const QString& digits) {
-        if (const auto row = ChannelNumberEntry::positionFor(digits, model_.rowCount()))
+        if (const auto row = rowForNumber(digits))
             activate(*row);
     });
 }
@@ -146,6 +149,7 @@ void LiveChannelsController::start(const QVariantMap& arguments)
             prepare();
     });
     connect(&KidsMode::instance(), &KidsMode::enabledChanged, this, &LiveChannelsController::prepare);
+    connect(&OwnChannelList::instance(), &OwnChannelList::hiddenChanged, this, &LiveChannelsController::prepare);
     model_.setFavourites(favouriteLiveIds());
     prepare();
 }
@@ -164,12 +168,42 @@ void LiveChannelsController::prepare()
     const QSet<QString> favourites = favouriteLiveIds();
     const QString category = categoryId_;
     const bool hideAdult = KidsMode::hidesAdultItems();
-    const HiddenGroups hidden = OwnChannelList::instance().hiddenGroups(QStringLiteral("live"));
-    auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult, hidden] {
+    auto& own = OwnChannelList::instance();
+    const QStringList groupIds = OwnChannelList::categoryIds(state.categories);
+    isGroup_ = groupIds.contains(category);
+    const bool managing = managing_ && isGroup_;
+    // While managing a group, its hidden channels are listed (marked) so they can be shown again.
+    const HiddenGroups hidden = managing ? HiddenGroups() : own.hiddenGroups(QStringLiteral("live"));
+    const HiddenGroups hiddenForNumbers = own.hiddenChoices(QStringLiteral("live"));
+    const QStringList groupOrder = own.groups(QStringLiteral("live"), groupIds, false);
+    const QHash<QString, OwnOrder> choices = own.allChannelChoices();
+    const bool arrangeAll = own.hasOwnGroupOrder(QStringLiteral("live")) || own.hasOwnChannelOrder();
+    const bool numbered = own.ownNumbers();
+    const QSet<QString> hiddenHere = [&] {
+        const auto it = choices.constFind(category);
+        const QStringList ids = it == choices.constEnd() ? QStringList() : it->hiddenIds();
+        return QSet<QString>(ids.begin(), ids.end());
+    }();
+    auto future = QtConcurrent::run([all = state.channels, category, mode, favourites, hideAdult, hidden, hiddenForNumbers, groupOrder,
+                                     choices, arrangeAll, numbered, managing, hiddenHere, isGroup = isGroup_] {
         auto list = channelsOf(all, category, hidden);
+        auto prepared = std::make_shared<PreparedChannels>();
+        if (isGroup)
+            for (const ChannelLive& channel : list)
+                prepared->groupIds.append(json::toQString(channel.streamId()));
+        if (managing)
+            prepared->hidden = hiddenHere;
+        // The provider's order is the profile's own where it has one.
+        if (mode == SortMode::defaultOrder) {
+            if (isGroup)
+                list = inOwnOrder(std::move(list), choices.value(category));
+            else if (category == QLatin1String("all") && arrangeAll)
+                list = inOwnOrder(std::move(list), groupOrder, choices);
+        }
+        if (numbered)
+            prepared->numbers = ownNumbers(inOwnOrder(channelsOf(all, QStringLiteral("all"), hiddenForNumbers), groupOrder, choices));
         if (hideAdult)
             std::erase_if(list, [](const ChannelLive& c) { return ParentalLock::isItemAdult(json::toQString(c.isAdult()), json::toQString(c.name())); });
-        auto prepared = std::make_shared<PreparedChannels>();
         prepared->channels = SortBy::live(std::move(list), mode, favourites);
         prepared->names = NameIndex::build(prepared->channels, [](const ChannelLive& c) { return c.name(); });
         return std::shared_ptr<const PreparedChannels>(std::move(prepared));
@@ -429,6 +463,95 @@ int LiveChannelsController::columns(double width)
     if (width > 500)
         return 4;
     return 3;
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+std::optional<int> LiveChannelsController::rowForNumber(const QString& digits) const
+{
+    if (!prepared_ || prepared_->numbers.isEmpty())
+        return ChannelNumberEntry::positionFor(digits, model_.rowCount());
+    // Numbered by the profile's own list: the channel of that number, where the list shows it.
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    if (!ok || number <= 0)
+        return std::nullopt;
+    for (auto it = prepared_->numbers.cbegin(); it != prepared_->numbers.cend(); ++it)
+        if (it.value() == number) {
+            const int row = model_.rowOf(it.key());
+            return row >= 0 ? std::optional<int>(row) : std::nullopt;
+        }
+    return std::nullopt;
+}
+
+bool LiveChannelsController::canManage() const { return isGroup_ && status_ == QLatin1String("ready"); }
+
+void LiveChannelsController::setManaging(bool on)
+{
+    if (managing_ == on)
+        return;
+    managing_ = on;
+    emit managingChanged();
+    prepare();
+}
+
+bool LiveChannelsController::ownOrder() const { return isGroup_ && OwnChannelList::instance().channelChoices(categoryId_).hasOwnOrder(); }
+
+QVariantList LiveChannelsController::channelActions(int row) const
+{
+    const ChannelLive* channel = model_.channelAt(row);
+    if (!channel)
+        return {};
+    QVariantList actions;
+    if (ListSort::get(QStringLiteral("live")) == SortMode::defaultOrder && filter_.isEmpty())
+        actions.append(QVariantMap{{QStringLiteral("value"), QStringLiteral("move")}, {QStringLiteral("key"), QStringLiteral("move_channel")}});
+    const bool hidden = prepared_->hidden.contains(json::toQString(channel->streamId()));
+    actions.append(hidden ? QVariantMap{{QStringLiteral("value"), QStringLiteral("show")}, {QStringLiteral("key"), QStringLiteral("show_channel")}}
+                          : QVariantMap{{QStringLiteral("value"), QStringLiteral("hide")}, {QStringLiteral("key"), QStringLiteral("hide_channel")}});
+    return actions;
+}
+
+void LiveChannelsController::toggleHidden(int row)
+{
+    const ChannelLive* channel = model_.channelAt(row);
+    if (!channel || !isGroup_)
+        return;
+    const QString id = json::toQString(channel->streamId());
+    // The list is made again when what is hidden changes.
+    OwnChannelList::instance().setChannelHidden(categoryId_, id, !prepared_->hidden.contains(id));
+}
+
+int LiveChannelsController::move(int row, int steps)
+{
+    const ChannelLive* channel = model_.channelAt(row);
+    if (!channel || !isGroup_ || !prepared_ || !filter_.isEmpty() || ListSort::get(QStringLiteral("live")) != SortMode::defaultOrder)
+        return row;
+    const QString id = json::toQString(channel->streamId());
+    auto& own = OwnChannelList::instance();
+    if (!own.moveChannel(categoryId_, id, steps, prepared_->groupIds))
+        return row;
+    // The list shown is the group as arranged: moved here at once, without preparing it again.
+    auto moved = std::make_shared<PreparedChannels>(*prepared_);
+    moved->channels = inOwnOrder(std::move(moved->channels), own.channelChoices(categoryId_));
+    moved->names = NameIndex::build(moved->channels, [](const ChannelLive& c) { return c.name(); });
+    const bool numbered = !moved->numbers.isEmpty();
+    prepared_ = std::move(moved);
+    applyFilter();
+    if (numbered)
+        prepare();  // the numbers follow the new order
+    emit managingChanged();
+    return model_.rowOf(id);
+}
+
+void LiveChannelsController::restoreOrder()
+{
+    if (!isGroup_)
+        return;
+    OwnChannelList::instance().restoreChannelOrder(categoryId_);
+    emit managingChanged();
+    prepare();
 }
 
 }  // namespace quorvel

@@ -4,7 +4,9 @@
 // channels in a grid, filtered by name and sorted as the list's sort menu says, without what
 // the adult rules hide; choosing one previews it in a small player beside a compact list,
 // choosing it again plays it full screen, whose "next", "prev", "recall" and "minimize" results
-// move the preview on. Channel numbers typed on the remote select by position in the list shown.
+// move the preview on. Channel numbers typed on the remote select by position in the list shown,
+// or, when the profile numbers channels by its own list, by that number. In a group, a manage
+// mode hides channels and moves them within the group.
 
 #include "helpers/NameIndex.h"
 #include "logic/live/ChannelNumberEntry.h"
@@ -24,6 +26,9 @@ namespace quorvel {
 struct PreparedChannels {
     std::vector<ChannelLive> channels;
     NameIndex names;
+    QHash<QString, int> numbers;  // by stream id, when channels are numbered by the profile's own list
+    QSet<QString> hidden;         // stream ids the profile hides (listed only while managing)
+    QStringList groupIds;         // the group's stream ids in the provider's order, hidden ones too
 };
 
 class LiveChannelModel : public FilteredRowsModel {
@@ -31,7 +36,7 @@ class LiveChannelModel : public FilteredRowsModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by the channel browser")
 public:
-    enum Role { NameRole = Qt::UserRole + 1, ImageRole, AdultRole, IdRole, FavouriteRole, PreviewedRole };
+    enum Role { NameRole = Qt::UserRole + 1, ImageRole, AdultRole, IdRole, FavouriteRole, PreviewedRole, NumberRole, HiddenRole };
     using FilteredRowsModel::FilteredRowsModel;
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -67,6 +72,12 @@ class LiveChannelsController : public QObject {
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY previewChanged)
     // The channel number typed so far ("" when none).
     Q_PROPERTY(QString digits READ digits NOTIFY digitsChanged)
+    // The list is a group of the provider's, whose channels can be hidden and moved.
+    Q_PROPERTY(bool canManage READ canManage NOTIFY statusChanged)
+    // The manage mode: hidden channels are listed too, marked.
+    Q_PROPERTY(bool managing READ managing WRITE setManaging NOTIFY managingChanged)
+    // The group has an order of the profile's own.
+    Q_PROPERTY(bool ownOrder READ ownOrder NOTIFY managingChanged)
 public:
     explicit LiveChannelsController(QObject* parent = nullptr);
     ~LiveChannelsController() override;
@@ -82,6 +93,10 @@ public:
     bool previewFavourite() const;
     bool fullScreen() const { return fullScreen_; }
     QString digits() const { return numbers_.digits(); }
+    bool canManage() const;
+    bool managing() const { return managing_; }
+    void setManaging(bool on);
+    bool ownOrder() const;
 
     // { categoryId, title, streamId (optional: preview that channel once the list is shown) }.
     Q_INVOKABLE void start(const QVariantMap& arguments);
@@ -103,6 +118,13 @@ public:
     Q_INVOKABLE bool commitDigits();
     // { streamId, name, icon, categoryId } of a displayed row (for the programme sheet).
     Q_INVOKABLE QVariant channelInfo(int row) const;
+    // What the manage mode offers for a row: [{ value, key }] of "move" (in the provider's sort
+    // order only) and "hide" or "show".
+    Q_INVOKABLE QVariantList channelActions(int row) const;
+    Q_INVOKABLE void toggleHidden(int row);
+    // Moves a row's channel by `steps` places within the group; the row it lands on.
+    Q_INVOKABLE int move(int row, int steps);
+    Q_INVOKABLE void restoreOrder();
     Q_INVOKABLE static int columns(double width);
 
 signals:
@@ -110,11 +132,14 @@ signals:
     void countChanged();
     void previewChanged();
     void digitsChanged();
+    void managingChanged();
     // The first rows are on screen after a (re)load.
     void shown();
 
 private:
     void prepare();
+    // The typed number's row in the list shown, if any.
+    std::optional<int> rowForNumber(const QString& digits) const;
     void applyFilter();
     void previewRowAt(int row, bool play);
     // The channel at `row` becomes the previewed one (false when there is none)...
@@ -139,6 +164,8 @@ private:
     std::optional<ChannelLive> previewChannel_;
     int previewRow_ = -1;  // where the previewed channel is in the list shown (-1: filtered out)
     bool fullScreen_ = false;
+    bool managing_ = false;
+    bool isGroup_ = false;  // the category is one of the provider's groups
 };
 
 }  // namespace quorvel

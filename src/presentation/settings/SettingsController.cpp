@@ -219,6 +219,14 @@ void SettingsController::setShowHiddenGroups(bool on)
     emit changed();
 }
 
+bool SettingsController::ownChannelNumbers() const { return OwnChannelList::instance().ownNumbers(); }
+
+void SettingsController::setOwnChannelNumbers(bool on)
+{
+    OwnChannelList::instance().setOwnNumbers(on);
+    emit changed();
+}
+
 void SettingsController::setWifiOnly(bool on)
 {
     store(DownloadPrefs::setWifiOnly(on));

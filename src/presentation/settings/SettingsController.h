@@ -22,6 +22,8 @@ class SettingsController : public QObject {
     Q_PROPERTY(bool wifiOnly READ wifiOnly NOTIFY changed)
     // Groups the profile hides are shown all the same.
     Q_PROPERTY(bool showHiddenGroups READ showHiddenGroups NOTIFY changed)
+    // Channels numbered by the profile's own list.
+    Q_PROPERTY(bool ownChannelNumbers READ ownChannelNumbers NOTIFY changed)
     // Minutes of a live channel kept while it plays (0: none), for pausing and going back.
     Q_PROPERTY(int backBufferMinutes READ backBufferMinutes NOTIFY changed)
     Q_PROPERTY(QString backBufferLabel READ backBufferLabel NOTIFY changed)
@@ -66,6 +68,7 @@ public:
     int autoRefresh() const;
     QString autoRefreshLabel() const;
     bool showHiddenGroups() const;
+    bool ownChannelNumbers() const;
     bool wifiOnly() const;
     int backBufferMinutes() const;
     QString backBufferLabel() const;
@@ -102,6 +105,7 @@ public:
     Q_INVOKABLE void setAutoRefresh(int days);
     Q_INVOKABLE void setWifiOnly(bool on);
     Q_INVOKABLE void setShowHiddenGroups(bool on);
+    Q_INVOKABLE void setOwnChannelNumbers(bool on);
     Q_INVOKABLE void setBackBufferMinutes(int minutes);
     Q_INVOKABLE void setRecordingBefore(int minutes);
     Q_INVOKABLE void setRecordingAfter(int minutes);

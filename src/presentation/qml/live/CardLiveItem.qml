@@ -4,13 +4,17 @@ import Quorvel
 // A channel in the browser's grid: the logo fitted over a dark background, a shade to the
 // bottom with the name, the adult badge; focused, a glow, a thicker frame, a play symbol and an
 // accent bar; selected (previewed), the frame and a light tint. A long press (or OK held) opens
-// its programmes.
+// its programmes. With numbers of the profile's own, the number in a corner. In the manage mode a
+// hidden channel is dimmed and marked, one picked up to move is framed.
 Pressable {
     id: card
     property string name
     property string image
     property string adultFlag
     property bool selected: false
+    property int number: 0
+    property bool hiddenChannel: false
+    property bool picked: false
     accessibleName: card.name
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 14)
 
@@ -29,8 +33,9 @@ Pressable {
         radius: 12 * Shell.unit
         color: "#161a22"
         clip: true
-        border.width: card.activeFocus || card.selected ? 2.5 * Shell.unit : 1
-        border.color: card.activeFocus || card.selected ? Shell.theme.primary : "#2c3240"
+        border.width: card.picked ? 4 * Shell.unit : card.activeFocus || card.selected ? 2.5 * Shell.unit : 1
+        border.color: card.activeFocus || card.selected || card.picked ? Shell.theme.primary : "#2c3240"
+        opacity: card.hiddenChannel ? 0.5 : 1
         CustomCachedNetworkImage {
             anchors.fill: parent
             anchors.margins: 14 * Shell.unit
@@ -84,13 +89,27 @@ Pressable {
             adultFlag: card.adultFlag
             name: card.name
         }
+        Text {
+            objectName: "channelNumber"
+            textFormat: Text.PlainText
+            visible: card.number > 0
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 6 * Shell.unit
+            text: card.number
+            color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
+        }
         Rectangle {
-            visible: card.activeFocus
+            visible: card.activeFocus || card.picked || card.hiddenChannel
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -10 * Shell.unit
             width: 44 * Shell.unit; height: width; radius: width / 2
             color: "#b3000000"
-            Icon { anchors.centerIn: parent; name: "play_arrow"; color: "white"; size: 28 }
+            Icon {
+                anchors.centerIn: parent
+                name: card.picked ? "open_with" : card.hiddenChannel ? "visibility_off" : "play_arrow"
+                color: "white"; size: 28
+            }
         }
     }
 }

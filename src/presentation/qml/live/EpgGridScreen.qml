@@ -157,6 +157,7 @@ AppScreen {
                     required property string image
                     required property string epgState
                     required property var cells
+                    required property int number
                     width: rows.width
                     height: screen.rowHeight
                     Pressable {
@@ -178,6 +179,13 @@ AppScreen {
                                 anchors.fill: parent
                                 anchors.margins: 6 * Shell.unit
                                 spacing: 6 * Shell.unit
+                                Text {
+                                    objectName: "epgNumber_" + row.index
+                                    textFormat: Text.PlainText
+                                    visible: row.number > 0
+                                    text: row.number
+                                    color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 12 * Shell.scale; font.bold: true
+                                }
                                 ChannelLogo {
                                     Layout.preferredWidth: 44 * Shell.unit
                                     Layout.preferredHeight: 44 * Shell.unit

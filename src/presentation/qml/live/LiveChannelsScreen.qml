@@ -7,7 +7,9 @@ import Quorvel
 // the preview, plays it full screen, and the player's next / previous / minimise come back here.
 // The remote's digits select a channel by its position in the list shown; OK held (or a long
 // press, or the Info / Guide key) shows a channel's programmes. A locked category asks for the
-// PIN first.
+// PIN first. In a group, the header's "manage channels" button opens the manage mode: OK on a
+// channel offers to move or hide it; a channel picked up moves with the arrows and is dropped
+// with OK. Back leaves the mode.
 AppScreen {
     id: screen
     objectName: "liveChannelsScreen"
@@ -18,7 +20,46 @@ AppScreen {
 
     Component.onCompleted: screen.list.start(screen.routeArguments)
     onShown: if (screen.list.needsPin() && !pin.accepted) pin.open()
-    onBackRequested: if (!screen.list.back()) Shell.navigator.pop()
+    onBackRequested: {
+        if (screen.list.managing)
+            screen.stopManaging()
+        else if (!screen.list.back())
+            Shell.navigator.pop()
+    }
+
+    // The index of the channel picked up to move, -1 when none.
+    property int picked: -1
+    function startManaging() {
+        screen.list.managing = true
+        Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
+    }
+    function stopManaging() {
+        screen.picked = -1
+        screen.list.managing = false
+        Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
+    }
+    function focusCard(row) {
+        grid.positionViewAtIndex(row, GridView.Contain)
+        FocusNav.focusNamed(grid, "channelCard_" + row)
+    }
+    // Moves the picked channel and keeps the focus on it where it lands.
+    function movePicked(steps) {
+        const landed = screen.list.move(screen.picked, steps)
+        screen.picked = landed
+        Qt.callLater(() => screen.focusCard(landed)) // qmllint disable type
+    }
+    // OK or a click on a card: in the manage mode, the sheet or the drop; else the channel.
+    function cardActivated(row) {
+        if (screen.picked >= 0) {
+            screen.picked = -1
+        } else if (screen.list.managing) {
+            channelSheet.row = row
+            channelSheet.choices = screen.list.channelActions(row)
+            channelSheet.open()
+        } else {
+            screen.choose(row)
+        }
+    }
 
     // OK on a channel, unless digits are being typed: then OK chooses the typed number.
     function choose(row) {
@@ -84,6 +125,21 @@ AppScreen {
             screen.list.resort()
         }
     }
+    ChoiceSheet {
+        id: channelSheet
+        objectName: "channelSheet"
+        property int row: -1
+        titleKey: "manage_channels"
+        current: "move"
+        onChosen: (value) => {
+            const at = channelSheet.row
+            if (value === "move")
+                screen.picked = at
+            else
+                screen.list.toggleHidden(at)
+            Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
+        }
+    }
     ChannelProgrammesSheet {
         id: programmes
         parent: screen.Window.window ? screen.Window.window.contentItem : screen
@@ -99,6 +155,7 @@ AppScreen {
         anchors.fill: parent
         spacing: 0
         AppScreenHeader {
+            visible: !screen.list.managing
             Layout.fillWidth: true
             title: screen.routeArguments.title || ""
             icon: "live_tv"
@@ -116,12 +173,33 @@ AppScreen {
                 accessibleName: Shell.tr("favorites", Shell.language)
                 onActivated: screen.list.toggleFavourite()
             }
+            IconButton {
+                objectName: "manageChannelsButton"
+                visible: screen.list.canManage && !screen.previewing
+                icon: "edit"
+                accessibleName: Shell.tr("manage_channels", Shell.language)
+                onActivated: screen.startManaging()
+            }
             SortMenuButton {
                 objectName: "sortButton"
                 icon: "sort"
                 kind: "live"
                 onModeChosen: screen.list.resort()
             }
+        }
+        ManageBar {
+            objectName: "manageBar"
+            visible: screen.list.managing
+            Layout.fillWidth: true
+            Layout.leftMargin: 16 * Shell.unit
+            Layout.rightMargin: 16 * Shell.unit
+            Layout.topMargin: 12 * Shell.unit
+            Layout.bottomMargin: 8 * Shell.unit
+            title: Shell.tr("manage_channels", Shell.language) + " · " + (screen.routeArguments.title || "")
+            hint: screen.picked >= 0 ? Shell.tr("manage_channels_moving", Shell.language) : Shell.tr("manage_channels_hint", Shell.language)
+            canRestore: screen.list.ownOrder
+            onRestore: screen.list.restoreOrder()
+            onDone: screen.stopManaging()
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.4) }
         Item {
@@ -172,9 +250,12 @@ AppScreen {
                     required property string image
                     required property string adult
                     required property bool previewed
+                    required property int number
+                    required property bool hidden
                     width: grid.cellWidth
                     height: grid.cellHeight
                     CardLiveItem {
+                        id: card
                         objectName: "channelCard_" + cell.index
                         anchors.fill: parent
                         anchors.margins: grid.gap / 2
@@ -182,10 +263,29 @@ AppScreen {
                         image: cell.image
                         adultFlag: cell.adult
                         selected: cell.previewed
+                        number: cell.number
+                        hiddenChannel: cell.hidden
+                        picked: screen.picked === cell.index
                         initialFocus: cell.index === 0
-                        onActivated: screen.choose(cell.index)
-                        onHeld: screen.showProgrammes(cell.index)
+                        onActivated: screen.cardActivated(cell.index)
+                        onHeld: if (!screen.list.managing) screen.showProgrammes(cell.index)
                         onActiveFocusChanged: if (activeFocus) screen.focusedRow = cell.index
+                        // A channel picked up moves with the arrows: one card sideways, a row up
+                        // or down.
+                        Keys.onPressed: (event) => {
+                            if (!card.picked)
+                                return
+                            const columns = body.columns
+                            const step = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1
+                                       : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
+                            if (step !== 0) {
+                                screen.movePicked(Shell.rightToLeft && Math.abs(step) === 1 ? -step : step)
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+                                screen.picked = -1
+                                event.accepted = true
+                            }
+                        }
                     }
                 }
                 // qmllint enable unqualified

@@ -82,42 +82,18 @@ AppScreen {
             }
         }
         // The manage mode's bar: what to do, the provider's order back, done.
-        RowLayout {
+        ManageBar {
             objectName: "manageBar"
             visible: controller.managing
             Layout.fillWidth: true
             Layout.leftMargin: 16 * Shell.unit
             Layout.rightMargin: 16 * Shell.unit
             Layout.topMargin: 12 * Shell.unit
-            spacing: 12 * Shell.unit
-            Icon { name: "edit"; size: 28; color: Shell.theme.secondary }
-            Column {
-                Layout.fillWidth: true
-                Text {
-                    textFormat: Text.PlainText
-                    text: Shell.tr("manage_groups", Shell.language) + " · " + controller.title
-                    color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale; font.bold: true
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "manageHint"
-                    width: parent.width
-                    elide: Text.ElideRight
-                    text: screen.picked >= 0 ? Shell.tr("manage_groups_moving", Shell.language) : Shell.tr("manage_groups_hint", Shell.language)
-                    color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
-                }
-            }
-            TvButton {
-                objectName: "restoreOrderButton"
-                visible: controller.ownOrder
-                text: Shell.tr("restore_provider_order", Shell.language)
-                onActivated: controller.restoreOrder()
-            }
-            TvButton {
-                objectName: "manageDoneButton"
-                text: Shell.tr("done", Shell.language)
-                onActivated: screen.stopManaging()
-            }
+            title: Shell.tr("manage_groups", Shell.language) + " · " + controller.title
+            hint: screen.picked >= 0 ? Shell.tr("manage_groups_moving", Shell.language) : Shell.tr("manage_groups_hint", Shell.language)
+            canRestore: controller.ownOrder
+            onRestore: controller.restoreOrder()
+            onDone: screen.stopManaging()
         }
         Item {
             Layout.fillWidth: true

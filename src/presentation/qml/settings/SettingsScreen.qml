@@ -171,6 +171,15 @@ AppScreen {
                             switchOn: screen.settings.showHiddenGroups
                             onClicked: screen.settings.setShowHiddenGroups(!screen.settings.showHiddenGroups)
                         }
+                        SheetRow {
+                            objectName: "rowOwnChannelNumbers"
+                            icon: "format_list_numbered"
+                            title: Shell.tr("own_channel_numbers", Shell.language)
+                            hint: Shell.tr("own_channel_numbers_hint", Shell.language)
+                            showSwitch: true
+                            switchOn: screen.settings.ownChannelNumbers
+                            onClicked: screen.settings.setOwnChannelNumbers(!screen.settings.ownChannelNumbers)
+                        }
                     }
                     SettingsSection {
                         titleKey: "section_playback"
