@@ -529,6 +529,107 @@ TEST_F(LiveJourney, LockedCategoryAndKidsMode)
     EXPECT_EQ(search->property("status").toString(), QStringLiteral("none")) << "kids mode: no adult channel is found";
 }
 
+// A group's channels by keyboard: the manage mode hides one and moves another to the front; the
+// group lists them so, and "all" too. Numbered by the own list, the cards carry those numbers, a
+// typed number finds its channel and the guide shows them in that order.
+TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
+    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
+    int firstGroup = 0;
+    const QVariantList cards = grid->property("cards").toList();
+    while (firstGroup < cards.size() && cards.at(firstGroup).toMap().value(QStringLiteral("shortcut")).toBool())
+        ++firstGroup;
+    ASSERT_LT(firstGroup, cards.size());
+    focusTop(("categoryCard_" + std::to_string(firstGroup)).c_str());
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("status") == QLatin1String("ready") && browser()->property("canManage").toBool(); }, 10000));
+    auto* model = browser()->property("model").value<QAbstractItemModel*>();
+    const auto column = [&](const QByteArray& role) {
+        QStringList out;
+        const int r = model->roleNames().key(role);
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data(r).toString();
+        return out;
+    };
+    const QStringList provider = column("itemId");
+    ASSERT_GE(provider.size(), 4);
+
+    focusTop("manageChannelsButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("managing").toBool() && scene.focused("channelCard_0"); }));
+    EXPECT_TRUE(top("manageBar") && top("manageBar")->isVisible());
+    // The second channel: OK, then "Hide" in the sheet.
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("channelCard_1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!scene.focused("choice_hide"))
+            scene.key(Qt::Key_Down);
+        return scene.focused("choice_hide");
+    }, 3000));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return column("hidden").value(1) == QLatin1String("true"); }));
+    EXPECT_EQ(column("itemId"), provider) << "listed, marked, while managing";
+    // The third: OK, "Move", left twice, OK puts it down first.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_1"); })) << "the focus stays on the channel";
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(scene.focused("channelCard_2"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveChannelsScreen")->property("picked").toInt() == 2 && scene.focused("channelCard_2"); }));
+    for (int i = 0; i < 2; ++i) {
+        scene.key(Qt::Key_Left);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("channelCard_" + std::to_string(1 - i)).c_str()); })) << i;
+    }
+    scene.shoot(QStringLiteral("live-manage-channels"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(top("liveChannelsScreen")->property("picked").toInt(), -1);
+    EXPECT_TRUE(browser()->property("ownOrder").toBool());
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !browser()->property("managing").toBool(); }));
+    EXPECT_TRUE(routeIs("live-channels")) << "Back leaves the manage mode, not the screen";
+    QStringList own = provider;
+    own.move(2, 0);
+    own.removeAt(2);  // the hidden one, now third
+    ASSERT_TRUE(test::waitUntil([&] { return column("itemId") == own; })) << column("itemId").join(QLatin1Char(' ')).toStdString();
+
+    // Numbered by the own list: the group is the first, so its channels count from 1.
+    OwnChannelList::instance().setOwnNumbers(true);
+    ASSERT_TRUE(test::waitUntil([&] { return column("number").value(0) == QLatin1String("1"); }));
+    EXPECT_EQ(column("number").value(1), QStringLiteral("2"));
+    EXPECT_TRUE(scene.shown("channelNumber"));
+    TimerSource::setInstance(&timers_);
+    typeDigits("2");
+    timers_.advance(ChannelNumberEntry::kCommitMs);
+    TimerSource::setInstance(nullptr);
+    EXPECT_EQ(browserText("previewStreamId"), own.at(1));
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId").isEmpty(); }));
+
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    auto* guide = top("epgGridScreen")->property("guide").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }));
+    auto* rows = guide->property("model").value<QAbstractItemModel*>();
+    QStringList guideIds, guideNumbers;
+    for (int row = 0; row < 3; ++row) {
+        guideIds << rows->index(row, 0).data(rows->roleNames().key("streamId")).toString();
+        guideNumbers << rows->index(row, 0).data(rows->roleNames().key("number")).toString();
+    }
+    EXPECT_EQ(guideIds, own.mid(0, 3)) << "the guide in the own order, without the hidden channel";
+    EXPECT_EQ(guideNumbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("epgNumber_0"); }));
+    scene.shoot(QStringLiteral("live-guide-own-numbers"));
+}
+
 // The profile's own groups by remote: the manage mode hides one group and moves another with
 // arrows and OK; the provider's reshuffle (its groups reversed, one renamed) keeps both choices;
 // a click on "Provider's order" gives its order back, the hidden group still hidden.

@@ -216,6 +216,10 @@ TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
     ASSERT_TRUE(test::waitUntil([] { return OwnChannelList::showHidden(); }));
     press("rowShowHiddenGroups");
     ASSERT_TRUE(test::waitUntil([] { return !OwnChannelList::showHidden(); }));
+    press("rowOwnChannelNumbers");
+    ASSERT_TRUE(test::waitUntil([] { return OwnChannelList::instance().ownNumbers(); }));
+    press("rowOwnChannelNumbers");
+    ASSERT_TRUE(test::waitUntil([] { return !OwnChannelList::instance().ownNumbers(); }));
 
     // The caches: their size shown, emptied on OK; the version.
     EXPECT_NE(rowValue("rowClearResponses"), QStringLiteral("0 B"));

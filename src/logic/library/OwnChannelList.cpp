@@ -247,7 +247,7 @@ void OwnChannelList::setOwnNumbers(bool on)
     if (ownNumbers_ == on)
         return;
     ownNumbers_ = on;
-    save(false);
+    save(true);  // the lists show the numbers
 }
 
 void OwnChannelList::setGroupHidden(const QString& kind, const QString& id, bool hidden)

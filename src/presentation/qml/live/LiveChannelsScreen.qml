@@ -30,13 +30,15 @@ AppScreen {
     // The index of the channel picked up to move, -1 when none.
     property int picked: -1
     function startManaging() {
+        screen.focusedRow = 0
+        screen.refocus = true
         screen.list.managing = true
-        Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
     }
     function stopManaging() {
         screen.picked = -1
+        screen.focusedRow = 0
+        screen.refocus = true
         screen.list.managing = false
-        Qt.callLater(() => screen.focusCard(0)) // qmllint disable type
     }
     function focusCard(row) {
         grid.positionViewAtIndex(row, GridView.Contain)
@@ -125,6 +127,19 @@ AppScreen {
             screen.list.resort()
         }
     }
+    // The list made again for the manage mode (it began or ended, what is hidden changed): the
+    // focus goes back to the channel it was on.
+    property bool refocus: false
+    Connections {
+        target: screen.list
+        function onShown() {
+            if (!screen.refocus)
+                return
+            screen.refocus = false
+            const row = Math.min(Math.max(0, screen.focusedRow), Math.max(0, screen.list.count - 1))
+            Qt.callLater(() => screen.focusCard(row)) // qmllint disable type
+        }
+    }
     ChoiceSheet {
         id: channelSheet
         objectName: "channelSheet"
@@ -133,11 +148,14 @@ AppScreen {
         current: "move"
         onChosen: (value) => {
             const at = channelSheet.row
-            if (value === "move")
+            if (value === "move") {
                 screen.picked = at
-            else
+                Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
+            } else {
+                screen.focusedRow = at
+                screen.refocus = true
                 screen.list.toggleHidden(at)
-            Qt.callLater(() => screen.focusCard(at)) // qmllint disable type
+            }
         }
     }
     ChannelProgrammesSheet {
