@@ -124,10 +124,12 @@ TEST(LibraryBackup, MergeKeepsWhatTheProfileHasReplaceTakesTheFilesAndLocksOnlyG
     SettingsStore::write("parental_locked_ids", ordered_json::array({"live:1"}));
     OwnChannelList::instance().reload();
     OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("10"), true);
+    OwnChannelList::instance().setChannelHidden(QStringLiteral("10"), QStringLiteral("6"), true);
 
     const QByteArray file = R"({"format":"quorvel-backup","version":1,"profile":"someone",
         "library":{"fav-movies":"[{\"stream_id\":\"2\",\"name\":\"Two (theirs)\"},{\"stream_id\":3,\"name\":\"Three\"}]",
-                   "channel-list":{"format":1,"groups":{"live":{"order":[],"hidden":["20"]},"movies":{"order":[],"hidden":["30"]}}}},
+                   "channel-list":{"format":1,"groups":{"live":{"order":[],"hidden":["20"]},"movies":{"order":[],"hidden":["30"]}},
+                                   "channels":{"10":{"order":["7","5"],"hidden":[]},"11":{"order":[],"hidden":["8"]}},"own_numbers":true}},
         "settings":{"player_type":"mpv","subtitle_size":"large","parental_locked_ids":["movie:5"]}})";
     QString why;
     const auto contents = LibraryBackup::check(file, &why);
@@ -150,6 +152,10 @@ TEST(LibraryBackup, MergeKeepsWhatTheProfileHasReplaceTakesTheFilesAndLocksOnlyG
     EXPECT_FALSE(own.groupHidden(QStringLiteral("live"), QStringLiteral("20"))) << "the profile's own choices of a kind stay";
     EXPECT_TRUE(own.groupHidden(QStringLiteral("movies"), QStringLiteral("30"))) << "a kind it had none of takes the file's";
     EXPECT_EQ(SettingsStore::read("parental_locked_ids")->dump(), R"(["live:1","movie:5"])");
+    EXPECT_FALSE(own.channelChoices(QStringLiteral("10")).hasOwnOrder()) << "a group's channels the profile chose for stay";
+    EXPECT_TRUE(own.channelChoices(QStringLiteral("10")).isHidden(QStringLiteral("6")));
+    EXPECT_TRUE(own.channelChoices(QStringLiteral("11")).isHidden(QStringLiteral("8"))) << "a group it had none for takes the file's";
+    EXPECT_TRUE(own.ownNumbers());
 
     ASSERT_TRUE(LibraryBackup::apply(*contents, LibraryBackup::Mode::Replace, &why)) << why.toStdString();
     OwnChannelList::instance().reload();
@@ -157,6 +163,10 @@ TEST(LibraryBackup, MergeKeepsWhatTheProfileHasReplaceTakesTheFilesAndLocksOnlyG
     EXPECT_EQ(SettingsStore::readText("player_type").value_or(""), "mpv");
     EXPECT_TRUE(own.groupHidden(QStringLiteral("live"), QStringLiteral("20")));
     EXPECT_FALSE(own.groupHidden(QStringLiteral("live"), QStringLiteral("10")));
+    EXPECT_EQ(own.channelChoices(QStringLiteral("10")).arrange({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}),
+              (QStringList{QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("5")}))
+        << "the file's order; one it does not place goes before its neighbour at the provider";
+    EXPECT_FALSE(own.channelChoices(QStringLiteral("10")).isHidden(QStringLiteral("6")));
     EXPECT_EQ(SettingsStore::read("parental_locked_ids")->dump(), R"(["live:1","movie:5"])") << "a backup never unlocks";
 }
 

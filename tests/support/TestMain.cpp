@@ -16,13 +16,15 @@ namespace {
 // where the reason would otherwise be far above.
 class FailuresAtTheEnd : public ::testing::EmptyTestEventListener {
 public:
+    void OnTestStart(const ::testing::TestInfo& test) override { current_ = std::string(test.test_suite_name()) + "." + test.name(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { current_ = "(between tests)"; }
+
+    // Called while GoogleTest holds its own lock: asking it anything here would wait forever.
     void OnTestPartResult(const ::testing::TestPartResult& result) override
     {
         if (!result.failed())
             return;
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string where = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("(set-up)");
-        failures_.push_back(where + " at " + (result.file_name() ? result.file_name() : "?") + ":"
+        failures_.push_back(current_ + " at " + (result.file_name() ? result.file_name() : "?") + ":"
                             + std::to_string(result.line_number()) + "\n" + result.message());
     }
 
@@ -37,6 +39,7 @@ public:
     }
 
 private:
+    std::string current_ = "(set-up)";
     std::vector<std::string> failures_;
 };
 

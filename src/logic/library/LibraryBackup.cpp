@@ -271,7 +271,8 @@ bool apply(const Contents& contents, Mode mode, QString* why)
                 for (auto it = fromBackup.begin(); it != fromBackup.end(); ++it)
                     if (it.value().isObject() && !it.key().isEmpty() && OwnOrder::fromJson(choices.value(it.key()).toObject()).empty())
                         choices.insert(it.key(), OwnOrder::fromJson(it.value().toObject()).toJson());
-                merged.insert(part, choices);
+                if (!choices.isEmpty() || part == QLatin1String("groups"))
+                    merged.insert(part, choices);
             };
             mergeChoices(QStringLiteral("groups"));
             mergeChoices(QStringLiteral("channels"));
