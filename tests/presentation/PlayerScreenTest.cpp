@@ -732,7 +732,8 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
     const double place = player->bufferPosition();
     scene.item("playerScreen")->forceActiveFocus();
     scene.key(Qt::Key_Left);
-    EXPECT_LT(player->bufferPosition(), place - 5) << "the bar moves at once: " << state();
+    // Ten seconds back, or to the buffer's start when it holds less before the picture.
+    EXPECT_LE(player->bufferPosition(), std::max(0.0, place - 9)) << "the bar moves at once from " << place << ": " << state();
     EXPECT_TRUE(test::waitUntil([&] { return video.isPlaying() && player->bufferPosition() > 0; }, 10000)) << state();
 
     scene.click("jumpToLiveButton");
