@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -59,10 +61,33 @@ QHash<int, QByteArray> LiveChannelModel::roleNames() const
             {FavouriteRole, "favourite"}, {PreviewedRole, "previewed"}, {NumberRole, "number"}, {HiddenRole, "hidden"}};
 }
 
+namespace {
+
+bool sameChannels(const PreparedChannels& a, const PreparedChannels& b)
+{
+    return a.channels.size() == b.channels.size()
+           && std::equal(a.channels.begin(), a.channels.end(), b.channels.begin(),
+                         [](const ChannelLive& x, const ChannelLive& y) { return x.streamId() == y.streamId(); });
+}
+
+}  // namespace
+
+void LiveChannelModel::rearrange(std::shared_ptr<const PreparedChannels> prepared)
+{
+    prepared_ = std::move(prepared);
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1));
+}
+
 void LiveChannelModel::show(std::shared_ptr<const PreparedChannels> prepared, std::vector<uint32_t> rows, bool all)
 {
-    const bool same = prepared == prepared_;
     const size_t total = prepared ? prepared->channels.size() : 0;
+    if (prepared && prepared_ && prepared != prepared_ && sameChannels(*prepared, *prepared_)) {
+        prepared_ = std::move(prepared);
+        showRows(true, total, std::move(rows), all, {});
+        return;
+    }
+    const bool same = prepared == prepared_;
     showRows(same, total, std::move(rows), all, [&] {
         prepared_ = std::move(prepared);
         base_ = panelBase();
@@ -538,7 +563,7 @@ int LiveChannelsController::move(int row, int steps)
     moved->names = NameIndex::build(moved->channels, [](const ChannelLive& c) { return c.name(); });
     const bool numbered = !moved->numbers.isEmpty();
     prepared_ = std::move(moved);
-    applyFilter();
+    model_.rearrange(prepared_);
     if (numbered)
         prepare();  // the numbers follow the new order
     emit managingChanged();

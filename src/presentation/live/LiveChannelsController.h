@@ -42,7 +42,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // A list whose channels are those shown, in the same order, keeps its rows (and the view its
+    // cards and focus): only their contents change.
     void show(std::shared_ptr<const PreparedChannels> prepared, std::vector<uint32_t> rows, bool all);
+    // The same channels, some in other places: the rows stay and show them where they are now.
+    void rearrange(std::shared_ptr<const PreparedChannels> prepared);
     const ChannelLive* channelAt(int row) const;
     // The displayed row of a stream id, or -1.
     int rowOf(const QString& streamId) const;

@@ -40,9 +40,22 @@ AppScreen {
         screen.refocus = true
         screen.list.managing = false
     }
-    function focusCard(row) {
+    // The list made again has its cards only once the view has laid them out: tried again for
+    // a few frames until the card is there.
+    function focusCard(row, tries) {
         grid.positionViewAtIndex(row, GridView.Contain)
-        FocusNav.focusNamed(grid, "channelCard_" + row)
+        if (FocusNav.focusNamed(grid, "channelCard_" + row) || (tries || 0) >= 10)
+            return
+        refocusTimer.row = row
+        refocusTimer.tries = (tries || 0) + 1
+        refocusTimer.restart()
+    }
+    Timer {
+        id: refocusTimer
+        interval: 16
+        property int row
+        property int tries
+        onTriggered: screen.focusCard(row, tries)
     }
     // Moves the picked channel and keeps the focus on it where it lands.
     function movePicked(steps) {
