@@ -100,6 +100,27 @@ protected:
         for (const char* d = digits; *d; ++d)
             scene_->key(Qt::Key(Qt::Key_0 + (*d - '0')));
     }
+    // In a manage mode: OK on the focused card opens its sheet (with "Move" focused) and `choice`
+    // is taken, Down pressed again while the sheet still slides in.
+    void chooseInManageSheet(const char* choice)
+    {
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return scene_->focused("choice_move"); }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (!scene_->focused(choice))
+                scene_->key(Qt::Key_Down);
+            return scene_->focused(choice);
+        }, 3000));
+        scene_->key(Qt::Key_Return);
+    }
+    // The card picked up at `from` moved left `steps` places, the focus following it.
+    void movePickedLeft(const std::string& cardPrefix, int from, int steps)
+    {
+        for (int i = 1; i <= steps; ++i) {
+            scene_->key(Qt::Key_Left);
+            ASSERT_TRUE(test::waitUntil([&] { return scene_->focused((cardPrefix + std::to_string(from - i)).c_str()); })) << i;
+        }
+    }
     // The first programme a guide row shows (those before midnight are not drawn, so which one
     // depends on the time of day); empty when the row shows none.
     QByteArray firstCell(int row) const
@@ -567,28 +588,16 @@ TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
     // The second channel: OK, then "Hide" in the sheet.
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(scene.focused("channelCard_1"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
-    ASSERT_TRUE(test::waitUntil([&] {
-        if (!scene.focused("choice_hide"))
-            scene.key(Qt::Key_Down);
-        return scene.focused("choice_hide");
-    }, 3000));
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
     ASSERT_TRUE(test::waitUntil([&] { return column("hidden").value(1) == QLatin1String("true"); }));
     EXPECT_EQ(column("itemId"), provider) << "listed, marked, while managing";
     // The third: OK, "Move", left twice, OK puts it down first.
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_1"); })) << "the focus stays on the channel";
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(scene.focused("channelCard_2"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
     ASSERT_TRUE(test::waitUntil([&] { return top("liveChannelsScreen")->property("picked").toInt() == 2 && scene.focused("channelCard_2"); }));
-    for (int i = 0; i < 2; ++i) {
-        scene.key(Qt::Key_Left);
-        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("channelCard_" + std::to_string(1 - i)).c_str()); })) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(movePickedLeft("channelCard_", 2, 2));
     scene.shoot(QStringLiteral("live-manage-channels"));
     scene.key(Qt::Key_Return);
     EXPECT_EQ(top("liveChannelsScreen")->property("picked").toInt(), -1);
@@ -660,15 +669,7 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     // Sports: OK, then "Hide" in the sheet.
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(scene.focused("categoryCard_1"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
-    // Pressed again while the sheet still slides in.
-    ASSERT_TRUE(test::waitUntil([&] {
-        if (!scene.focused("choice_hide"))
-            scene.key(Qt::Key_Down);
-        return scene.focused("choice_hide");
-    }, 3000));
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().at(1).toMap().value(QStringLiteral("hidden")).toBool(); }));
     EXPECT_EQ(grid->property("hiddenCount").toInt(), 1);
     // Kids: OK, "Move", then left three times and OK puts it down first.
@@ -676,14 +677,9 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     scene.key(Qt::Key_Right);
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(scene.focused("categoryCard_3"));
-    scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
     ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() == 3 && scene.focused("categoryCard_3"); }));
-    for (int i = 0; i < 3; ++i) {
-        scene.key(Qt::Key_Left);
-        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(2 - i)).c_str()); })) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(movePickedLeft("categoryCard_", 3, 3));
     scene.shoot(QStringLiteral("live-manage-groups"));
     scene.key(Qt::Key_Return);
     EXPECT_EQ(top("liveCategoriesScreen")->property("picked").toInt(), -1);

@@ -206,6 +206,8 @@ bool OwnChannelList::hasOwnChannelOrder()
     return std::any_of(channels_.cbegin(), channels_.cend(), [](const OwnOrder& group) { return group.hasOwnOrder(); });
 }
 
+bool OwnChannelList::arrangesLive() { return hasOwnGroupOrder(QStringLiteral("live")) || hasOwnChannelOrder() || ownNumbers(); }
+
 void OwnChannelList::noteChannels(const QStringList& streamIds)
 {
     sync();

@@ -43,6 +43,9 @@ public:
     void restoreChannelOrder(const QString& groupId);
     // Any live group has an order of its own.
     bool hasOwnChannelOrder();
+    // The live lists in the provider's order ("all", the guide) follow the profile's own list: it
+    // has an order of its own, or numbers channels by it.
+    bool arrangesLive();
     // The provider sent these live channels now (all of them, of every group).
     void noteChannels(const QStringList& streamIds);
 

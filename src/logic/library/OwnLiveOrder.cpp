@@ -1,5 +1,6 @@
 #include "logic/library/OwnLiveOrder.h"
 
+#include "logic/blocs/ChannelsBloc.h"
 #include "repository/models/json/JsonText.h"
 
 #include <string>
@@ -72,6 +73,12 @@ QHash<QString, int> ownNumbers(const std::vector<ChannelLive>& arranged)
             numbers.insert(id, next++);
     }
     return numbers;
+}
+
+QHash<QString, int> ownNumbers(const LiveList& all, const QStringList& groupOrder, const QHash<QString, OwnOrder>& channelChoices,
+                               const HiddenGroups& hidden)
+{
+    return ownNumbers(inOwnOrder(channelsOf(all, QStringLiteral("all"), hidden), groupOrder, channelChoices));
 }
 
 }  // namespace quorvel

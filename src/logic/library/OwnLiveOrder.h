@@ -2,6 +2,7 @@
 
 // The live channels in a profile's own order, and the numbers that order gives them.
 
+#include "logic/library/HiddenGroups.h"
 #include "logic/library/OwnOrder.h"
 #include "repository/models/CatalogueRecords.h"
 
@@ -23,5 +24,10 @@ std::vector<ChannelLive> inOwnOrder(std::vector<ChannelLive> channels, const Own
 
 // Each channel's number: its place (from 1) in `arranged`, by stream id.
 QHash<QString, int> ownNumbers(const std::vector<ChannelLive>& arranged);
+
+// The numbers of the profile's own list: every live channel `hidden` does not hide, arranged as
+// inOwnOrder does. What is hidden has no number, even while a setting shows it.
+QHash<QString, int> ownNumbers(const LiveList& all, const QStringList& groupOrder, const QHash<QString, OwnOrder>& channelChoices,
+                               const HiddenGroups& hidden);
 
 }  // namespace quorvel

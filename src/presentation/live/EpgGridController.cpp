@@ -128,18 +128,13 @@ void EpgGridController::load()
     channels.reserve(kMaxChannels);
     auto& own = OwnChannelList::instance();
     const HiddenGroups hidden = own.hiddenGroups(QStringLiteral("live"));
-    const HiddenGroups hiddenForNumbers = own.hiddenChoices(QStringLiteral("live"));
-    const bool numbered = own.ownNumbers();
-    const bool arranged = own.hasOwnGroupOrder(QStringLiteral("live")) || own.hasOwnChannelOrder();
-    const std::vector<ChannelLive> inOrder =
-        arranged ? inOwnOrder(state.channels.records(), own.groups(QStringLiteral("live"), OwnChannelList::categoryIds(state.categories), true),
-                              own.allChannelChoices())
-                 : std::vector<ChannelLive>();
-    int number = 0;
+    const bool arranged = own.arrangesLive();
+    const QStringList groupOrder = arranged ? own.groups(QStringLiteral("live"), OwnChannelList::categoryIds(state.categories), true) : QStringList();
+    const QHash<QString, OwnOrder> choices = own.allChannelChoices();
+    const QHash<QString, int> numberOf =
+        own.ownNumbers() ? ownNumbers(state.channels, groupOrder, choices, own.hiddenChoices(QStringLiteral("live"))) : QHash<QString, int>();
+    const std::vector<ChannelLive> inOrder = arranged ? inOwnOrder(state.channels.records(), groupOrder, choices) : std::vector<ChannelLive>();
     for (const ChannelLive& channel : arranged ? inOrder : state.channels.records()) {
-        // Numbers count the profile's own list: what it hides has none, even while shown.
-        if (!hiddenForNumbers.hides(channel.categoryId(), channel.streamId()))
-            ++number;
         if (hidden.hides(channel.categoryId(), channel.streamId()))
             continue;
         const QString name = json::toQString(channel.name());
@@ -147,8 +142,8 @@ void EpgGridController::load()
         if (ParentalLock::shouldHideItem(adult, name) || KidsMode::shouldHideItem(name, adult))
             continue;
         channels.push_back(channel);
-        if (numbered)
-            numbers.push_back(hiddenForNumbers.hides(channel.categoryId(), channel.streamId()) ? 0 : number);
+        if (!numberOf.isEmpty())
+            numbers.push_back(numberOf.value(json::toQString(channel.streamId()), 0));
         if (channels.size() == size_t(kMaxChannels))
             break;
     }

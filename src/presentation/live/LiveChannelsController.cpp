@@ -200,9 +200,9 @@ void LiveChannelsController::prepare()
     // While managing a group, its hidden channels are listed (marked) so they can be shown again.
     const HiddenGroups hidden = managing ? HiddenGroups() : own.hiddenGroups(QStringLiteral("live"));
     const HiddenGroups hiddenForNumbers = own.hiddenChoices(QStringLiteral("live"));
-    const QStringList groupOrder = own.groups(QStringLiteral("live"), groupIds, false);
+    const QStringList groupOrder = own.groups(QStringLiteral("live"), groupIds, true);
     const QHash<QString, OwnOrder> choices = own.allChannelChoices();
-    const bool arrangeAll = own.hasOwnGroupOrder(QStringLiteral("live")) || own.hasOwnChannelOrder();
+    const bool arrangeAll = own.arrangesLive();
     const bool numbered = own.ownNumbers();
     const QSet<QString> hiddenHere = [&] {
         const auto it = choices.constFind(category);
@@ -226,7 +226,7 @@ void LiveChannelsController::prepare()
                 list = inOwnOrder(std::move(list), groupOrder, choices);
         }
         if (numbered)
-            prepared->numbers = ownNumbers(inOwnOrder(channelsOf(all, QStringLiteral("all"), hiddenForNumbers), groupOrder, choices));
+            prepared->numbers = ownNumbers(all, groupOrder, choices, hiddenForNumbers);
         if (hideAdult)
             std::erase_if(list, [](const ChannelLive& c) { return ParentalLock::isItemAdult(json::toQString(c.isAdult()), json::toQString(c.name())); });
         prepared->channels = SortBy::live(std::move(list), mode, favourites);
@@ -489,10 +489,6 @@ int LiveChannelsController::columns(double width)
         return 4;
     return 3;
 }
-
-}  // namespace quorvel
-
-namespace quorvel {
 
 std::optional<int> LiveChannelsController::rowForNumber(const QString& digits) const
 {

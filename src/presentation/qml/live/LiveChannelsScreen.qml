@@ -70,6 +70,8 @@ AppScreen {
         } else if (screen.list.managing) {
             channelSheet.row = row
             channelSheet.choices = screen.list.channelActions(row)
+            // "Move" first where it is offered, else the only choice.
+            channelSheet.current = channelSheet.choices.length > 0 ? channelSheet.choices[0].value : ""
             channelSheet.open()
         } else {
             screen.choose(row)
