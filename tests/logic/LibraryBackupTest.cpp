@@ -51,10 +51,12 @@ struct Cli {
     int code = -1;
     QString out, err;
 };
-Cli cli(const QString& dataDir, const QStringList& arguments)
+Cli cli(const QString& dataDir, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
     process.start(QStringLiteral(QUORVEL_BIN_DIR "/quorvel-cli"), QStringList{QStringLiteral("--data-dir"), dataDir, QStringLiteral("backup")} + arguments);
+    process.write(input);
+    process.closeWriteChannel();
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
@@ -191,6 +193,8 @@ TEST(LibraryBackup, ARefusedFileChangesNothing)
         {"a list that is none", R"({"format":"quorvel-backup","version":1,"library":{"fav-lives":"{\"a\":1}"},"settings":{}})", "fav-lives"},
         {"a setting it does not carry", R"({"format":"quorvel-backup","version":1,"library":{},"settings":{"parental_pin_hash":"00"}})", "unknown setting"},
         {"a wrong type", R"({"format":"quorvel-backup","version":1,"library":{},"settings":{"player_type":["mpv"]}})", "player_type"},
+        {"a hostile account", R"({"format":"quorvel-backup","version":1,"library":{},"settings":{},"account":{"kdf":"argon2id13","ops":2,"memory":1e15,"salt":"AAAAAAAAAAAAAAAAAAAAAA==","nonce":"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA","box":"AAAAAAAAAAAAAAAAAAAAAAAA"}})", "saved account"},
+        {"an account that is none", R"({"format":"quorvel-backup","version":1,"library":{},"settings":{},"account":"s3cret"})", "saved account"},
         {"the good part before a bad one", R"({"format":"quorvel-backup","version":1,"library":{"fav-lives":"[]"},"settings":{"subtitle_size":7}})", "subtitle_size"},
     };
     for (const Case& c : cases) {
@@ -219,4 +223,82 @@ TEST(LibraryBackup, ARefusedFileChangesNothing)
     const Cli newer = cli(data.path(), {QStringLiteral("import"), data.file(QStringLiteral("newer.json")), QStringLiteral("--replace")});
     EXPECT_EQ(newer.code, 1);
     EXPECT_TRUE(newer.err.contains(QStringLiteral("newer version"))) << newer.err.toStdString();
+}
+
+TEST(LibraryBackup, TheAccountTravelsOnlySealedAndComesBackWithItsPassphrase)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    signIn("dora");
+    put("fav-series", R"([{"series_id":44,"name":"Saga"}])");
+    flushAll();
+    const QString file = data.file(QStringLiteral("dora.backup.json"));
+    const QByteArray passphrase = "correct horse battery";
+
+    const Cli tooShort = cli(data.path(), {QStringLiteral("export"), file, QStringLiteral("--with-password")}, "short\n");
+    EXPECT_EQ(tooShort.code, 1);
+    EXPECT_TRUE(tooShort.err.contains(QStringLiteral("too short"))) << tooShort.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+
+    const Cli exported = cli(data.path(), {QStringLiteral("export"), file, QStringLiteral("--with-password")}, passphrase + "\n");
+    ASSERT_EQ(exported.code, 0) << exported.err.toStdString();
+    const QByteArray text = test::readFile(file);
+    EXPECT_FALSE(text.contains("s3cret-pass")) << "the password is sealed, never in the clear";
+    EXPECT_FALSE(text.contains("127.0.0.1")) << "so is the server";
+    EXPECT_TRUE(text.contains("\"account\""));
+
+    // A new machine: nobody signed in, no saved profile, an empty library.
+    QCoro::waitFor(LocaleApi::logOut());
+    QCoro::waitFor(LocaleApi::saveAllUsers({}));
+    library().remove(currentProfileKey("fav-series"));
+    flushAll();
+    ASSERT_FALSE(LocaleApi::getUser());
+
+    const Cli wrong = cli(data.path(), {QStringLiteral("import"), file, QStringLiteral("--with-password")}, "not the passphrase\n");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("does not open"))) << wrong.err.toStdString();
+    const Cli without = cli(data.path(), {QStringLiteral("import"), file});
+    EXPECT_EQ(without.code, 1) << "without the account there is no profile to restore into";
+    EXPECT_TRUE(without.err.contains(QStringLiteral("Nobody is signed in"))) << without.err.toStdString();
+    data.reopenContainers();
+    EXPECT_FALSE(LocaleApi::getUser()) << "a refused import writes nothing";
+    EXPECT_TRUE(LocaleApi::getAllUsers().empty());
+
+    const Cli restored = cli(data.path(), {QStringLiteral("import"), file, QStringLiteral("--with-password")}, passphrase + "\n");
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    data.reopenContainers();
+    const std::optional<UserModel> user = LocaleApi::getUser();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->username().value_or(""), "dora");
+    EXPECT_EQ(user->userInfo->password(), "s3cret-pass");
+    EXPECT_EQ(user->serverInfo->serverUrl().value_or(""), "http://127.0.0.1:1");
+    ASSERT_EQ(LocaleApi::getAllUsers().size(), 1u);
+    EXPECT_TRUE(stored("fav-series").contains(QStringLiteral("Saga"))) << "the library came back into the restored profile";
+
+    // Restored while someone else is signed in: kept among the saved profiles, in place of the
+    // same profile saved before; the signed-in profile stays.
+    QString why;
+    const auto contents = LibraryBackup::read(file, &why);
+    ASSERT_TRUE(contents) << why.toStdString();
+    EXPECT_FALSE(LibraryBackup::openAccount(*contents, QStringLiteral("correct horse batterz"), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("does not open"))) << why.toStdString();
+    const auto account = LibraryBackup::openAccount(*contents, QString::fromUtf8(passphrase), &why);
+    ASSERT_TRUE(account) << why.toStdString();
+    signIn("emil");
+    ASSERT_TRUE(QCoro::waitFor(LibraryBackup::restoreAccount(*account)));
+    QCoro::waitFor(LibraryBackup::restoreAccount(*account));
+    EXPECT_EQ(LocaleApi::getUser()->username().value_or(""), "emil");
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u) << "one entry per profile";
+
+    // A seal whose box was changed does not open.
+    QJsonObject tampered = QJsonDocument::fromJson(text).object();
+    QJsonObject seal = tampered.value(QStringLiteral("account")).toObject();
+    QByteArray box = QByteArray::fromBase64(seal.value(QStringLiteral("box")).toString().toLatin1());
+    box[box.size() / 2] = char(box[box.size() / 2] ^ 1);
+    seal.insert(QStringLiteral("box"), QString::fromLatin1(box.toBase64()));
+    tampered.insert(QStringLiteral("account"), seal);
+    const auto changed = LibraryBackup::check(QJsonDocument(tampered).toJson(), &why);
+    ASSERT_TRUE(changed) << why.toStdString();
+    EXPECT_FALSE(LibraryBackup::openAccount(*changed, QString::fromUtf8(passphrase), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("does not open"))) << why.toStdString();
 }

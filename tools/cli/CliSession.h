@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 #include <QUrl>
 
@@ -29,6 +30,10 @@ int runPlaylist(const QStringList& arguments);
 int runGuide(const QStringList& arguments);
 int runRecord(const QStringList& arguments);
 int runBackup(const QStringList& arguments);
+
+// One line of standard input (a password, a passphrase); at a terminal after the prompt, without
+// echo. Nothing at the input's end.
+std::optional<QString> readSecret(const char* prompt);
 
 // A playlist's bytes from an http(s) address or a file (and where it came from), or why there
 // are none.

@@ -86,13 +86,15 @@ const char* failureName(SignInFailure failure)
     return "unknown";
 }
 
+}  // namespace
+
 // One line of standard input; at a terminal after a prompt, without echo.
-std::optional<QString> readPassword()
+std::optional<QString> readSecret(const char* prompt)
 {
     const bool terminal = isatty(STDIN_FILENO) == 1;
     termios saved{};
     if (terminal) {
-        std::cerr << "Password: " << std::flush;
+        std::cerr << prompt << ": " << std::flush;
         if (tcgetattr(STDIN_FILENO, &saved) == 0) {
             termios quiet = saved;
             quiet.c_lflag &= ~tcflag_t(ECHO);
@@ -111,7 +113,6 @@ std::optional<QString> readPassword()
         line.pop_back();
     return QString::fromStdString(line);
 }
-}  // namespace
 
 namespace {
 // Waits for the sign-in to end and prints its outcome, the stored profile without its password.
@@ -146,7 +147,7 @@ int signInByAddress(QStringList rest)
         return 2;
     }
     if (!password)
-        password = readPassword();
+        password = readSecret("Password");
     if (!password) {
         std::cerr << "error: no password on standard input\n";
         return 2;
@@ -166,7 +167,7 @@ int runSignIn(const QStringList& arguments)
     const QString host = takeOption(rest, QStringLiteral("--host"), QStringLiteral("auto"));
     if (rest.size() == 2) {
         // Not on the command line, where other users' process lists would show it.
-        const std::optional<QString> password = readPassword();
+        const std::optional<QString> password = readSecret("Password");
         if (!password) {
             std::cerr << "error: no password on standard input\n";
             return 2;

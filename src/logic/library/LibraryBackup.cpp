@@ -4,6 +4,7 @@
 #include "helpers/DebugLog.h"
 #include "helpers/SettingsStore.h"
 #include "logic/library/OwnOrder.h"
+#include "logic/library/SealedAccount.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+
+#include <QCoro/QCoroTask>
 
 namespace quorvel::LibraryBackup {
 
@@ -153,7 +156,7 @@ QJsonArray mergedLocks(const QJsonArray& own, const QJsonArray& backup)
 
 }  // namespace
 
-QByteArray make(QString* why)
+QByteArray make(QString* why, const QString& passphrase)
 {
     const std::optional<UserModel> profile = LocaleApi::getUser();
     if (!profile) {
@@ -172,18 +175,24 @@ QByteArray make(QString* why)
             if (const auto stored = store.read(key))
                 settings.insert(name, toQt(*stored));
     }
-    const QJsonObject file{{QStringLiteral("format"), QLatin1String(kFormat)},
+    QJsonObject file{{QStringLiteral("format"), QLatin1String(kFormat)},
                            {QStringLiteral("version"), kVersion},
                            {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
                            {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
                            {QStringLiteral("library"), entries},
                            {QStringLiteral("settings"), settings}};
+    if (!passphrase.isEmpty()) {
+        const QJsonObject sealed = SealedAccount::seal(*profile, passphrase, why);
+        if (sealed.isEmpty())
+            return {};
+        file.insert(QStringLiteral("account"), sealed);
+    }
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-bool exportTo(const QString& path, QString* why)
+bool exportTo(const QString& path, QString* why, const QString& passphrase)
 {
-    const QByteArray bytes = make(why);
+    const QByteArray bytes = make(why, passphrase);
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
@@ -217,7 +226,12 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why)
     if (!root.value(QStringLiteral("library")).isObject() || !root.value(QStringLiteral("settings")).isObject())
         return refuse(tr("The backup is damaged: its library or settings are missing"));
 
+    const QJsonValue account = root.value(QStringLiteral("account"));
+    if (!account.isUndefined() && !(account.isObject() && SealedAccount::wellFormed(account.toObject())))
+        return refuse(tr("The backup is damaged: its saved account cannot be read"));
+
     Contents contents;
+    contents.account = account.toObject();
     contents.profile = root.value(QStringLiteral("profile")).toString().left(256);
     const QJsonObject entries = root.value(QStringLiteral("library")).toObject();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -317,19 +331,58 @@ bool apply(const Contents& contents, Mode mode, QString* why)
     return true;
 }
 
-bool importFrom(const QString& path, Mode mode, QString* why)
+std::optional<Contents> read(const QString& path, QString* why)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *why = tr("The backup cannot be opened: %1").arg(file.errorString());
-        return false;
+        return std::nullopt;
     }
     if (file.size() > kMaxFileBytes) {
         *why = tr("The file is too large to be a backup");
-        return false;
+        return std::nullopt;
     }
-    const std::optional<Contents> contents = check(file.readAll(), why);
-    return contents && apply(*contents, mode, why);
+    return check(file.readAll(), why);
+}
+
+std::optional<UserModel> openAccount(const Contents& contents, const QString& passphrase, QString* why)
+{
+    if (contents.account.isEmpty()) {
+        *why = tr("The backup carries no account: it was made without the password");
+        return std::nullopt;
+    }
+    return SealedAccount::open(contents.account, passphrase, why);
+}
+
+QCoro::Task<bool> restoreAccount(UserModel account)
+{
+    const std::optional<UserModel> signedIn = LocaleApi::getUser();
+    const bool signsIn = !signedIn || signedIn->isSameProfile(account);
+    UserModel saved = account;
+    if (!co_await LocaleApi::addUserToList(std::move(saved)))
+        co_return false;
+    if (signsIn && !co_await LocaleApi::saveUser(account))
+        co_return false;
+    debugLine(lcStorage(), signsIn ? QStringLiteral("Backup restored its account and signed it in")
+                                   : QStringLiteral("Backup restored its account among the saved profiles"));
+    co_return true;
+}
+
+bool importFrom(const QString& path, Mode mode, QString* why, const QString& passphrase)
+{
+    const std::optional<Contents> contents = read(path, why);
+    if (!contents)
+        return false;
+    if (!passphrase.isEmpty()) {
+        const std::optional<UserModel> account = openAccount(*contents, passphrase, why);
+        if (!account)
+            return false;
+        if (!QCoro::waitFor(restoreAccount(*account))) {
+            *why = tr("The account could not be saved");
+            return false;
+        }
+    }
+    return apply(*contents, mode, why);
 }
 
 }  // namespace quorvel::LibraryBackup

@@ -1,0 +1,143 @@
+#include "logic/library/SealedAccount.h"
+
+#include <QCoreApplication>
+
+#include <sodium.h>
+
+namespace quorvel::SealedAccount {
+
+namespace {
+
+const char* const kKdf = "argon2id13";
+// What an opened seal may ask of the machine: the sensitive limits at most.
+constexpr qint64 kMaxOps = crypto_pwhash_OPSLIMIT_SENSITIVE;
+constexpr qint64 kMaxMemory = crypto_pwhash_MEMLIMIT_SENSITIVE;
+constexpr qsizetype kMaxSealedBytes = 1024 * 1024;
+
+QString tr(const char* text) { return QCoreApplication::translate("LibraryBackup", text); }
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+QByteArray fromBase64(const QJsonValue& value)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+// The secretbox key stretched from the passphrase; empty when the machine refused the work.
+QByteArray stretched(const QString& passphrase, const QByteArray& salt, qint64 ops, qint64 memory)
+{
+    const QByteArray secret = passphrase.toUtf8();
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    const int failed = crypto_pwhash(reinterpret_cast<unsigned char*>(key.data()), size_t(key.size()), secret.constData(),
+                                     size_t(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                                     static_cast<unsigned long long>(ops), size_t(memory), crypto_pwhash_ALG_ARGON2ID13);
+    return failed ? QByteArray() : key;
+}
+
+void wipe(QByteArray& bytes) { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+
+}  // namespace
+
+QJsonObject seal(const UserModel& profile, const QString& passphrase, QString* why)
+{
+    if (passphrase.size() < kMinPassphraseLength) {
+        *why = tr("The passphrase is too short: use at least %1 characters").arg(kMinPassphraseLength);
+        return {};
+    }
+    if (!sodiumReady()) {
+        *why = tr("The account cannot be sealed: the crypto library did not start");
+        return {};
+    }
+    QByteArray salt(crypto_pwhash_SALTBYTES, '\0');
+    randombytes_buf(salt.data(), size_t(salt.size()));
+    QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
+    randombytes_buf(nonce.data(), size_t(nonce.size()));
+    const qint64 ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const qint64 memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    QByteArray key = stretched(passphrase, salt, ops, memory);
+    if (key.isEmpty()) {
+        *why = tr("The account cannot be sealed: not enough memory");
+        return {};
+    }
+    QByteArray plain = QByteArray::fromStdString(profile.toJson().dump());
+    QByteArray box(plain.size() + qsizetype(crypto_secretbox_MACBYTES), '\0');
+    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(box.data()), reinterpret_cast<const unsigned char*>(plain.constData()),
+                          static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+                          reinterpret_cast<const unsigned char*>(key.constData()));
+    wipe(key);
+    wipe(plain);
+    return {{QStringLiteral("kdf"), QLatin1String(kKdf)},
+            {QStringLiteral("ops"), double(ops)},
+            {QStringLiteral("memory"), double(memory)},
+            {QStringLiteral("salt"), QString::fromLatin1(salt.toBase64())},
+            {QStringLiteral("nonce"), QString::fromLatin1(nonce.toBase64())},
+            {QStringLiteral("box"), QString::fromLatin1(box.toBase64())}};
+}
+
+bool wellFormed(const QJsonObject& sealed)
+{
+    const QJsonValue ops = sealed.value(QStringLiteral("ops"));
+    const QJsonValue memory = sealed.value(QStringLiteral("memory"));
+    if (sealed.value(QStringLiteral("kdf")).toString() != QLatin1String(kKdf) || !ops.isDouble() || !memory.isDouble())
+        return false;
+    if (ops.toDouble() < crypto_pwhash_OPSLIMIT_MIN || ops.toDouble() > kMaxOps || ops.toDouble() != std::floor(ops.toDouble()))
+        return false;
+    if (memory.toDouble() < crypto_pwhash_MEMLIMIT_MIN || memory.toDouble() > kMaxMemory || memory.toDouble() != std::floor(memory.toDouble()))
+        return false;
+    const QString box = sealed.value(QStringLiteral("box")).toString();
+    if (box.size() > kMaxSealedBytes * 4 / 3 + 4)
+        return false;
+    return fromBase64(sealed.value(QStringLiteral("salt"))).size() == crypto_pwhash_SALTBYTES &&
+           fromBase64(sealed.value(QStringLiteral("nonce"))).size() == crypto_secretbox_NONCEBYTES &&
+           fromBase64(sealed.value(QStringLiteral("box"))).size() > qsizetype(crypto_secretbox_MACBYTES);
+}
+
+std::optional<UserModel> open(const QJsonObject& sealed, const QString& passphrase, QString* why)
+{
+    if (!wellFormed(sealed)) {
+        *why = tr("The backup is damaged: its saved account cannot be read");
+        return std::nullopt;
+    }
+    if (!sodiumReady()) {
+        *why = tr("The account cannot be opened: the crypto library did not start");
+        return std::nullopt;
+    }
+    const QByteArray salt = fromBase64(sealed.value(QStringLiteral("salt")));
+    const QByteArray nonce = fromBase64(sealed.value(QStringLiteral("nonce")));
+    const QByteArray box = fromBase64(sealed.value(QStringLiteral("box")));
+    QByteArray key = stretched(passphrase, salt, qint64(sealed.value(QStringLiteral("ops")).toDouble()),
+                               qint64(sealed.value(QStringLiteral("memory")).toDouble()));
+    if (key.isEmpty()) {
+        *why = tr("The account cannot be opened: not enough memory");
+        return std::nullopt;
+    }
+    QByteArray plain(box.size() - qsizetype(crypto_secretbox_MACBYTES), '\0');
+    const int failed = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(plain.data()), reinterpret_cast<const unsigned char*>(box.constData()),
+        static_cast<unsigned long long>(box.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+        reinterpret_cast<const unsigned char*>(key.constData()));
+    wipe(key);
+    if (failed) {
+        *why = tr("The passphrase does not open the saved account");
+        return std::nullopt;
+    }
+    std::optional<UserModel> profile;
+    try {
+        profile = UserModel::parse(plain.toStdString());
+    } catch (const std::exception&) {
+        profile.reset();
+    }
+    wipe(plain);
+    if (!profile || !profile->userInfo) {
+        *why = tr("The backup is damaged: its saved account cannot be read");
+        return std::nullopt;
+    }
+    return profile;
+}
+
+}  // namespace quorvel::SealedAccount
