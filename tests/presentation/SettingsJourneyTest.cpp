@@ -50,18 +50,37 @@ protected:
         return scene;
     }
     // A control anywhere on screen (sheets and dialogs live above the screens).
-    void press(const char* name)
+    void focusOn(const char* name)
     {
         QQuickItem* item = nullptr;
         ASSERT_TRUE(test::waitUntil([&] {
             item = top(name);
-            if (!item)
-                item = scene_->item(name);
+            if (!item || !item->isVisible())
+                item = shownNamed(name);
             return item && item->isVisible();
         })) << name;
         QMetaObject::invokeMethod(item, "forceActiveFocus");
         ASSERT_TRUE(test::waitUntil([&] { return item->hasActiveFocus(); })) << name;
+    }
+    void press(const char* name)
+    {
+        focusOn(name);
         scene_->key(Qt::Key_Return);
+    }
+    // The shown one of the controls with this name (each screen in the stack may have its own).
+    QQuickItem* shownNamed(const char* name) const
+    {
+        QList<QQuickItem*> all = scene_->root()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        if (QQuickWindow* window = scene_->root()->window())
+            all += window->contentItem()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        for (QQuickItem* candidate : all) {
+            bool visible = true;
+            for (QQuickItem* p = candidate; p && visible; p = p->parentItem())
+                visible = p->isVisible();
+            if (visible)
+                return candidate;
+        }
+        return nullptr;
     }
     // Opens a choice row's sheet and picks `value` in it.
     void choose(const char* row, const char* value)
@@ -164,6 +183,130 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_failed"); }));
     EXPECT_TRUE(Toaster::instance().messageKey().contains(QStringLiteral("newer version"))) << Toaster::instance().messageKey().toStdString();
     EXPECT_EQ(app.favoritesCubit().state().lives.size(), 1u);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// The whole way of a user who moves: the library and the account leave in a backup sealed with a
+// passphrase; the user signs out and removes the profile; on the new start (its library gone, as
+// on a new machine) the user signs in again with the server number, and restoring the backup
+// with its passphrase brings favourites, progress, the hidden group and the saved account back.
+TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASealedBackup)
+{
+    QTemporaryDir user;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", user.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral(".config")).toLocal8Bit());
+    signInToDemo();
+    UserModel saved = *LocaleApi::getUser();  // among the saved profiles, as a sign-in on the screens leaves it
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
+    press("profileCard0");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
+    auto& app = MyApp::instance();
+    const LiveList channels = LiveList::parse(R"([{"name":"Kept News","stream_id":7,"category_id":"1"}])");
+    ChannelLive channel = channels[0];
+    QCoro::waitFor(app.favoritesCubit().addLive(channel, true));
+    WatchingModel progress;
+    progress.streamId = "501";
+    progress.title = "Kept Film";
+    progress.sliderValue = 600;
+    progress.durationStrm = 5400;
+    progress.stream = "movie/501.mp4";
+    QCoro::waitFor(app.watchingCubit().addMovie(progress));
+    OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+
+    // The sealed backup: a passphrase too short, then one typed twice.
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    press("rowBackupExportSealed");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
+    scene.type(QStringLiteral("short"));
+    scene.key(Qt::Key_Tab);
+    scene.type(QStringLiteral("short"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("backupPassphraseProblem"); }));
+    EXPECT_TRUE(scene.item("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("8")));
+    const QString documents = QDir(user.path()).filePath(QStringLiteral("Documents"));
+    EXPECT_TRUE(QDir(documents).entryList(QDir::Files).isEmpty());
+    focusOn("backupPassphraseInput");
+    scene.type(QStringLiteral(" and longer"));
+    focusOn("backupPassphraseAgainInput");
+    scene.type(QStringLiteral(" and longer"));
+    scene.shoot(QStringLiteral("settings-backup-sealed"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !QDir(documents).entryList(QDir::Files).isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("backupPassphraseDialog"); }));
+    const QString file = QDir(documents).filePath(QDir(documents).entryList(QDir::Files).first());
+    const QByteArray text = test::readFile(file);
+    EXPECT_TRUE(text.contains("\"account\"")) << "the account went along";
+    EXPECT_FALSE(text.contains(panel_.base().toUtf8())) << "sealed: not even the server shows";
+
+    // Signed out and removed through the screens.
+    const std::optional<UserModel> leaving = LocaleApi::getUser();
+    press("rowManageUsers");
+    press("manageAddUser");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 15000)) << Navigator::instance().currentRoute().toStdString();
+    ASSERT_FALSE(LocaleApi::getUser());
+    press("profileCard0Delete");
+    press("confirmAccept");
+    ASSERT_TRUE(test::waitUntil([] { return LocaleApi::getAllUsers().empty(); }));
+    // The new machine has none of the library.
+    for (const char* suffix : {"fav-lives", "watch-movies", "channel-list"})
+        Storage::container(QString::fromLatin1(Storage::kFavorites)).remove(profileKey(leaving, suffix));
+    press("emptyAddUser");
+
+    // Signed in again with the server number.
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); }));
+    focusOn("serverNumberField");
+    scene.type(QStringLiteral("1"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/register"); }));
+    focusOn("usernameField");
+    scene.type(QStringLiteral("demo"));
+    focusOn("passwordField");
+    scene.type(QStringLiteral("demo"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000))
+        << Navigator::instance().currentRoute().toStdString() << " " << Toaster::instance().messageKey().toStdString();
+    test::waitUntil([&] { return scene.shown("refreshRow_live"); }, 5000);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("refreshRow_live"); }, 30000));
+    OwnChannelList::instance().reload();
+    QCoro::waitFor(app.favoritesCubit().initialData());
+    QCoro::waitFor(app.watchingCubit().initialData());
+    ASSERT_TRUE(app.favoritesCubit().state().lives.empty()) << "the signed-in profile starts empty";
+    ASSERT_FALSE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+
+    // Restored: the backup, "merge", then its passphrase, a wrong one first.
+    press("tileSettings");
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+    press("rowBackupImport");
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("choice_" + file).toUtf8().constData()); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_merge"); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
+    EXPECT_FALSE(scene.shown("backupPassphraseAgain"));
+    scene.type(QStringLiteral("not the one"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("backupPassphraseProblem"); }));
+    EXPECT_TRUE(scene.item("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("does not open")));
+    EXPECT_TRUE(app.favoritesCubit().state().lives.empty()) << "a wrong passphrase writes nothing";
+    focusOn("backupPassphraseInput");
+    for (int i = 0; i < 11; ++i)
+        scene.key(Qt::Key_Backspace);
+    scene.type(QStringLiteral("short and longer"));
+    scene.shoot(QStringLiteral("settings-backup-restore-account"));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_done_account"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1 && !app.watchingCubit().state().movies.empty(); }));
+    EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
+    EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
+    EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    ASSERT_TRUE(test::waitUntil([] { return LocaleApi::getAllUsers().size() == 1; }));
+    EXPECT_EQ(LocaleApi::getAllUsers()[0].userInfo->password(), "demo");
+    EXPECT_EQ(LocaleApi::getUser()->username().value_or(""), "demo");
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }

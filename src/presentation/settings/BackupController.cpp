@@ -18,6 +18,12 @@ namespace quorvel {
 
 namespace {
 const QString kPrefix = QStringLiteral("Quorvel backup ");
+
+QCoro::Task<void> keepAccount(UserModel account)
+{
+    if (!co_await LibraryBackup::restoreAccount(std::move(account)))
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
+}
 }
 
 BackupController::BackupController(QObject* parent) : QObject(parent) {}
@@ -28,7 +34,7 @@ QString BackupController::folder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-QString BackupController::exportNow()
+QString BackupController::exportNow(const QString& passphrase)
 {
     const auto profile = LocaleApi::getUser();
     QString user = QString::fromStdString(profile ? profile->username().value_or(std::string()) : std::string());
@@ -41,10 +47,12 @@ QString BackupController::exportNow()
                          QStringLiteral(".json");
     const QString path = QDir(folder()).filePath(name);
     QString why;
-    if (!LibraryBackup::exportTo(path, &why)) {
+    if (!LibraryBackup::exportTo(path, &why, passphrase)) {
+        refuse(why);
         Toaster::instance().showWarningToast(QStringLiteral("backup_failed"), why);
         return {};
     }
+    refusal_.clear();
     Toaster::instance().showSnackbar(QStringLiteral("backup_written"), path);
     findFiles();
     return path;
@@ -65,21 +73,49 @@ bool BackupController::findFiles()
     return !files_.isEmpty();
 }
 
-bool BackupController::restore(const QString& path, bool replace)
+bool BackupController::carriesAccount(const QString& path) const
 {
     QString why;
-    if (!LibraryBackup::importFrom(path, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why)) {
+    const auto contents = LibraryBackup::read(path, &why);
+    return contents && !contents->account.isEmpty();
+}
+
+bool BackupController::restore(const QString& path, bool replace, const QString& passphrase)
+{
+    QString why;
+    const auto refused = [this, &why] {
+        refuse(why);
         Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), why);
         return false;
+    };
+    const std::optional<LibraryBackup::Contents> contents = LibraryBackup::read(path, &why);
+    if (!contents)
+        return refused();
+    std::optional<UserModel> account;
+    if (!passphrase.isEmpty() && !(account = LibraryBackup::openAccount(*contents, passphrase, &why)))
+        return refused();
+    if (!LibraryBackup::apply(*contents, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why))
+        return refused();
+    if (account) {
+        UserModel restored = *account;
+        runDetached(keepAccount(std::move(restored)));
     }
+    refusal_.clear();
+    emit changed();
     // What the program holds in memory is read again from what was written.
     auto& app = MyApp::instance();
     runDetached(app.favoritesCubit().initialData());
     runDetached(app.watchingCubit().initialData());
     OwnChannelList::instance().reload();
     RecentChannels::instance().reloaded();
-    Toaster::instance().showSuccessToast(QStringLiteral("restore_done"));
+    Toaster::instance().showSuccessToast(account ? QStringLiteral("restore_done_account") : QStringLiteral("restore_done"));
     return true;
+}
+
+void BackupController::refuse(const QString& why)
+{
+    refusal_ = why;
+    emit changed();
 }
 
 }  // namespace quorvel

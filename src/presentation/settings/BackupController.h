@@ -2,7 +2,9 @@
 
 // The settings screen's backup rows: the signed-in profile's library and preferences written to
 // a file in the user's documents folder, and the backups found there, newest first, restored by
-// merging or replacing. Each outcome is told in a toast, a refusal with its reason.
+// merging or replacing. The account goes along only when the user asks, sealed with a passphrase,
+// and comes back among the saved profiles when the passphrase is given again. Each outcome is
+// told in a toast, a refusal with its reason.
 
 #include <QObject>
 #include <QVariantList>
@@ -16,25 +18,35 @@ class BackupController : public QObject {
     // [{ value: path, label }], newest first; the label is the name after "Quorvel backup ".
     Q_PROPERTY(QVariantList files READ files NOTIFY changed)
     Q_PROPERTY(QString folder READ folder CONSTANT)
+    // Why the last export or restore was refused; empty after one that was taken.
+    Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
 public:
     explicit BackupController(QObject* parent = nullptr);
 
     QVariantList files() const { return files_; }
+    QString refusal() const { return refusal_; }
     // Where backups are written and looked for.
     static QString folder();
 
-    // Writes a new backup; its path, or empty when it failed (the toast says why).
-    Q_INVOKABLE QString exportNow();
+    // Writes a new backup (with the account sealed in when a passphrase is given); its path, or
+    // empty when it failed (the toast says why).
+    Q_INVOKABLE QString exportNow(const QString& passphrase = QString());
+    // Whether a backup carries a sealed account.
+    Q_INVOKABLE bool carriesAccount(const QString& path) const;
     // Looks for backups again; false (and a toast saying so) when there is none.
     Q_INVOKABLE bool findFiles();
-    // Restores a backup; true when it was taken.
-    Q_INVOKABLE bool restore(const QString& path, bool replace);
+    // Restores a backup; true when it was taken. With a passphrase its account is restored too;
+    // nothing is written when the passphrase does not open it.
+    Q_INVOKABLE bool restore(const QString& path, bool replace, const QString& passphrase = QString());
 
 signals:
     void changed();
 
 private:
+    void refuse(const QString& why);
+
     QVariantList files_;
+    QString refusal_;
 };
 
 }  // namespace quorvel

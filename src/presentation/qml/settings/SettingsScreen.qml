@@ -43,8 +43,18 @@ AppScreen {
             { value: "merge", label: Shell.tr("backup_merge", Shell.language) },
             { value: "replace", label: Shell.tr("backup_replace", Shell.language) }
         ]
-        onChosen: (value) => backups.restore(backupMode.path, value === "replace")
+        onChosen: (value) => {
+            if (!backups.carriesAccount(backupMode.path)) {
+                backups.restore(backupMode.path, value === "replace")
+                return
+            }
+            backupPassphrase.sealing = false
+            backupPassphrase.path = backupMode.path
+            backupPassphrase.replace = value === "replace"
+            backupPassphrase.open()
+        }
     }
+    BackupPassphraseDialog { id: backupPassphrase; backups: screen.backups }
     ChoiceSheet {
         id: choiceSheet
         objectName: "settingsChoiceSheet"
@@ -288,6 +298,16 @@ AppScreen {
                             title: Shell.tr("backup_export", Shell.language)
                             hint: Shell.tr("backup_export_hint", Shell.language) + " " + backups.folder
                             onClicked: backups.exportNow()
+                        }
+                        SheetRow {
+                            objectName: "rowBackupExportSealed"
+                            icon: "lock"
+                            title: Shell.tr("backup_export_sealed", Shell.language)
+                            hint: Shell.tr("backup_export_sealed_hint", Shell.language)
+                            onClicked: {
+                                backupPassphrase.sealing = true
+                                backupPassphrase.open()
+                            }
                         }
                         SheetRow {
                             objectName: "rowBackupImport"
