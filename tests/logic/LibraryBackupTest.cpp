@@ -249,7 +249,8 @@ TEST(LibraryBackup, TheAccountTravelsOnlySealedAndComesBackWithItsPassphrase)
 
     // A new machine: nobody signed in, no saved profile, an empty library.
     QCoro::waitFor(LocaleApi::logOut());
-    QCoro::waitFor(LocaleApi::saveAllUsers({}));
+    std::vector<UserModel> nobody;
+    QCoro::waitFor(LocaleApi::saveAllUsers(std::move(nobody)));
     library().remove(currentProfileKey("fav-series"));
     flushAll();
     ASSERT_FALSE(LocaleApi::getUser());

@@ -844,6 +844,62 @@ TEST_F(LiveJourneyTv, GroupsAreManagedWithTheRemoteAlone)
     EXPECT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
 }
 
+// On a TV set a group's channels are managed with OK and the arrows alone: the first channel is
+// hidden through its sheet, the third picked up, moved to the front and put down; Back leaves the
+// mode and the group lists the own order. The manage button is focused here, as above.
+TEST_F(LiveJourneyTv, ChannelsAreManagedWithTheRemoteAlone)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entryLive");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
+    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
+    const QVariantList cards = grid->property("cards").toList();
+    int firstGroup = 0;
+    while (firstGroup < cards.size() && cards.at(firstGroup).toMap().value(QStringLiteral("shortcut")).toBool())
+        ++firstGroup;
+    ASSERT_LT(firstGroup, cards.size());
+    for (int i = 0; i < firstGroup; ++i)
+        scene.key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(firstGroup)).c_str()); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return browserText("status") == QLatin1String("ready") && browser()->property("canManage").toBool(); }, 10000));
+    auto* model = browser()->property("model").value<QAbstractItemModel*>();
+    const auto ids = [&] {
+        QStringList out;
+        const int r = model->roleNames().key("itemId");
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data(r).toString();
+        return out;
+    };
+    const QStringList provider = ids();
+    ASSERT_GE(provider.size(), 4);
+
+    focusTop("manageChannelsButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return browser()->property("managing").toBool() && scene.focused("channelCard_0"); }));
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_0"); })) << "the focus stays on the channel";
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_2"); }));
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
+    ASSERT_TRUE(test::waitUntil([&] { return top("liveChannelsScreen")->property("picked").toInt() == 2; }));
+    ASSERT_NO_FATAL_FAILURE(movePickedLeft("channelCard_", 2, 2));
+    scene.shoot(QStringLiteral("live-manage-channels-tv"));
+    scene.key(Qt::Key_Return);
+    EXPECT_EQ(top("liveChannelsScreen")->property("picked").toInt(), -1);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !browser()->property("managing").toBool(); }));
+    QStringList own = provider;
+    own.move(2, 0);
+    own.removeAt(1);  // the hidden one, now second
+    ASSERT_TRUE(test::waitUntil([&] { return ids() == own; })) << ids().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(routeIs("live-channels"));
+}
+
 // A TV set with only arrows, OK, Back and digits: into a category, a channel previewed, a number
 // typed, full screen, up and down zap, Back twice to the preview, Back to the grid and out.
 TEST_F(LiveJourneyTv, RemoteOnlyJourney)

@@ -411,6 +411,73 @@ TEST_F(OnDemandJourney, AFailedStreamKeepsTheStoredPosition)
 
 // Series on a TV set in Arabic: seasons follow the focus, episodes show their marks, and the
 // up-next countdown chains into the next episode.
+// The series groups are the profile's own too, by keys: the manage mode hides the first group
+// and moves the third to the front; Back leaves it; the groups show in the own order without the
+// hidden one, and "all series" no longer lists the hidden group's series.
+TEST_F(OnDemandJourney, SeriesGroupsAreHiddenAndMovedWithTheKeys)
+{
+    signInToDemo();
+    auto& scene = home();
+    focusTop("entrySeries");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-series"); }));
+    auto* grid = controller("seriesCategoriesScreen", "grid");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("status").toString() == QLatin1String("ready"); }));
+    const auto groups = [&] {
+        QStringList names;
+        for (const QVariant& card : grid->property("cards").toList())
+            if (!card.toMap().value(QStringLiteral("shortcut")).toBool())
+                names << card.toMap().value(QStringLiteral("name")).toString();
+        return names;
+    };
+    const QStringList provider = groups();
+    ASSERT_GE(provider.size(), 4);
+    const int allSeries = int(MyApp::instance().seriesCatyBloc().state().channels.size());
+
+    press("manageGroupsButton");
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool() && scene.focused("categoryCard_0"); }));
+    const auto chooseInSheet = [&](const char* choice) {
+        scene.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (!scene.focused(choice))
+                scene.key(Qt::Key_Down);
+            return scene.focused(choice);
+        }, 3000));
+        scene.key(Qt::Key_Return);
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseInSheet("choice_hide"));
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().at(0).toMap().value(QStringLiteral("hidden")).toBool(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_0"); }));
+    scene.key(Qt::Key_Right);
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_2"); }));
+    ASSERT_NO_FATAL_FAILURE(chooseInSheet("choice_move"));
+    ASSERT_TRUE(test::waitUntil([&] { return topProperty("seriesCategoriesScreen", "picked").toInt() == 2; }));
+    for (int to : {1, 0}) {
+        scene.key(Qt::Key_Left);
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(to)).c_str()); })) << to;
+    }
+    scene.shoot(QStringLiteral("series-manage-groups"));
+    scene.key(Qt::Key_Return);
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
+    EXPECT_TRUE(routeIs("/categories-series")) << "Back leaves the manage mode, not the screen";
+    QStringList own = provider;
+    own.move(2, 0);
+    own.removeAt(1);  // the hidden one, now second
+    EXPECT_EQ(groups(), own);
+
+    press("categoryCard_0");  // "all series"
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("series-list"); }));
+    auto* list = controller("posterListScreen", "list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->property("status").toString() == QLatin1String("ready"); }));
+    EXPECT_GT(list->property("count").toInt(), 0);
+    EXPECT_LT(list->property("count").toInt(), allSeries) << "the hidden group's series are not listed";
+}
+
 class OnDemandJourneyArabicTv : public OnDemandJourney {
 protected:
     OnDemandJourneyArabicTv() : OnDemandJourney("ar", true) {}
