@@ -3,6 +3,8 @@
 // - the live categories screen: turning the manage mode on, moving a group (20 moves), hiding
 //   one and showing it again, with a 1 ms heartbeat on the interface thread recording its longest
 //   stall;
+// - a group's channels: the same, in the manage mode of the channel list (the choices are noted
+//   against all 20,000 stream ids);
 // - "all movies": from the push to the first posters painted, with no group hidden and with 50 of
 //   the 500 hidden, alternated over several runs; and the list's derivation alone (on a worker in
 //   the program) with and without the hidden groups.
@@ -85,6 +87,47 @@ int main(int argc, char** argv)
     });
     std::printf("a group hidden and shown again (the home rows are made again on a worker): longest stall %.1f ms\n", hideStall);
     grid->setManaging(false);
+
+    // The manage mode of one group's channels.
+    const QString group = OwnChannelList::categoryIds(live.categories).value(1);
+    Navigator::instance().pushScreen(QStringLiteral("live-channels"), Navigator::screenFor(QStringLiteral("live-channels")),
+                                     {{QStringLiteral("categoryId"), group}, {QStringLiteral("title"), QStringLiteral("Group")}});
+    QObject* channels = nullptr;
+    if (!waitFor([&] {
+            QQuickItem* list = screen("liveChannelsScreen");
+            channels = list ? list->property("list").value<QObject*>() : nullptr;
+            return channels && channels->property("canManage").toBool();
+        }, 20000)) {
+        std::fprintf(stderr, "own-list-bench: the group's channels did not show\n");
+        return 1;
+    }
+    pump(500);
+    const int inGroup = channels->property("count").toInt();
+    const double channelManageStall = probe.measure([&] {
+        channels->setProperty("managing", true);
+        pump(300);
+    });
+    double worstChannelMove = 0;
+    const double channelMoveStall = probe.measure([&] {
+        int at = 2;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer move;
+            move.start();
+            QMetaObject::invokeMethod(channels, "move", Q_RETURN_ARG(int, at), Q_ARG(int, at), Q_ARG(int, i % 2 ? -1 : 2));
+            worstChannelMove = std::max(worstChannelMove, move.nsecsElapsed() / 1e6);
+            pump(100);
+        }
+        QMetaObject::invokeMethod(channels, "toggleHidden", Q_ARG(int, 1));
+        pump(1000);
+        QMetaObject::invokeMethod(channels, "toggleHidden", Q_ARG(int, 1));
+        pump(1000);
+    });
+    std::printf("a group's %d channels: manage mode on, longest stall %.1f ms; 20 moves, worst %.1f ms (the save included), then one "
+                "hidden and shown again: longest stall %.1f ms (goal <= 50 ms)\n",
+                inGroup, channelManageStall, worstChannelMove, channelMoveStall);
+    channels->setProperty("managing", false);
+    Navigator::instance().pop();
+    pump(500);
     Navigator::instance().pop();
     pump(500);
 

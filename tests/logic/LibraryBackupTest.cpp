@@ -5,6 +5,8 @@
 #include "helpers/SettingsStore.h"
 #include "logic/library/LibraryBackup.h"
 #include "logic/library/OwnChannelList.h"
+#include "logic/library/SealedAccount.h"
+#include "repository/own/OwnProviders.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
@@ -302,4 +304,54 @@ TEST(LibraryBackup, TheAccountTravelsOnlySealedAndComesBackWithItsPassphrase)
     ASSERT_TRUE(changed) << why.toStdString();
     EXPECT_FALSE(LibraryBackup::openAccount(*changed, QString::fromUtf8(passphrase), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("does not open"))) << why.toStdString();
+}
+
+// A profile signed in by panel address has no directory record: the record the program made for
+// its panel travels in the seal, and comes back with the account. A seal naming a provider that is
+// not the profile's own is refused.
+TEST(LibraryBackup, AnAddressProfilesOwnProviderTravelsInTheSeal)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    const QString address = QStringLiteral("http://127.0.0.1:1");
+    OwnProvider provider;
+    provider.id = own::providerId(OwnProviderKind::Address, address);
+    provider.kind = OwnProviderKind::Address;
+    provider.record.name = std::string("Panel of mine");
+    provider.record.hosts = ordered_json{{"0", address.toStdString()}};
+    provider.guideAddress = QStringLiteral("http://127.0.0.1:1/xmltv.php?username=fay&password=s3cret-pass");
+    ASSERT_TRUE(own::save(provider).result());
+    const UserModel user = UserModel::parse(R"({"user_info":{"username":"fay","password":"s3cret-pass"},"server_info":{"server_url":"http://127.0.0.1:1"},"server_id":")" +
+                                            provider.id.toStdString() + R"("})");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
+    const QString passphrase = QStringLiteral("a long passphrase");
+    QString why;
+    const QByteArray file = LibraryBackup::make(&why, passphrase);
+    ASSERT_FALSE(file.isEmpty()) << why.toStdString();
+    EXPECT_FALSE(file.contains("s3cret-pass")) << "nor the guide address with the account in it";
+
+    // Gone from this machine: the profile, then its provider with it.
+    QCoro::waitFor(LocaleApi::logOut());
+    ASSERT_TRUE(own::forgetIfUnused(provider.id).result());
+    ASSERT_FALSE(own::find(provider.id));
+
+    const auto contents = LibraryBackup::check(file, &why);
+    ASSERT_TRUE(contents) << why.toStdString();
+    const auto account = LibraryBackup::openAccount(*contents, passphrase, &why);
+    ASSERT_TRUE(account) << why.toStdString();
+    ASSERT_TRUE(account->provider);
+    ASSERT_TRUE(QCoro::waitFor(LibraryBackup::restoreAccount(*account)));
+    const std::optional<OwnProvider> back = own::find(provider.id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->record.name.value_or(""), "Panel of mine");
+    EXPECT_EQ(back->guideAddress, provider.guideAddress);
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_EQ(LocaleApi::getUser()->serverId.value_or(""), provider.id.toStdString());
+
+    UserModel other = user;
+    other.serverId = std::string("1");
+    const QJsonObject foreign = SealedAccount::seal({other, provider}, passphrase, &why);
+    ASSERT_FALSE(foreign.isEmpty()) << why.toStdString();
+    EXPECT_FALSE(SealedAccount::open(foreign, passphrase, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("cannot be read"))) << why.toStdString();
 }

@@ -21,6 +21,7 @@
 #include "repository/locale/LocaleApi.h"
 #include "presentation/player/PlayerController.h"
 #include "presentation/shell/Navigator.h"
+#include "presentation/shell/Toaster.h"
 #include "support/ShellFixture.h"
 #include "support/Wait.h"
 
@@ -616,10 +617,20 @@ TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
     EXPECT_EQ(column("number").value(1), QStringLiteral("2"));
     EXPECT_TRUE(scene.shown("channelNumber"));
     TimerSource::setInstance(&timers_);
+    const int serial = Toaster::instance().serial();
+    typeDigits("9999");
+    timers_.advance(ChannelNumberEntry::kCommitMs);
+    EXPECT_TRUE(Toaster::instance().serial() > serial && Toaster::instance().titleKey() == QLatin1String("channel_number_not_here"))
+        << "a number this list does not show is said so";
+    EXPECT_TRUE(browserText("previewStreamId").isEmpty());
     typeDigits("2");
     timers_.advance(ChannelNumberEntry::kCommitMs);
     TimerSource::setInstance(nullptr);
     EXPECT_EQ(browserText("previewStreamId"), own.at(1));
+    // The list beside the preview shows the same numbers.
+    ASSERT_TRUE(test::waitUntil([&] { return top("channelTile_1") && top("channelTile_1")->isVisible(); }));
+    EXPECT_EQ(top("channelTile_1")->property("number").toInt(), 2);
+    EXPECT_TRUE(scene.shown("compactNumber"));
     scene.key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return browserText("previewStreamId").isEmpty(); }));
 

@@ -2,7 +2,12 @@
 // events against the demo panel.
 #include "logic/blocs/AuthBloc.h"
 #include "logic/controllers/ProfileSwitch.h"
+#include "logic/cubits/LibraryCubits.h"
 #include "logic/cubits/VideoCubit.h"
+#include "logic/library/LibraryBackup.h"
+#include "logic/library/OwnChannelList.h"
+#include "repository/locale/ProfileKey.h"
+#include "repository/locale/Storage.h"
 #include "main/MyApp.h"
 #include "main/PlatformState.h"
 #include "main/Translations.h"
@@ -361,6 +366,70 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
     EXPECT_FALSE(LocaleApi::getUser());
     EXPECT_EQ(LocaleApi::getAllUsers().size(), 2u);
     EXPECT_EQ(MyApp::instance().authBloc().state().status, AuthStatus::Failed);
+}
+
+// A new start with nothing but a backup that carries the account: "Restore from a backup" on the
+// first screen, the backup, its passphrase (a wrong one first); the profile is signed in on its
+// server with its favourites and its hidden group, and the catalogue is loaded as after a sign-in.
+TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart)
+{
+    QTemporaryDir user;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", user.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral(".config")).toLocal8Bit());
+    const QString documents = QDir(user.path()).filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString file = QDir(documents).filePath(QStringLiteral("Quorvel backup demo 2026-12-01 101010.json"));
+    {
+        signInToDemo();
+        auto& library = Storage::container(QString::fromLatin1(Storage::kFavorites));
+        library.write(currentProfileKey("fav-lives"), std::string(R"([{"stream_id":7,"name":"Kept News","category_id":"1"}])"));
+        OwnChannelList::instance().reload();
+        OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+        QString why;
+        ASSERT_TRUE(LibraryBackup::exportTo(file, &why, QStringLiteral("kitchen table 42"))) << why.toStdString();
+        // The new machine: nobody signed in, no saved profile, no library.
+        for (const char* suffix : {"fav-lives", "channel-list"})
+            library.remove(currentProfileKey(suffix));
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::logOut()));
+        std::vector<UserModel> nobody;
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(nobody))));
+        OwnChannelList::instance().reload();
+    }
+    auto& scene = startShell();
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    settle();
+    scene.shoot(QStringLiteral("intro-with-backup-way-en"));
+    focusTop("wayBackup");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("choice_" + file).toUtf8().constData()); }));
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
+    EXPECT_FALSE(scene.shown("backupPassphraseWithout")) << "nobody is signed in: the account is the point";
+    scene.type(QStringLiteral("kitchen table 24"));
+    int serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    EXPECT_TRUE(toastShown(serial, "restore_failed"));
+    EXPECT_TRUE(routeIs("/intro"));
+    EXPECT_FALSE(LocaleApi::getUser());
+    erase(2);
+    scene.type(QStringLiteral("42"));
+    scene.shoot(QStringLiteral("intro-restore-backup-en"));
+    serial = Toaster::instance().serial();
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(toastShown(serial, "restore_done_account"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 15000)) << route().toStdString();
+    ASSERT_TRUE(LocaleApi::getUser());
+    EXPECT_EQ(LocaleApi::getUser()->username(), std::optional<std::string>("demo"));
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 1u);
+    EXPECT_EQ(ServerSession::instance().serverNumber(), QStringLiteral("1")) << "on its server's record";
+    ASSERT_TRUE(homeReady());
+    auto& app = MyApp::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1; }));
+    EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    EXPECT_EQ(app.authBloc().state().status, AuthStatus::Success);
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)

@@ -8,6 +8,7 @@
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
+#include "repository/own/OwnProviders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
 namespace quorvel::LibraryBackup {
@@ -182,7 +184,8 @@ QByteArray make(QString* why, const QString& passphrase)
                            {QStringLiteral("library"), entries},
                            {QStringLiteral("settings"), settings}};
     if (!passphrase.isEmpty()) {
-        const QJsonObject sealed = SealedAccount::seal(*profile, passphrase, why);
+        SealedAccount::Account account{*profile, own::find(QString::fromStdString(profile->serverId.value_or(std::string())))};
+        const QJsonObject sealed = SealedAccount::seal(account, passphrase, why);
         if (sealed.isEmpty())
             return {};
         file.insert(QStringLiteral("account"), sealed);
@@ -345,7 +348,7 @@ std::optional<Contents> read(const QString& path, QString* why)
     return check(file.readAll(), why);
 }
 
-std::optional<UserModel> openAccount(const Contents& contents, const QString& passphrase, QString* why)
+std::optional<SealedAccount::Account> openAccount(const Contents& contents, const QString& passphrase, QString* why)
 {
     if (contents.account.isEmpty()) {
         *why = tr("The backup carries no account: it was made without the password");
@@ -354,14 +357,16 @@ std::optional<UserModel> openAccount(const Contents& contents, const QString& pa
     return SealedAccount::open(contents.account, passphrase, why);
 }
 
-QCoro::Task<bool> restoreAccount(UserModel account)
+QCoro::Task<bool> restoreAccount(SealedAccount::Account account)
 {
     const std::optional<UserModel> signedIn = LocaleApi::getUser();
-    const bool signsIn = !signedIn || signedIn->isSameProfile(account);
-    UserModel saved = account;
+    const bool signsIn = !signedIn || signedIn->isSameProfile(account.profile);
+    if (account.provider && !co_await own::save(*account.provider))
+        co_return false;
+    UserModel saved = account.profile;
     if (!co_await LocaleApi::addUserToList(std::move(saved)))
         co_return false;
-    if (signsIn && !co_await LocaleApi::saveUser(account))
+    if (signsIn && !co_await LocaleApi::saveUser(account.profile))
         co_return false;
     debugLine(lcStorage(), signsIn ? QStringLiteral("Backup restored its account and signed it in")
                                    : QStringLiteral("Backup restored its account among the saved profiles"));
@@ -374,10 +379,10 @@ bool importFrom(const QString& path, Mode mode, QString* why, const QString& pas
     if (!contents)
         return false;
     if (!passphrase.isEmpty()) {
-        const std::optional<UserModel> account = openAccount(*contents, passphrase, why);
+        std::optional<SealedAccount::Account> account = openAccount(*contents, passphrase, why);
         if (!account)
             return false;
-        if (!QCoro::waitFor(restoreAccount(*account))) {
+        if (!QCoro::waitFor(restoreAccount(std::move(*account)))) {
             *why = tr("The account could not be saved");
             return false;
         }

@@ -8,7 +8,7 @@
 // signed-in profile, it is merged (what the profile has stays; what it lacks is added) or
 // replaces the profile's library and those preferences.
 
-#include "repository/models/UserModel.h"
+#include "logic/library/SealedAccount.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -44,11 +44,11 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why);
 std::optional<Contents> read(const QString& path, QString* why);
 // The account a checked backup carries, opened with the passphrase; nothing with the reason
 // (none carried, a wrong passphrase).
-std::optional<UserModel> openAccount(const Contents& contents, const QString& passphrase, QString* why);
+std::optional<SealedAccount::Account> openAccount(const Contents& contents, const QString& passphrase, QString* why);
 // Keeps an opened account among the saved profiles (in place of the same profile saved before,
-// so a changed password is taken), and signs it in when nobody (or that profile) is signed in.
-// False when it could not be written.
-QCoro::Task<bool> restoreAccount(UserModel account);
+// so a changed password is taken), with its own provider's record, and signs it in when nobody
+// (or that profile) is signed in. False when it could not be written.
+QCoro::Task<bool> restoreAccount(SealedAccount::Account account);
 // Imports a checked backup into the signed-in profile.
 bool apply(const Contents& contents, Mode mode, QString* why);
 // Reads, checks and imports a file (waiting for the account's write: for the command line). With a passphrase, the file must carry an account it opens:

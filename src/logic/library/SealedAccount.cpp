@@ -41,9 +41,57 @@ QByteArray stretched(const QString& passphrase, const QByteArray& salt, qint64 o
 
 void wipe(QByteArray& bytes) { sodium_memzero(bytes.data(), size_t(bytes.size())); }
 
+// What is sealed: the profile as it is stored, with the password in the clear (the seal is the
+// protection), and the own provider's record with its addresses.
+QByteArray plainText(const Account& account)
+{
+    ordered_json plain = ordered_json::object();
+    plain["profile"] = account.profile.toJson();
+    if (account.provider) {
+        const OwnProvider& provider = *account.provider;
+        plain["provider"] = {{"id", provider.id.toStdString()},
+                             {"kind", provider.kind == OwnProviderKind::Playlist ? "playlist" : "address"},
+                             {"record", provider.record.toJson()},
+                             {"playlist", provider.playlistAddress.toStdString()},
+                             {"guide", provider.guideAddress.toStdString()}};
+    }
+    return QByteArray::fromStdString(plain.dump());
+}
+
+// The account in an opened seal; nothing when it is not one, or names a provider that is not the
+// profile's own.
+std::optional<Account> accountOf(const QByteArray& plain)
+{
+    try {
+        const ordered_json all = ordered_json::parse(plain.toStdString());
+        if (!all.is_object() || !all.contains("profile") || !all.at("profile").is_object())
+            return std::nullopt;
+        Account account{UserModel::parse(all.at("profile").dump()), std::nullopt};
+        if (!account.profile.userInfo)
+            return std::nullopt;
+        if (const auto found = all.find("provider"); found != all.end()) {
+            const ordered_json& entry = *found;
+            if (!entry.is_object() || !entry.value("id", ordered_json()).is_string() || !entry.contains("record"))
+                return std::nullopt;
+            OwnProvider provider;
+            provider.id = QString::fromStdString(entry.at("id").get<std::string>());
+            if (!own::isOwnProviderId(provider.id) || account.profile.serverId != provider.id.toStdString())
+                return std::nullopt;
+            provider.kind = entry.value("kind", std::string()) == "playlist" ? OwnProviderKind::Playlist : OwnProviderKind::Address;
+            provider.record = ServerModel::fromJson(entry.at("record"));
+            provider.playlistAddress = QString::fromStdString(entry.value("playlist", std::string()));
+            provider.guideAddress = QString::fromStdString(entry.value("guide", std::string()));
+            account.provider = std::move(provider);
+        }
+        return account;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
-QJsonObject seal(const UserModel& profile, const QString& passphrase, QString* why)
+QJsonObject seal(const Account& account, const QString& passphrase, QString* why)
 {
     if (passphrase.size() < kMinPassphraseLength) {
         *why = tr("The passphrase is too short: use at least %1 characters").arg(kMinPassphraseLength);
@@ -64,7 +112,7 @@ QJsonObject seal(const UserModel& profile, const QString& passphrase, QString* w
         *why = tr("The account cannot be sealed: not enough memory");
         return {};
     }
-    QByteArray plain = QByteArray::fromStdString(profile.toJson().dump());
+    QByteArray plain = plainText(account);
     QByteArray box(plain.size() + qsizetype(crypto_secretbox_MACBYTES), '\0');
     crypto_secretbox_easy(reinterpret_cast<unsigned char*>(box.data()), reinterpret_cast<const unsigned char*>(plain.constData()),
                           static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
@@ -97,7 +145,7 @@ bool wellFormed(const QJsonObject& sealed)
            fromBase64(sealed.value(QStringLiteral("box"))).size() > qsizetype(crypto_secretbox_MACBYTES);
 }
 
-std::optional<UserModel> open(const QJsonObject& sealed, const QString& passphrase, QString* why)
+std::optional<Account> open(const QJsonObject& sealed, const QString& passphrase, QString* why)
 {
     if (!wellFormed(sealed)) {
         *why = tr("The backup is damaged: its saved account cannot be read");
@@ -126,18 +174,11 @@ std::optional<UserModel> open(const QJsonObject& sealed, const QString& passphra
         *why = tr("The passphrase does not open the saved account");
         return std::nullopt;
     }
-    std::optional<UserModel> profile;
-    try {
-        profile = UserModel::parse(plain.toStdString());
-    } catch (const std::exception&) {
-        profile.reset();
-    }
+    std::optional<Account> account = accountOf(plain);
     wipe(plain);
-    if (!profile || !profile->userInfo) {
+    if (!account)
         *why = tr("The backup is damaged: its saved account cannot be read");
-        return std::nullopt;
-    }
-    return profile;
+    return account;
 }
 
 }  // namespace quorvel::SealedAccount

@@ -1,5 +1,7 @@
 #include "presentation/live/LiveChannelsController.h"
 
+#include "presentation/shell/Toaster.h"
+
 #include "core/ErrorZone.h"
 #include "helpers/KidsMode.h"
 #include "helpers/ListSort.h"
@@ -155,6 +157,9 @@ LiveChannelsController::LiveChannelsController(QObject* parent) : QObject(parent
     connect(&numbers_, &ChannelNumberEntry::committed, this, [this](const QString& digits) {
         if (const auto row = rowForNumber(digits))
             activate(*row);
+        else if (prepared_ && !prepared_->numbers.isEmpty())
+            // An own number of a channel this list does not show: said, rather than nothing.
+            Toaster::instance().showSnackbar(QStringLiteral("channel_number_not_here"), digits);
     });
 }
 

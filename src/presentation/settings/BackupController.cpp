@@ -6,11 +6,16 @@
 #include "logic/cubits/LibraryCubits.h"
 #include "logic/library/LibraryBackup.h"
 #include "logic/library/OwnChannelList.h"
+#include "helpers/DebugLog.h"
+#include "logic/blocs/AuthBloc.h"
+#include "logic/controllers/ProfileSwitch.h"
 #include "main/MyApp.h"
+#include "presentation/shell/Navigator.h"
 #include "presentation/shell/Toaster.h"
 #include "repository/locale/LocaleApi.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -19,7 +24,7 @@ namespace quorvel {
 namespace {
 const QString kPrefix = QStringLiteral("Quorvel backup ");
 
-QCoro::Task<void> keepAccount(UserModel account)
+QCoro::Task<void> keepAccount(SealedAccount::Account account)
 {
     if (!co_await LibraryBackup::restoreAccount(std::move(account)))
         Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
@@ -91,25 +96,85 @@ bool BackupController::restore(const QString& path, bool replace, const QString&
     const std::optional<LibraryBackup::Contents> contents = LibraryBackup::read(path, &why);
     if (!contents)
         return refused();
-    std::optional<UserModel> account;
+    std::optional<SealedAccount::Account> account;
     if (!passphrase.isEmpty() && !(account = LibraryBackup::openAccount(*contents, passphrase, &why)))
         return refused();
     if (!LibraryBackup::apply(*contents, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why))
         return refused();
     if (account) {
-        UserModel restored = *account;
+        SealedAccount::Account restored = *account;
         runDetached(keepAccount(std::move(restored)));
     }
     refusal_.clear();
     emit changed();
+    reloadLibrary();
+    Toaster::instance().showSuccessToast(account ? QStringLiteral("restore_done_account") : QStringLiteral("restore_done"));
+    return true;
+}
+
+bool BackupController::restoreAndSignIn(const QString& path, const QString& passphrase)
+{
+    if (busy_)
+        return false;
+    QString why;
+    std::optional<LibraryBackup::Contents> contents = LibraryBackup::read(path, &why);
+    std::optional<SealedAccount::Account> account;
+    if (contents && contents->account.isEmpty())
+        why = QStringLiteral("backup_needs_account");
+    else if (contents)
+        account = LibraryBackup::openAccount(*contents, passphrase, &why);
+    if (!account) {
+        refuse(why);
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), why);
+        return false;
+    }
+    refusal_.clear();
+    busy_ = true;
+    emit changed();
+    LibraryBackup::Contents kept = std::move(*contents);
+    SealedAccount::Account restored = std::move(*account);
+    runDetached(signInRestored(std::move(kept), std::move(restored)));
+    return true;
+}
+
+QCoro::Task<void> BackupController::signInRestored(LibraryBackup::Contents contents, SealedAccount::Account account)
+{
+    QPointer<BackupController> self(this);
+    auto& app = MyApp::instance();
+    const bool kept = co_await LibraryBackup::restoreAccount(account);
+    bool signedIn = false;
+    if (kept) {
+        try {
+            // As a profile chosen at start: its server's record, and a new sign-in when its hosts moved.
+            co_await switchToProfile(account.profile, SwitchFrom::Chooser);
+            QString why;
+            signedIn = LibraryBackup::apply(contents, LibraryBackup::Mode::Merge, &why);
+        } catch (const std::exception& e) {
+            debugLine(lcUi(), QStringLiteral("Error signing in a restored profile: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (signedIn) {
+        reloadLibrary();
+        app.authBloc().authGetUser();
+        Toaster::instance().showSuccessToast(QStringLiteral("restore_done_account"));
+        Navigator::instance().replaceAll(QStringLiteral("/welcome"), {{QStringLiteral("refresh"), true}});
+    } else {
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
+    }
+    if (!self)
+        co_return;
+    busy_ = false;
+    emit changed();
+}
+
+void BackupController::reloadLibrary()
+{
     // What the program holds in memory is read again from what was written.
     auto& app = MyApp::instance();
     runDetached(app.favoritesCubit().initialData());
     runDetached(app.watchingCubit().initialData());
     OwnChannelList::instance().reload();
     RecentChannels::instance().reloaded();
-    Toaster::instance().showSuccessToast(account ? QStringLiteral("restore_done_account") : QStringLiteral("restore_done"));
-    return true;
 }
 
 void BackupController::refuse(const QString& why)

@@ -6,6 +6,8 @@
 // and comes back among the saved profiles when the passphrase is given again. Each outcome is
 // told in a toast, a refusal with its reason.
 
+#include "logic/library/LibraryBackup.h"
+
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -20,11 +22,14 @@ class BackupController : public QObject {
     Q_PROPERTY(QString folder READ folder CONSTANT)
     // Why the last export or restore was refused; empty after one that was taken.
     Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
+    // A restored account is being signed in.
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
 public:
     explicit BackupController(QObject* parent = nullptr);
 
     QVariantList files() const { return files_; }
     QString refusal() const { return refusal_; }
+    bool busy() const { return busy_; }
     // Where backups are written and looked for.
     static QString folder();
 
@@ -39,14 +44,22 @@ public:
     // nothing is written when the passphrase does not open it.
     Q_INVOKABLE bool restore(const QString& path, bool replace, const QString& passphrase = QString());
 
+    // Before anyone is signed in (a new machine): opens the backup's account with the passphrase,
+    // restores it with its library and signs it in, going on to the home screen. False (nothing
+    // written) when the backup carries no account or the passphrase does not open it.
+    Q_INVOKABLE bool restoreAndSignIn(const QString& path, const QString& passphrase);
+
 signals:
     void changed();
 
 private:
     void refuse(const QString& why);
+    static void reloadLibrary();
+    QCoro::Task<void> signInRestored(LibraryBackup::Contents contents, SealedAccount::Account account);
 
     QVariantList files_;
     QString refusal_;
+    bool busy_ = false;
 };
 
 }  // namespace quorvel

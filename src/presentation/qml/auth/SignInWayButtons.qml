@@ -2,13 +2,36 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// Under a sign-in form: the other ways to sign in (a server number only where a directory is set).
+// Under a sign-in form: the other ways to sign in (a server number only where a directory is set),
+// and a backup that carries an account, restored and signed in with its passphrase.
 ColumnLayout {
     id: ways
     // The way of the screen this sits on: "number", "address" or "playlist".
     property string current
     spacing: 10 * Shell.unit
     SignInWays { id: signInWays }
+    BackupController { id: backups }
+    ChoiceSheet {
+        id: backupFiles
+        objectName: "signInBackupSheet"
+        parent: ways.Window.window ? ways.Window.window.contentItem : ways
+        titleKey: "backup_choose"
+        onChosen: (value) => {
+            if (!backups.carriesAccount(value)) {
+                backups.restoreAndSignIn(value, "")  // refused with its reason
+                return
+            }
+            passphrase.path = value
+            passphrase.open()
+        }
+    }
+    BackupPassphraseDialog {
+        id: passphrase
+        parent: ways.Window.window ? ways.Window.window.contentItem : ways
+        backups: backups
+        sealing: false
+        signingIn: true
+    }
 
     Text {
         textFormat: Text.PlainText
@@ -41,6 +64,19 @@ ColumnLayout {
             visible: ways.current !== "playlist"
             text: Shell.tr("sign_in_way_playlist", Shell.language)
             onActivated: signInWays.open("playlist")
+        }
+    }
+    TvButton {
+        objectName: "wayBackup"
+        Layout.fillWidth: true
+        text: Shell.tr("sign_in_way_backup", Shell.language)
+        icon: "restore"
+        onActivated: {
+            if (!backups.findFiles())
+                return
+            backupFiles.choices = backups.files
+            backupFiles.current = backups.files[0].value
+            backupFiles.open()
         }
     }
 }

@@ -2,14 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Quorvel
 
-// A channel in the list beside the preview: logo, name (bold when focused or previewed), a red
-// heart for favourites and a speaker on the channel previewed.
+// A channel in the list beside the preview: its own number when the profile numbers channels,
+// logo, name (bold when focused or previewed), a red heart for favourites and a speaker on the
+// channel previewed.
 Pressable {
     id: tile
     property string name
     property string image
     property bool favourite: false
     property bool previewed: false
+    property int number: 0
     accessibleName: tile.name
     implicitHeight: 60 * Shell.unit
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(tile, 6)
@@ -25,6 +27,15 @@ Pressable {
             anchors.leftMargin: 10 * Shell.unit
             anchors.rightMargin: 10 * Shell.unit
             spacing: 10 * Shell.unit
+            Text {
+                objectName: "compactNumber"
+                textFormat: Text.PlainText
+                visible: tile.number > 0
+                Layout.minimumWidth: 28 * Shell.unit
+                text: tile.number
+                color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 13 * Shell.scale; font.bold: true
+                horizontalAlignment: Text.AlignRight
+            }
             ChannelLogo {
                 Layout.preferredWidth: 40 * Shell.unit
                 Layout.preferredHeight: 40 * Shell.unit

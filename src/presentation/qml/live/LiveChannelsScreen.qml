@@ -355,6 +355,7 @@ AppScreen {
                         required property string image
                         required property bool favourite
                         required property bool previewed
+                        required property int number
                         width: compact.width
                         height: tile.implicitHeight
                         CompactChannelTile {
@@ -365,6 +366,7 @@ AppScreen {
                             image: entry.image
                             favourite: entry.favourite
                             previewed: entry.previewed
+                            number: entry.number
                             initialFocus: entry.previewed
                             onActivated: screen.choose(entry.index)
                             onHeld: screen.showProgrammes(entry.index)

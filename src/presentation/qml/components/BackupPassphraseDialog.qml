@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Quorvel
 
 // The passphrase of a backup that carries the account. Sealing asks for it twice; restoring asks
-// for it once, and can go on without the account.
+// for it once, and can go on without the account; before anyone is signed in, restoring signs the
+// account in.
 TvDialog {
     id: dialog
     objectName: "backupPassphraseDialog"
@@ -14,6 +15,7 @@ TvDialog {
     property bool sealing: true
     property string path
     property bool replace: false
+    property bool signingIn: false
     property string problem: ""
     readonly property int shortest: 8
 
@@ -28,7 +30,9 @@ TvDialog {
             dialog.problem = dialog.backups.refusal
     }
     function restore(withAccount) {
-        if (dialog.backups.restore(dialog.path, dialog.replace, withAccount ? field.text : ""))
+        const taken = dialog.signingIn ? dialog.backups.restoreAndSignIn(dialog.path, field.text)
+                                       : dialog.backups.restore(dialog.path, dialog.replace, withAccount ? field.text : "")
+        if (taken)
             dialog.close()
         else
             dialog.problem = dialog.backups.refusal
@@ -41,7 +45,8 @@ TvDialog {
         Text {
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            text: Shell.tr(dialog.sealing ? "backup_export_sealed_hint" : "backup_account_hint", Shell.language)
+            text: Shell.tr(dialog.sealing ? "backup_export_sealed_hint" : dialog.signingIn ? "backup_account_sign_in_hint" : "backup_account_hint",
+                           Shell.language)
             color: "#d0d4dc"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
@@ -79,14 +84,16 @@ TvDialog {
             objectName: "backupPassphraseGo"
             Layout.fillWidth: true
             primary: true
-            text: Shell.tr(dialog.sealing ? "backup_export" : "backup_restore_with_account", Shell.language)
+            busy: dialog.backups.busy
+            text: Shell.tr(dialog.sealing ? "backup_export" : dialog.signingIn ? "backup_restore_sign_in" : "backup_restore_with_account",
+                           Shell.language)
             icon: dialog.sealing ? "save" : "restore"
             onActivated: dialog.sealing ? dialog.seal() : dialog.restore(true)
         }
         TvButton {
             objectName: "backupPassphraseWithout"
             Layout.fillWidth: true
-            visible: !dialog.sealing
+            visible: !dialog.sealing && !dialog.signingIn
             text: Shell.tr("backup_restore_without_account", Shell.language)
             icon: "restore"
             onActivated: dialog.restore(false)
