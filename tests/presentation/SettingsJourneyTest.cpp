@@ -29,6 +29,7 @@
 #include "support/Wait.h"
 
 #include <QDirIterator>
+#include <functional>
 #include <QTemporaryDir>
 #include <QCoro/QCoroTask>
 #include <QtTest/QTest>
@@ -39,6 +40,24 @@ using namespace quorvel;
 namespace {
 
 bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+// A home folder of the test's own (the documents folder backups go to), given back however the
+// test ends.
+struct TemporaryHome {
+    QTemporaryDir dir;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    TemporaryHome()
+    {
+        qputenv("HOME", dir.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral(".config")).toLocal8Bit());
+    }
+    ~TemporaryHome()
+    {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    QString path() const { return dir.path(); }
+};
 
 class SettingsJourney : public test::ShellFixture {
 protected:
@@ -71,8 +90,15 @@ protected:
     QQuickItem* shownNamed(const char* name) const
     {
         QList<QQuickItem*> all = scene_->root()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        // Delegates of views have no object parent: they are found along the visual tree.
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String(name))
+                all.append(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
         if (QQuickWindow* window = scene_->root()->window())
-            all += window->contentItem()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+            collect(window->contentItem());
         for (QQuickItem* candidate : all) {
             bool visible = true;
             for (QQuickItem* p = candidate; p && visible; p = p->parentItem())
@@ -81,6 +107,11 @@ protected:
                 return candidate;
         }
         return nullptr;
+    }
+    bool focusedNamed(const char* name) const
+    {
+        QQuickItem* item = shownNamed(name);
+        return item && item->hasActiveFocus();
     }
     // Opens a choice row's sheet and picks `value` in it.
     void choose(const char* row, const char* value)
@@ -123,10 +154,7 @@ protected:
 // back into the running program.
 TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
 {
-    QTemporaryDir user;
-    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", user.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral(".config")).toLocal8Bit());
+    const TemporaryHome user;
     signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
@@ -183,8 +211,6 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_failed"); }));
     EXPECT_TRUE(Toaster::instance().messageKey().contains(QStringLiteral("newer version"))) << Toaster::instance().messageKey().toStdString();
     EXPECT_EQ(app.favoritesCubit().state().lives.size(), 1u);
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 // The whole way of a user who moves: the library and the account leave in a backup sealed with a
@@ -193,10 +219,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
 // with its passphrase brings favourites, progress, the hidden group and the saved account back.
 TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASealedBackup)
 {
-    QTemporaryDir user;
-    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", user.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", user.filePath(QStringLiteral(".config")).toLocal8Bit());
+    const TemporaryHome user;
     signInToDemo();
     UserModel saved = *LocaleApi::getUser();  // among the saved profiles, as a sign-in on the screens leaves it
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
@@ -221,13 +244,13 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     press("tileSettings");
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
     press("rowBackupExportSealed");
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("backupPassphraseInput"); }));
     scene.type(QStringLiteral("short"));
     scene.key(Qt::Key_Tab);
     scene.type(QStringLiteral("short"));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("backupPassphraseProblem"); }));
-    EXPECT_TRUE(scene.item("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("8")));
+    ASSERT_TRUE(test::waitUntil([&] { return shownNamed("backupPassphraseProblem"); }));
+    EXPECT_TRUE(shownNamed("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("8")));
     const QString documents = QDir(user.path()).filePath(QStringLiteral("Documents"));
     EXPECT_TRUE(QDir(documents).entryList(QDir::Files).isEmpty());
     focusOn("backupPassphraseInput");
@@ -237,7 +260,7 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     scene.shoot(QStringLiteral("settings-backup-sealed"));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !QDir(documents).entryList(QDir::Files).isEmpty(); }));
-    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("backupPassphraseDialog"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !shownNamed("backupPassphraseInput"); }));
     const QString file = QDir(documents).filePath(QDir(documents).entryList(QDir::Files).first());
     const QByteArray text = test::readFile(file);
     EXPECT_TRUE(text.contains("\"account\"")) << "the account went along";
@@ -286,12 +309,12 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_merge"); }));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
-    EXPECT_FALSE(scene.shown("backupPassphraseAgain"));
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("backupPassphraseInput"); }));
+    EXPECT_FALSE(shownNamed("backupPassphraseAgain"));
     scene.type(QStringLiteral("not the one"));
     scene.key(Qt::Key_Return);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("backupPassphraseProblem"); }));
-    EXPECT_TRUE(scene.item("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("does not open")));
+    ASSERT_TRUE(test::waitUntil([&] { return shownNamed("backupPassphraseProblem"); }));
+    EXPECT_TRUE(shownNamed("backupPassphraseProblem")->property("text").toString().contains(QStringLiteral("does not open")));
     EXPECT_TRUE(app.favoritesCubit().state().lives.empty()) << "a wrong passphrase writes nothing";
     focusOn("backupPassphraseInput");
     for (int i = 0; i < 11; ++i)
@@ -307,8 +330,6 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     ASSERT_TRUE(test::waitUntil([] { return LocaleApi::getAllUsers().size() == 1; }));
     EXPECT_EQ(LocaleApi::getAllUsers()[0].userInfo->password(), "demo");
     EXPECT_EQ(LocaleApi::getUser()->username().value_or(""), "demo");
-    qputenv("HOME", oldHome);
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(SettingsJourney, EveryRowWritesItsPreferenceAndTheChangeShows)
@@ -640,13 +661,16 @@ TEST_F(SettingsJourney, TheGuideSourceTakesTheUsersOwnAddresses)
     signInToDemo();
     auto& scene = home();
     const auto importedOnce = [&](qint64 programmes) {
-        return test::waitUntil([&] { return !service.importing() && service.lastReport().ok && service.lastReport().programmesKept == programmes; }, 30000);
+        // The report is the service's last; the store shows it was this test's profile's import.
+        return test::waitUntil([&] {
+            return !service.importing() && service.importedAt() > 0 && service.lastReport().ok && service.lastReport().programmesKept == programmes;
+        }, 30000);
     };
     ASSERT_TRUE(importedOnce(400 * 3 * 48)) << "the provider's: " << service.error().toStdString();
     press("tileSettings");
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
     EXPECT_EQ(rowValue("rowGuideSource"), QStringLiteral("Your provider's guide"));
-    EXPECT_TRUE(top("rowGuideSource")->property("hint").toString().startsWith(QStringLiteral("Guide updated "))) << "when it was made";
+    EXPECT_TRUE(top("rowGuideSource")->property("hint").toString().startsWith(QStringLiteral("Guide updated "))) << "when it was made: " << top("rowGuideSource")->property("hint").toString().toStdString();
 
     press("rowGuideSource");
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("guideSourceField"); }));

@@ -24,11 +24,6 @@ namespace quorvel {
 namespace {
 const QString kPrefix = QStringLiteral("Quorvel backup ");
 
-QCoro::Task<void> keepAccount(SealedAccount::Account account)
-{
-    if (!co_await LibraryBackup::restoreAccount(std::move(account)))
-        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
-}
 }
 
 BackupController::BackupController(QObject* parent) : QObject(parent) {}
@@ -87,6 +82,8 @@ bool BackupController::carriesAccount(const QString& path) const
 
 bool BackupController::restore(const QString& path, bool replace, const QString& passphrase)
 {
+    if (busy_)
+        return false;
     QString why;
     const auto refused = [this, &why] {
         refuse(why);
@@ -101,15 +98,33 @@ bool BackupController::restore(const QString& path, bool replace, const QString&
         return refused();
     if (!LibraryBackup::apply(*contents, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why))
         return refused();
-    if (account) {
-        SealedAccount::Account restored = *account;
-        runDetached(keepAccount(std::move(restored)));
-    }
     refusal_.clear();
-    emit changed();
     reloadLibrary();
-    Toaster::instance().showSuccessToast(account ? QStringLiteral("restore_done_account") : QStringLiteral("restore_done"));
+    if (account) {
+        // Done when the account is kept too.
+        busy_ = true;
+        emit changed();
+        SealedAccount::Account restored = std::move(*account);
+        runDetached(keepAccount(std::move(restored)));
+        return true;
+    }
+    emit changed();
+    Toaster::instance().showSuccessToast(QStringLiteral("restore_done"));
     return true;
+}
+
+QCoro::Task<void> BackupController::keepAccount(SealedAccount::Account account)
+{
+    QPointer<BackupController> self(this);
+    const bool kept = co_await LibraryBackup::restoreAccount(std::move(account));
+    if (kept)
+        Toaster::instance().showSuccessToast(QStringLiteral("restore_done_account"));
+    else
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
+    if (!self)
+        co_return;
+    busy_ = false;
+    emit changed();
 }
 
 bool BackupController::restoreAndSignIn(const QString& path, const QString& passphrase)

@@ -22,7 +22,7 @@ class BackupController : public QObject {
     Q_PROPERTY(QString folder READ folder CONSTANT)
     // Why the last export or restore was refused; empty after one that was taken.
     Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
-    // A restored account is being signed in.
+    // A restored account is being saved or signed in.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 public:
     explicit BackupController(QObject* parent = nullptr);
@@ -55,6 +55,7 @@ signals:
 private:
     void refuse(const QString& why);
     static void reloadLibrary();
+    QCoro::Task<void> keepAccount(SealedAccount::Account account);
     QCoro::Task<void> signInRestored(LibraryBackup::Contents contents, SealedAccount::Account account);
 
     QVariantList files_;
