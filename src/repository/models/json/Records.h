@@ -186,18 +186,24 @@ protected:
     std::array<TextRef, kCount> refs_{};
 };
 
-// A parsed list: the records and the one buffer they point into.
+// A parsed list: the records and the one buffer they point into. A list never changes once read,
+// so copies share its records: handing a catalogue of half a million entries to a worker costs
+// nothing, and the worker may read it while the interface thread holds its own copy.
 template <class R>
 class RecordList {
 public:
     RecordList() = default;
 
-    size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    const R& operator[](size_t i) const { return records_[i]; }
-    auto begin() const { return records_.begin(); }
-    auto end() const { return records_.end(); }
-    const std::vector<R>& records() const { return records_; }
+    size_t size() const { return records().size(); }
+    bool empty() const { return records().empty(); }
+    const R& operator[](size_t i) const { return records()[i]; }
+    auto begin() const { return records().begin(); }
+    auto end() const { return records().end(); }
+    const std::vector<R>& records() const
+    {
+        static const std::vector<R> none;
+        return records_ ? *records_ : none;
+    }
     size_t arenaBytes() const { return arena_ ? arena_->text().capacity() : 0; }
 
     // Parses a JSON array of objects. Any element that is not an object, or breaks a rule, fails
@@ -259,22 +265,24 @@ private:
     void readArray(od::array array, size_t expectedText)
     {
         auto arena = std::make_shared<Arena>(expectedText);
-        records_.reserve(expectedText / 256);
+        auto records = std::make_shared<std::vector<R>>();
+        records->reserve(expectedText / 256);
         for (auto element : array) {
             od::value value = element.value();
             if (value.type() != od::json_type::object)
                 throw ParseError("list element is not an object");
             R record;
             R::readInto(value.get_object(), *arena, record.refs_);
-            records_.push_back(std::move(record));
+            records->push_back(std::move(record));
         }
         arena_ = arena;
-        for (auto& record : records_)
+        for (auto& record : *records)
             record.arena_ = arena;
+        records_ = std::move(records);
     }
 
     std::shared_ptr<const Arena> arena_;
-    std::vector<R> records_;
+    std::shared_ptr<const std::vector<R>> records_;
 };
 
 // A small record holding one optional string per field. Fields with Rule::Custom are read by
