@@ -650,9 +650,9 @@ TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
     scene.shoot(QStringLiteral("live-guide-own-numbers"));
 }
 
-// The profile's own groups by remote: the manage mode hides one group and moves another with
-// arrows and OK; the provider's reshuffle (its groups reversed, one renamed) keeps both choices;
-// a click on "Provider's order" gives its order back, the hidden group still hidden.
+// The profile's own groups by remote: the manage mode hides two groups and moves another with
+// arrows and OK; the provider's reshuffle (its groups reversed, one renamed) keeps the choices;
+// a click on "Provider's order" gives its order back, the hidden groups still hidden.
 TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
 {
     signInToDemo();
@@ -683,11 +683,16 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().at(1).toMap().value(QStringLiteral("hidden")).toBool(); }));
     EXPECT_EQ(grid->property("hiddenCount").toInt(), 1);
-    // Kids: OK, "Move", then left three times and OK puts it down first.
+    // Adults Only, the last: the same.
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_1"); })) << "the focus stays on the group";
-    scene.key(Qt::Key_Right);
-    scene.key(Qt::Key_Right);
-    ASSERT_TRUE(scene.focused("categoryCard_3"));
+    focusTop("categoryCard_7");
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
+    ASSERT_TRUE(test::waitUntil([&] { return grid->property("hiddenCount").toInt() == 2; }));
+    // Kids: OK, "Move", then left three times and OK puts it down first.
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_7"); }));
+    for (int i = 0; i < 4; ++i)
+        scene.key(Qt::Key_Left);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_3"); }));
     ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
     ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() == 3 && scene.focused("categoryCard_3"); }));
     ASSERT_NO_FATAL_FAILURE(movePickedLeft("categoryCard_", 3, 3));
@@ -700,7 +705,7 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
     EXPECT_TRUE(routeIs("/categories-live"));
     const QStringList own{QStringLiteral("Kids"), QStringLiteral("News"), QStringLiteral("Movies 24/7"), QStringLiteral("Music"),
-                          QStringLiteral("Documentary"), QStringLiteral("Noticias en Español"), QStringLiteral("Adults Only")};
+                          QStringLiteral("Documentary"), QStringLiteral("Noticias en Español")};
     EXPECT_EQ(groups(), own);
 
     // The provider reshuffles its groups and renames News; a refresh reads them from the panel.
@@ -715,14 +720,14 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     renamed[1] = QStringLiteral("News HD");
     EXPECT_EQ(groups(), renamed) << "the choices hold";
 
-    // A click: manage, then the provider's order back; Sports stays hidden.
+    // A click: manage, then the provider's order back; Sports and Adults Only stay hidden.
     scene.click("manageGroupsButton");
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool(); }));
     scene.click("restoreOrderButton");
     ASSERT_TRUE(test::waitUntil([&] { return !grid->property("ownOrder").toBool(); }));
     scene.click("manageDoneButton");
     ASSERT_TRUE(test::waitUntil([&] { return !grid->property("managing").toBool(); }));
-    QStringList reversed{QStringLiteral("Adults Only"), QStringLiteral("Noticias en Español"), QStringLiteral("Documentary"), QStringLiteral("Music"),
+    QStringList reversed{QStringLiteral("Noticias en Español"), QStringLiteral("Documentary"), QStringLiteral("Music"),
                          QStringLiteral("Kids"), QStringLiteral("Movies 24/7"), QStringLiteral("News HD")};
     EXPECT_EQ(groups(), reversed);
 

@@ -93,6 +93,8 @@ protected:
             json += ",\"display_username\":\"" + displayName + "\"";
         return UserModel::parse(json + "}");
     }
+    // A new start with only a sealed backup, restored from the first screen.
+    void restoreOnANewStart(bool tv);
     int signInRequests() const
     {
         int n = 0;
@@ -371,7 +373,7 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
 // A new start with nothing but a backup that carries the account: "Restore from a backup" on the
 // first screen, the backup, its passphrase (a wrong one first); the profile is signed in on its
 // server with its favourites and its hidden group, and the catalogue is loaded as after a sign-in.
-TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart)
+void SignInJourney::restoreOnANewStart(bool tv)
 {
     QTemporaryDir user;
     const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
@@ -396,11 +398,19 @@ TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart)
         ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(nobody))));
         OwnChannelList::instance().reload();
     }
-    auto& scene = startShell();
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/intro"); })) << route().toStdString();
+    PlatformState::setTV(tv);
+    auto& scene = tv ? startShell(QSize(1920, 1080)) : startShell();
+    const char* const first = tv ? "/register-tv" : "/intro";
+    ASSERT_TRUE(test::waitUntil([&] { return routeIs(first); })) << route().toStdString();
     settle();
-    scene.shoot(QStringLiteral("intro-with-backup-way-en"));
-    focusTop("wayBackup");
+    if (tv) {
+        // The remote: down from the first field to the way.
+        ASSERT_TRUE(test::waitUntil([&] { return scene.focused("serverNumberField"); }));
+        ASSERT_TRUE(moveTo("wayBackup", Qt::Key_Down, 12));
+    } else {
+        scene.shoot(QStringLiteral("intro-with-backup-way-en"));
+        focusTop("wayBackup");
+    }
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("choice_" + file).toUtf8().constData()); }));
     scene.key(Qt::Key_Return);
@@ -410,11 +420,11 @@ TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart)
     int serial = Toaster::instance().serial();
     scene.key(Qt::Key_Return);
     EXPECT_TRUE(toastShown(serial, "restore_failed"));
-    EXPECT_TRUE(routeIs("/intro"));
+    EXPECT_TRUE(routeIs(first));
     EXPECT_FALSE(LocaleApi::getUser());
     erase(2);
     scene.type(QStringLiteral("42"));
-    scene.shoot(QStringLiteral("intro-restore-backup-en"));
+    scene.shoot(QString::fromLatin1(tv ? "register-tv-restore-backup-en" : "intro-restore-backup-en"));
     serial = Toaster::instance().serial();
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(toastShown(serial, "restore_done_account"));
@@ -431,6 +441,9 @@ TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart)
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
+
+TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStart) { restoreOnANewStart(false); }
+TEST_F(SignInJourney, ABackupWithTheAccountSignsInOnANewStartWithTheRemote) { restoreOnANewStart(true); }
 
 TEST_F(SignInJourney, AccountScreenShowsTheSignedInAccount)
 {

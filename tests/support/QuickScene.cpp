@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QtTest/QTest>
 
 namespace quorvel::test {
@@ -18,7 +19,18 @@ QuickScene::QuickScene(QSize size)
     PlayerControls::setAutoHideTimers(&autoHide_);
 }
 
-QuickScene::~QuickScene() { PlayerControls::setAutoHideTimers(nullptr); }
+QuickScene::~QuickScene()
+{
+    // Objects still being made asynchronously (rows a screen was filling) are finished first: an
+    // engine destroyed under them leaves their incubation to run against what is gone.
+    if (QQmlEngine* engine = view_.engine())
+        if (QQmlIncubationController* incubation = engine->incubationController())
+            for (int i = 0; i < 300 && incubation->incubatingObjectCount() > 0; ++i) {
+                incubation->incubateFor(10);
+                QCoreApplication::processEvents();
+            }
+    PlayerControls::setAutoHideTimers(nullptr);
+}
 
 QQuickItem* QuickScene::item(const QString& name) const
 {

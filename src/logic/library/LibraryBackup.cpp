@@ -178,11 +178,11 @@ QByteArray make(QString* why, const QString& passphrase)
                 settings.insert(name, toQt(*stored));
     }
     QJsonObject file{{QStringLiteral("format"), QLatin1String(kFormat)},
-                           {QStringLiteral("version"), kVersion},
-                           {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
-                           {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
-                           {QStringLiteral("library"), entries},
-                           {QStringLiteral("settings"), settings}};
+                     {QStringLiteral("version"), kVersion},
+                     {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
+                     {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
+                     {QStringLiteral("library"), entries},
+                     {QStringLiteral("settings"), settings}};
     if (!passphrase.isEmpty()) {
         SealedAccount::Account account{*profile, own::find(QString::fromStdString(profile->serverId.value_or(std::string())))};
         const QJsonObject sealed = SealedAccount::seal(account, passphrase, why);
