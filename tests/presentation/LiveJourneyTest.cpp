@@ -690,9 +690,7 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("hiddenCount").toInt() == 2; }));
     // Kids: OK, "Move", then left three times and OK puts it down first.
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_7"); }));
-    for (int i = 0; i < 4; ++i)
-        scene.key(Qt::Key_Left);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_3"); }));
+    focusTop("categoryCard_3");
     ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
     ASSERT_TRUE(test::waitUntil([&] { return top("liveCategoriesScreen")->property("picked").toInt() == 3 && scene.focused("categoryCard_3"); }));
     ASSERT_NO_FATAL_FAILURE(movePickedLeft("categoryCard_", 3, 3));
