@@ -84,6 +84,27 @@ protected:
     ManualTimers timers_;
     QString browserText(const char* property) { return browser() ? browser()->property(property).toString() : QString(); }
     QObject* preview() { return browser() ? browser()->property("preview").value<QObject*>() : nullptr; }
+    // One role of every row the browser lists.
+    QStringList browserColumn(const QByteArray& role)
+    {
+        QStringList out;
+        auto* model = browser() ? browser()->property("model").value<QAbstractItemModel*>() : nullptr;
+        if (!model)
+            return out;
+        const int r = model->roleNames().key(role);
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data(r).toString();
+        return out;
+    }
+    // The card of the provider's first group on the live categories screen (after the shortcuts).
+    int firstGroupCard() const
+    {
+        const QVariantList cards = top("liveCategoriesScreen")->property("grid").value<QObject*>()->property("cards").toList();
+        int card = 0;
+        while (card < cards.size() && cards.at(card).toMap().value(QStringLiteral("shortcut")).toBool())
+            ++card;
+        return card < cards.size() ? card : -1;
+    }
     // The categories screen, then a category card: the browser with its channels listed.
     void openCategory(int card)
     {
@@ -100,19 +121,6 @@ protected:
     {
         for (const char* d = digits; *d; ++d)
             scene_->key(Qt::Key(Qt::Key_0 + (*d - '0')));
-    }
-    // In a manage mode: OK on the focused card opens its sheet (with "Move" focused) and `choice`
-    // is taken, Down pressed again while the sheet still slides in.
-    void chooseInManageSheet(const char* choice)
-    {
-        scene_->key(Qt::Key_Return);
-        ASSERT_TRUE(test::waitUntil([&] { return scene_->focused("choice_move"); }));
-        ASSERT_TRUE(test::waitUntil([&] {
-            if (!scene_->focused(choice))
-                scene_->key(Qt::Key_Down);
-            return scene_->focused(choice);
-        }, 3000));
-        scene_->key(Qt::Key_Return);
     }
     // The card picked up at `from` moved left `steps` places, the focus following it.
     void movePickedLeft(const std::string& cardPrefix, int from, int steps)
@@ -561,24 +569,13 @@ TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
     focusTop("entryLive");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
-    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
-    int firstGroup = 0;
-    const QVariantList cards = grid->property("cards").toList();
-    while (firstGroup < cards.size() && cards.at(firstGroup).toMap().value(QStringLiteral("shortcut")).toBool())
-        ++firstGroup;
-    ASSERT_LT(firstGroup, cards.size());
+    const int firstGroup = firstGroupCard();
+    ASSERT_GE(firstGroup, 0);
     focusTop(("categoryCard_" + std::to_string(firstGroup)).c_str());
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
     ASSERT_TRUE(test::waitUntil([&] { return browserText("status") == QLatin1String("ready") && browser()->property("canManage").toBool(); }, 10000));
-    auto* model = browser()->property("model").value<QAbstractItemModel*>();
-    const auto column = [&](const QByteArray& role) {
-        QStringList out;
-        const int r = model->roleNames().key(role);
-        for (int row = 0; row < model->rowCount(); ++row)
-            out << model->index(row, 0).data(r).toString();
-        return out;
-    };
+    const auto column = [&](const QByteArray& role) { return browserColumn(role); };
     const QStringList provider = column("itemId");
     ASSERT_GE(provider.size(), 4);
 
@@ -661,13 +658,7 @@ TEST_F(LiveJourney, GroupsAreHiddenAndMovedAndHoldAcrossTheProvidersReshuffle)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && top("categoryCard_3") != nullptr; }));
     auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
-    const auto groups = [&] {
-        QStringList names;
-        for (const QVariant& card : grid->property("cards").toList())
-            if (!card.toMap().value(QStringLiteral("shortcut")).toBool())
-                names << card.toMap().value(QStringLiteral("name")).toString();
-        return names;
-    };
+    const auto groups = [&] { return groupNames(grid); };
     const QStringList provider{QStringLiteral("News"), QStringLiteral("Sports"), QStringLiteral("Movies 24/7"), QStringLiteral("Kids"),
                                QStringLiteral("Music"), QStringLiteral("Documentary"), QStringLiteral("Noticias en Español"), QStringLiteral("Adults Only")};
     ASSERT_EQ(groups(), provider);
@@ -868,26 +859,15 @@ TEST_F(LiveJourneyTv, ChannelsAreManagedWithTheRemoteAlone)
     focusTop("entryLive");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && scene.focused("categoryCard_0"); }));
-    auto* grid = top("liveCategoriesScreen")->property("grid").value<QObject*>();
-    const QVariantList cards = grid->property("cards").toList();
-    int firstGroup = 0;
-    while (firstGroup < cards.size() && cards.at(firstGroup).toMap().value(QStringLiteral("shortcut")).toBool())
-        ++firstGroup;
-    ASSERT_LT(firstGroup, cards.size());
+    const int firstGroup = firstGroupCard();
+    ASSERT_GE(firstGroup, 0);
     for (int i = 0; i < firstGroup; ++i)
         scene.key(Qt::Key_Right);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(firstGroup)).c_str()); }));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
     ASSERT_TRUE(test::waitUntil([&] { return browserText("status") == QLatin1String("ready") && browser()->property("canManage").toBool(); }, 10000));
-    auto* model = browser()->property("model").value<QAbstractItemModel*>();
-    const auto ids = [&] {
-        QStringList out;
-        const int r = model->roleNames().key("itemId");
-        for (int row = 0; row < model->rowCount(); ++row)
-            out << model->index(row, 0).data(r).toString();
-        return out;
-    };
+    const auto ids = [&] { return browserColumn("itemId"); };
     const QStringList provider = ids();
     ASSERT_GE(provider.size(), 4);
 

@@ -409,8 +409,6 @@ TEST_F(OnDemandJourney, AFailedStreamKeepsTheStoredPosition)
     EXPECT_EQ(watching.state().movies[0], stored);
 }
 
-// Series on a TV set in Arabic: seasons follow the focus, episodes show their marks, and the
-// up-next countdown chains into the next episode.
 // The series groups are the profile's own too, by keys: the manage mode hides the first group
 // and moves the third to the front; Back leaves it; the groups show in the own order without the
 // hidden one, and "all series" no longer lists the hidden group's series.
@@ -424,36 +422,20 @@ TEST_F(OnDemandJourney, SeriesGroupsAreHiddenAndMovedWithTheKeys)
     auto* grid = controller("seriesCategoriesScreen", "grid");
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("status").toString() == QLatin1String("ready"); }));
-    const auto groups = [&] {
-        QStringList names;
-        for (const QVariant& card : grid->property("cards").toList())
-            if (!card.toMap().value(QStringLiteral("shortcut")).toBool())
-                names << card.toMap().value(QStringLiteral("name")).toString();
-        return names;
-    };
+    const auto groups = [&] { return groupNames(grid); };
     const QStringList provider = groups();
     ASSERT_GE(provider.size(), 4);
     const int allSeries = int(MyApp::instance().seriesCatyBloc().state().channels.size());
 
     press("manageGroupsButton");
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("managing").toBool() && scene.focused("categoryCard_0"); }));
-    const auto chooseInSheet = [&](const char* choice) {
-        scene.key(Qt::Key_Return);
-        ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_move"); }));
-        ASSERT_TRUE(test::waitUntil([&] {
-            if (!scene.focused(choice))
-                scene.key(Qt::Key_Down);
-            return scene.focused(choice);
-        }, 3000));
-        scene.key(Qt::Key_Return);
-    };
-    ASSERT_NO_FATAL_FAILURE(chooseInSheet("choice_hide"));
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
     ASSERT_TRUE(test::waitUntil([&] { return grid->property("cards").toList().at(0).toMap().value(QStringLiteral("hidden")).toBool(); }));
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_0"); }));
     scene.key(Qt::Key_Right);
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("categoryCard_2"); }));
-    ASSERT_NO_FATAL_FAILURE(chooseInSheet("choice_move"));
+    ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
     ASSERT_TRUE(test::waitUntil([&] { return topProperty("seriesCategoriesScreen", "picked").toInt() == 2; }));
     for (int to : {1, 0}) {
         scene.key(Qt::Key_Left);
@@ -483,6 +465,8 @@ protected:
     OnDemandJourneyArabicTv() : OnDemandJourney("ar", true) {}
 };
 
+// Series on a TV set in Arabic: seasons follow the focus, episodes show their marks, and the
+// up-next countdown chains into the next episode.
 TEST_F(OnDemandJourneyArabicTv, SeasonsMarksAndUpNext)
 {
     signInToDemo();

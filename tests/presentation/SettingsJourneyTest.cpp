@@ -108,6 +108,41 @@ protected:
         }
         return nullptr;
     }
+    // A favourite channel, a film's progress and a hidden group: what a backup must bring back.
+    void fillLibrary()
+    {
+        auto& app = MyApp::instance();
+        const LiveList channels = LiveList::parse(R"([{"name":"Kept News","stream_id":7,"category_id":"1"}])");
+        ChannelLive channel = channels[0];
+        QCoro::waitFor(app.favoritesCubit().addLive(channel, true));
+        WatchingModel progress;
+        progress.streamId = "501";
+        progress.title = "Kept Film";
+        progress.sliderValue = 600;
+        progress.durationStrm = 5400;
+        progress.stream = "movie/501.mp4";
+        QCoro::waitFor(app.watchingCubit().addMovie(progress));
+        OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+    }
+    // The library read again from what is stored: none of it.
+    void expectLibraryEmpty()
+    {
+        auto& app = MyApp::instance();
+        OwnChannelList::instance().reload();
+        QCoro::waitFor(app.favoritesCubit().initialData());
+        QCoro::waitFor(app.watchingCubit().initialData());
+        ASSERT_TRUE(app.favoritesCubit().state().lives.empty());
+        ASSERT_FALSE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    }
+    // All of it, in the running program.
+    void expectLibraryBack()
+    {
+        auto& app = MyApp::instance();
+        ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1 && !app.watchingCubit().state().movies.empty(); }));
+        EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
+        EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
+        EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    }
     bool focusedNamed(const char* name) const
     {
         QQuickItem* item = shownNamed(name);
@@ -158,17 +193,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
-    const LiveList channels = LiveList::parse(R"([{"name":"Kept News","stream_id":7,"category_id":"1"}])");
-    ChannelLive channel = channels[0];
-    QCoro::waitFor(app.favoritesCubit().addLive(channel, true));
-    WatchingModel progress;
-    progress.streamId = "501";
-    progress.title = "Kept Film";
-    progress.sliderValue = 600;
-    progress.durationStrm = 5400;
-    progress.stream = "movie/501.mp4";
-    QCoro::waitFor(app.watchingCubit().addMovie(progress));
-    OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+    fillLibrary();
 
     press("tileSettings");
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
@@ -182,11 +207,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     // The profile's library is gone.
     for (const char* suffix : {"fav-lives", "watch-movies", "channel-list"})
         Storage::container(QString::fromLatin1(Storage::kFavorites)).remove(currentProfileKey(suffix));
-    OwnChannelList::instance().reload();
-    QCoro::waitFor(app.favoritesCubit().initialData());
-    QCoro::waitFor(app.watchingCubit().initialData());
-    ASSERT_TRUE(app.favoritesCubit().state().lives.empty());
-    ASSERT_FALSE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(expectLibraryEmpty());
 
     // By remote: the row, the newest backup (focused), then "merge" (focused).
     press("rowBackupImport");
@@ -196,10 +217,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("choice_merge"); }));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_done"); }));
-    ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1 && !app.watchingCubit().state().movies.empty(); }));
-    EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
-    EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
-    EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(expectLibraryBack());
 
     // A file that is no backup is refused with its reason, and nothing changes.
     test::writeFile(QDir(documents).filePath(QStringLiteral("Quorvel backup broken.json")), "{\"format\":\"quorvel-backup\",\"version\":9}");
@@ -228,17 +246,7 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     press("profileCard0");
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
     auto& app = MyApp::instance();
-    const LiveList channels = LiveList::parse(R"([{"name":"Kept News","stream_id":7,"category_id":"1"}])");
-    ChannelLive channel = channels[0];
-    QCoro::waitFor(app.favoritesCubit().addLive(channel, true));
-    WatchingModel progress;
-    progress.streamId = "501";
-    progress.title = "Kept Film";
-    progress.sliderValue = 600;
-    progress.durationStrm = 5400;
-    progress.stream = "movie/501.mp4";
-    QCoro::waitFor(app.watchingCubit().addMovie(progress));
-    OwnChannelList::instance().setGroupHidden(QStringLiteral("live"), QStringLiteral("2"), true);
+    fillLibrary();
 
     // The sealed backup: a passphrase too short, then one typed twice.
     press("tileSettings");
@@ -246,7 +254,8 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     press("rowBackupExportSealed");
     ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("backupPassphraseInput"); }));
     scene.type(QStringLiteral("short"));
-    scene.key(Qt::Key_Tab);
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("backupPassphraseAgainInput"); })) << "Enter moves on to the repeated passphrase";
     scene.type(QStringLiteral("short"));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return shownNamed("backupPassphraseProblem"); }));
@@ -295,11 +304,7 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
         << Navigator::instance().currentRoute().toStdString() << " " << Toaster::instance().messageKey().toStdString();
     test::waitUntil([&] { return scene.shown("refreshRow_live"); }, 5000);
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("refreshRow_live"); }, 30000));
-    OwnChannelList::instance().reload();
-    QCoro::waitFor(app.favoritesCubit().initialData());
-    QCoro::waitFor(app.watchingCubit().initialData());
-    ASSERT_TRUE(app.favoritesCubit().state().lives.empty()) << "the signed-in profile starts empty";
-    ASSERT_FALSE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(expectLibraryEmpty());  // the signed-in profile starts empty
 
     // Restored: the backup, "merge", then its passphrase, a wrong one first.
     press("tileSettings");
@@ -323,10 +328,7 @@ TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASe
     scene.shoot(QStringLiteral("settings-backup-restore-account"));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_done_account"); }));
-    ASSERT_TRUE(test::waitUntil([&] { return app.favoritesCubit().state().lives.size() == 1 && !app.watchingCubit().state().movies.empty(); }));
-    EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
-    EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
-    EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(expectLibraryBack());
     ASSERT_TRUE(test::waitUntil([] { return LocaleApi::getAllUsers().size() == 1; }));
     EXPECT_EQ(LocaleApi::getAllUsers()[0].userInfo->password(), "demo");
     EXPECT_EQ(LocaleApi::getUser()->username().value_or(""), "demo");

@@ -53,6 +53,27 @@ void ShellFixture::signInToDemo()
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveServerID(std::move(id))));
 }
 
+void ShellFixture::chooseInManageSheet(const char* choice)
+{
+    scene_->key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return scene_->focused("choice_move"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        if (!scene_->focused(choice))
+            scene_->key(Qt::Key_Down);
+        return scene_->focused(choice);
+    }, 3000));
+    scene_->key(Qt::Key_Return);
+}
+
+QStringList ShellFixture::groupNames(const QObject* grid)
+{
+    QStringList names;
+    for (const QVariant& card : grid->property("cards").toList())
+        if (!card.toMap().value(QStringLiteral("shortcut")).toBool())
+            names << card.toMap().value(QStringLiteral("name")).toString();
+    return names;
+}
+
 QQuickItem* ShellFixture::top(const char* name) const
 {
     QQuickItem* stack = scene_->item("screenStack");

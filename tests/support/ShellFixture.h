@@ -29,6 +29,11 @@ protected:
     void focusTop(const char* name);
     // A profile signed in to the demo panel (user demo, server 1), refreshed just now.
     void signInToDemo();
+    // In a manage mode: OK on the focused card opens its sheet (with "Move" focused) and `choice`
+    // is taken, Down pressed again while the sheet still slides in.
+    void chooseInManageSheet(const char* choice);
+    // The names of a category grid's groups, without the shortcut cards ("all", favourites...).
+    static QStringList groupNames(const QObject* grid);
 
     TempDataDir data_;
     DemoPanel panel_;

@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+#include <cmath>
+
 namespace quorvel::SealedAccount {
 
 namespace {

@@ -58,7 +58,18 @@ TvDialog {
             password: true
             label: Shell.tr("backup_passphrase", Shell.language)
             onTextEdited: dialog.problem = ""
-            onSubmitted: if (!dialog.sealing) dialog.restore(true)
+            // On a TV, OK on the empty field only opens the on-screen keyboard. On a keyboard,
+            // Enter restores, or moves on to the repeated passphrase when sealing.
+            onSubmitted: {
+                if (Shell.isTV && field.text === "")
+                    return
+                if (!dialog.sealing)
+                    dialog.restore(true)
+                else if (again.text === "" && !Shell.isTV)
+                    again.forceActiveFocus(Qt.TabFocusReason)
+                else if (again.text !== "")
+                    dialog.seal()
+            }
         }
         PremiumTvTextField {
             id: again
@@ -68,7 +79,7 @@ TvDialog {
             password: true
             label: Shell.tr("backup_passphrase_again", Shell.language)
             onTextEdited: dialog.problem = ""
-            onSubmitted: dialog.seal()
+            onSubmitted: if (!(Shell.isTV && again.text === "")) dialog.seal()
         }
         Text {
             objectName: "backupPassphraseProblem"
