@@ -42,8 +42,10 @@ TimerSource* installed = nullptr;
 
 TimerSource& TimerSource::instance()
 {
-    static QtTimers real;
-    return installed ? *installed : real;
+    // Never destroyed: objects with a timer of their own may be statics too, and one destroyed at
+    // exit after this source would call into a source that is gone.
+    static QtTimers* const real = new QtTimers;
+    return installed ? *installed : *real;
 }
 
 void TimerSource::setInstance(TimerSource* source) { installed = source; }

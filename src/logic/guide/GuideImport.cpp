@@ -14,6 +14,13 @@ namespace {
 
 constexpr qint64 kFileChunk = 1024 * 1024;
 
+// "//host/share" or "\\\\host\\share": a path on another machine.
+bool isRemotePath(const QString& path)
+{
+    return path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("/\\")) ||
+           path.startsWith(QLatin1String("\\/"));
+}
+
 // A source's name for messages: an address without its query (which may hold a password).
 QString sourceName(const QString& source)
 {
@@ -76,6 +83,12 @@ QCoro::Task<bool> readAddress(GuideImporter& importer, QUrl url, GuideSourceLimi
 
 bool readFile(GuideImporter& importer, const QString& path, const GuideSourceLimits& limits, Progress& progress)
 {
+    // A regular file on this machine only: a FIFO or a device would block the import for good, and
+    // a "//host/..." path is another machine's share (Windows would offer it the user's login).
+    if (isRemotePath(path) || (QFileInfo::exists(path) && !QFileInfo(path).isFile())) {
+        importer.abandon(QStringLiteral("the guide file is not a regular file: ") + path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         importer.abandon(QStringLiteral("the guide file cannot be read: ") + path);
@@ -115,6 +128,10 @@ QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePa
     }
     if (!importer.begin())
         co_return importer.report();
+    if (sources.size() > kMaxGuideSources) {
+        importer.abandon(QStringLiteral("more than %1 guide addresses are named").arg(kMaxGuideSources));
+        co_return importer.report();
+    }
     for (const QString& source : std::as_const(sources)) {
         importer.beginSource(sourceName(source));
         const QUrl url(source.trimmed());
@@ -125,7 +142,10 @@ QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePa
             std::shared_ptr<std::atomic<bool>> cancel = cancelled;
             read = co_await readAddress(importer, std::move(address), limits, progress, std::move(cancel));
         } else if (scheme.isEmpty() || scheme == QLatin1String("file") || (scheme.size() == 1 && QFileInfo::exists(source))) {
-            read = readFile(importer, url.isLocalFile() ? url.toLocalFile() : source.trimmed(), limits, progress);
+            // A file: address with a host is another machine's share, read as a path it is refused.
+            const bool hostless = scheme != QLatin1String("file") || url.host().isEmpty();
+            read = readFile(importer, !hostless ? QStringLiteral("//") + url.host() + url.path() : url.isLocalFile() ? url.toLocalFile() : source.trimmed(),
+                            limits, progress);
         } else {
             importer.abandon(QStringLiteral("a guide address must be http, https or a file: ") + sourceName(source));
         }

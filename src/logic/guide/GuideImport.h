@@ -18,6 +18,9 @@ struct GuideSourceLimits {
     int totalMs = 60 * 60 * 1000;
 };
 
+// What one import may read: no real profile names more guides than this.
+inline constexpr int kMaxGuideSources = 16;
+
 // `progress` hears of the bytes read so far (of every source together) as they arrive.
 QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePath, GuideImporter::Options options,
                                             GuideSourceLimits limits = {}, std::function<void(qint64 bytes)> progress = {});

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace quorvel::guide {
 
 GuideImporter::GuideImporter(QString storePath, Options options)
@@ -34,7 +36,8 @@ void GuideImporter::beginSource(const QString& name)
 {
     sourceName_ = name;
     reader_ = std::make_unique<XmltvReader>(options_.language);
-    reader_->setMaxInflatedBytes(options_.maxInflatedBytes);
+    // The bound holds for the whole import: what earlier sources inflated counts.
+    reader_->setMaxInflatedBytes(std::max<qint64>(1, options_.maxInflatedBytes - inflatedBefore_));
     reader_->onChannel = [this](GuideChannelEntry channel) { onChannel(std::move(channel)); };
     reader_->onProgramme = [this](GuideProgramme programme) { onProgramme(std::move(programme)); };
 }
@@ -51,6 +54,8 @@ bool GuideImporter::feed(QByteArrayView bytes)
         return fail(writer_->error());
     if (report_.guideChannels > kMaxGuideChannels)
         return fail(sourceName_ + QStringLiteral(": the guide lists more than %1 channels").arg(kMaxGuideChannels));
+    if (programmesRead_ > kMaxProgrammes)
+        return fail(sourceName_ + QStringLiteral(": the guides list more than %1 programmes").arg(kMaxProgrammes));
     return true;
 }
 
@@ -61,6 +66,7 @@ bool GuideImporter::endSource()
     if (!reader_->finish())
         return fail(sourceName_ + QStringLiteral(": ") + reader_->error());
     resolveChannels();  // a guide of channels alone
+    inflatedBefore_ += reader_->inflatedBytes();
     reader_.reset();
     return true;
 }
@@ -95,27 +101,34 @@ void GuideImporter::resolveChannels()
         pendingChannels_.clear();
         return;
     }
-    match_.resolve();
-    report_.matchedCatalogueChannels = match_.matchedCount();
-    for (auto it = pendingChannels_.begin(); it != pendingChannels_.end();) {
-        const QVector<MatchedChannel>& matches = match_.matchesOf(it->id);
-        if (matches.isEmpty()) {
-            ++it;
+    // Only the guide channels whose matches changed since the last time: a guide that lists a
+    // channel before each of its programmes costs no more than one that lists them all first.
+    for (const QString& guideId : match_.resolve()) {
+        const QVector<MatchedChannel>& matches = match_.matchesOf(guideId);
+        if (matches.isEmpty())
             continue;
+        auto row = rows_.constFind(guideId);
+        qint64 channelRow = 0;
+        if (row != rows_.constEnd()) {
+            channelRow = row.value();
+        } else {
+            const auto pending = pendingChannels_.find(guideId);
+            if (pending == pendingChannels_.end())
+                continue;
+            channelRow = keep(*pending);
+            pendingChannels_.erase(pending);
         }
-        const qint64 row = keep(*it);
+        // A catalogue channel that a better rule moved here leaves the channel it had before.
         for (const MatchedChannel& m : matches)
-            writer_->addCatalogueChannel(m.streamId, row, m.shiftSeconds);
-        it = pendingChannels_.erase(it);
+            writer_->addCatalogueChannel(m.streamId, channelRow, m.shiftSeconds);
     }
-    // Channels kept earlier may gain catalogue channels from a guide channel listed later.
-    for (auto it = rows_.constBegin(); it != rows_.constEnd(); ++it)
-        for (const MatchedChannel& m : match_.matchesOf(it.key()))
-            writer_->addCatalogueChannel(m.streamId, it.value(), m.shiftSeconds);
+    report_.matchedCatalogueChannels = match_.matchedCount();
 }
 
 void GuideImporter::onProgramme(GuideProgramme programme)
 {
+    if (++programmesRead_ > kMaxProgrammes)
+        return;  // the import ends with the bytes that brought it
     resolveChannels();
     auto row = rows_.constFind(programme.channel);
     if (row == rows_.constEnd()) {

@@ -34,12 +34,14 @@ struct GuideImportReport {
 class GuideImporter {
 public:
     static constexpr qint64 kMaxGuideChannels = 200000;
+    // Of every source together: two weeks of 10,000 channels with a programme each half hour.
+    static constexpr qint64 kMaxProgrammes = 10'000'000;
 
     struct Options {
         QString language;                      // texts in this language where a guide has several
         qint64 keepFrom = 0;                   // UTC seconds: programmes that ended before are dropped (0: all kept)
         std::vector<CatalogueChannel> catalogue;  // empty: no catalogue, every guide channel is kept
-        qint64 maxInflatedBytes = 6LL * 1024 * 1024 * 1024;  // per source
+        qint64 maxInflatedBytes = 6LL * 1024 * 1024 * 1024;  // of every source together
         std::shared_ptr<std::atomic<bool>> cancelled;  // set from anywhere: the import ends at the next bytes
     };
 
@@ -76,6 +78,8 @@ private:
     QHash<QString, qint64> rows_;  // kept guide channels' rows
     QSet<QString> seenChannels_;
     bool channelsDirty_ = false;
+    qint64 inflatedBefore_ = 0;  // by the sources read before this one
+    qint64 programmesRead_ = 0;
     GuideImportReport report_;
 };
 

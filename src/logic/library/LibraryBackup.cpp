@@ -5,9 +5,11 @@
 #include "helpers/SettingsStore.h"
 #include "logic/library/OwnOrder.h"
 #include "logic/library/SealedAccount.h"
+#include "repository/api/StoredStreamAddress.h"
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/ProfileKey.h"
 #include "repository/locale/Storage.h"
+#include "repository/models/json/BoundedJson.h"
 #include "repository/own/OwnProviders.h"
 
 #include <QCoreApplication>
@@ -124,6 +126,48 @@ std::optional<QJsonArray> itemsOf(const QJsonValue& value)
     return document.array();
 }
 
+// How deep a value nests (a number or a text: 0).
+int depthOf(const QJsonValue& value)
+{
+    int deepest = 0;
+    if (value.isArray())
+        for (const QJsonValue& each : value.toArray())
+            deepest = std::max(deepest, depthOf(each));
+    else if (value.isObject())
+        for (const QJsonValue& each : value.toObject())
+            deepest = std::max(deepest, depthOf(each));
+    else
+        return 0;
+    return deepest + 1;
+}
+int depthOf(const QJsonObject& object) { return depthOf(QJsonValue(object)); }
+int depthOf(const QJsonArray& array) { return depthOf(QJsonValue(array)); }
+
+// Continue-watching entries from a backup as this profile keeps them: an address that would take
+// the profile's password to another host is moved to the profile's own provider.
+QJsonValue ownedWatching(const QJsonValue& text, const std::optional<UserModel>& profile)
+{
+    const std::optional<QJsonArray> items = itemsOf(text);
+    if (!items)
+        return text;
+    QJsonArray kept;
+    bool changed = false;
+    for (const QJsonValue& item : *items) {
+        QJsonObject entry = item.toObject();
+        const QJsonValue stream = entry.value(QStringLiteral("stream"));
+        if (stream.isString()) {
+            const std::optional<QString> own = ownStreamAddress(stream.toString(), profile);
+            changed = changed || own != stream.toString();
+            if (!own)
+                continue;
+            entry.insert(QStringLiteral("stream"), *own);
+        }
+        kept.append(entry);
+    }
+    // Unchanged, the file's text stays as it stands.
+    return changed ? QJsonValue(QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact))) : text;
+}
+
 QString idOf(const QJsonObject& item, const char* field)
 {
     const QJsonValue id = item.value(QLatin1String(field));
@@ -199,7 +243,9 @@ bool exportTo(const QString& path, QString* why, const QString& passphrase)
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // What a backup holds (the library, maybe a sealed account) is the user's alone.
+    const bool opened = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
         *why = tr("The backup could not be written: %1").arg(file.errorString());
         return false;
     }
@@ -219,6 +265,10 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return refuse(tr("The file is not a backup: it cannot be read (%1)").arg(error.errorString()));
     const QJsonObject root = document.object();
+    // The containers read back nothing deeper than this: a part that could not be read again
+    // after the restore would cost the whole container at the next start.
+    if (depthOf(root) > json::kMaxDocumentDepth)
+        return refuse(tr("The backup is damaged: it nests deeper than %1 levels").arg(json::kMaxDocumentDepth));
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
         return refuse(tr("The file is not a backup of this program"));
     const QJsonValue version = root.value(QStringLiteral("version"));
@@ -241,7 +291,8 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why)
         const LibraryEntry* entry = libraryEntry(it.key());
         if (!entry)
             return refuse(tr("The backup is damaged: it holds an unknown part (%1)").arg(it.key().left(64)));
-        const bool sound = *entry->idField ? itemsOf(it.value()).has_value() : it.value().isObject();
+        const std::optional<QJsonArray> items = *entry->idField ? itemsOf(it.value()) : std::nullopt;
+        const bool sound = *entry->idField ? items && depthOf(*items) <= json::kMaxDocumentDepth : it.value().isObject();
         if (!sound)
             return refuse(tr("The backup is damaged: its part %1 cannot be read").arg(it.key()));
         contents.library.insert(it.key(), it.value());
@@ -269,7 +320,9 @@ bool apply(const Contents& contents, Mode mode, QString* why)
     std::vector<std::pair<std::string, std::optional<ordered_json>>> libraryWrites;
     for (const LibraryEntry& entry : kLibrary) {
         const std::string key = profileKey(profile, entry.suffix);
-        const QJsonValue backup = contents.library.value(QLatin1String(entry.suffix));
+        QJsonValue backup = contents.library.value(QLatin1String(entry.suffix));
+        if (QByteArrayView(entry.suffix).startsWith("watch-") && !backup.isUndefined())
+            backup = ownedWatching(backup, profile);
         const auto stored = library().read(key);
         const QJsonValue own = stored && !stored->is_null() ? toQt(*stored) : QJsonValue();
         if (mode == Mode::Replace) {
@@ -319,14 +372,17 @@ bool apply(const Contents& contents, Mode mode, QString* why)
             continue;
         settingWrites.emplace_back(key, toStored(value));
     }
-    for (auto& [key, value] : libraryWrites) {
-        if (value)
-            library().write(key, std::move(*value));
-        else
-            library().remove(key);
-    }
+    // Library and settings as one step: a kill on the way leaves neither half applied.
+    std::vector<Storage::Write> writes;
+    for (auto& [key, value] : libraryWrites)
+        writes.push_back({QString::fromLatin1(Storage::kFavorites), key, std::move(value)});
     for (auto& [key, value] : settingWrites)
-        SettingsStore::write(key, std::move(value));
+        writes.push_back({QString::fromLatin1(Storage::kDefault), key, std::move(value)});
+    QString failure;
+    if (!Storage::writeTogether(writes, &failure)) {
+        *why = tr("The backup could not be restored: %1").arg(failure);
+        return false;
+    }
     debugLine(lcStorage(), QStringLiteral("Backup restored (%1): %2 library parts, %3 settings")
                                .arg(mode == Mode::Merge ? QStringLiteral("merged") : QStringLiteral("replaced"))
                                .arg(libraryWrites.size())

@@ -81,18 +81,23 @@ bool OwnOrder::move(const QString& id, int steps, const QStringList& providerIds
         return false;
     arranged.move(from, to);
     // What vanished keeps its place in the user's order (it may come back within 30 days):
-    // it goes after the entry it followed before.
+    // it goes after the entry it followed before. One pass, however many vanished.
     const QSet<QString> present(providerIds.begin(), providerIds.end());
-    QStringList merged = arranged;
+    QHash<QString, QStringList> after;  // a present id (empty: the start) -> the vanished run after it
     QString previous;
-    for (const QString& old : order_) {
-        if (present.contains(old)) {
+    for (const QString& old : std::as_const(order_)) {
+        if (present.contains(old))
             previous = old;
-            continue;
-        }
-        const qsizetype at = previous.isEmpty() ? 0 : merged.indexOf(previous) + 1;
-        merged.insert(at, old);
-        previous = old;
+        else
+            after[previous].append(old);
+    }
+    QStringList merged;
+    merged.reserve(arranged.size() + order_.size());
+    merged.append(after.value(QString()));
+    for (const QString& each : std::as_const(arranged)) {
+        merged.append(each);
+        if (const auto run = after.constFind(each); run != after.constEnd())
+            merged.append(*run);
     }
     order_ = std::move(merged);
     for (const QString& each : arranged)
@@ -125,13 +130,15 @@ bool OwnOrder::noteSeen(const QStringList& providerIds, qint64 nowMs)
     for (auto it = lastSeenMs_.cbegin(); it != lastSeenMs_.cend(); ++it)
         if (nowMs - it.value() > kForgetAfterMs)
             forgotten.append(it.key());
+    if (forgotten.isEmpty())
+        return changed;
+    const QSet<QString> gone(forgotten.begin(), forgotten.end());
     for (const QString& id : forgotten) {
         lastSeenMs_.remove(id);
         hidden_.remove(id);
-        order_.removeAll(id);
-        changed = true;
     }
-    return changed;
+    order_.removeIf([&gone](const QString& id) { return gone.contains(id); });  // one pass
+    return true;
 }
 
 QJsonObject OwnOrder::toJson() const
@@ -151,17 +158,18 @@ OwnOrder OwnOrder::fromJson(const QJsonObject& json)
 {
     OwnOrder own;
     QSet<QString> inOrder;
+    // No provider's list is longer: ids beyond that (a hostile backup) are not taken.
     for (const QJsonValue& id : json.value(QStringLiteral("order")).toArray())
-        if (id.isString() && !id.toString().isEmpty() && !inOrder.contains(id.toString())) {
+        if (id.isString() && !id.toString().isEmpty() && !inOrder.contains(id.toString()) && own.order_.size() < kMaxIds) {
             inOrder.insert(id.toString());
             own.order_.append(id.toString());
         }
     for (const QJsonValue& id : json.value(QStringLiteral("hidden")).toArray())
-        if (id.isString() && !id.toString().isEmpty())
+        if (id.isString() && !id.toString().isEmpty() && own.hidden_.size() < kMaxIds)
             own.hidden_.insert(id.toString());
     const QJsonObject seen = json.value(QStringLiteral("last_seen")).toObject();
     for (auto it = seen.constBegin(); it != seen.constEnd(); ++it)
-        if (it.value().isDouble())
+        if (it.value().isDouble() && (inOrder.contains(it.key()) || own.hidden_.contains(it.key())))
             own.lastSeenMs_.insert(it.key(), qint64(it.value().toDouble()));
     // Every id named is known since some time; one without a time counts from the oldest known.
     qint64 oldest = 0;

@@ -17,6 +17,7 @@ class OwnOrder {
 public:
     static constexpr qint64 kForgetAfterMs = 30LL * 24 * 60 * 60 * 1000;
     static constexpr qint64 kNoteEveryMs = 60LL * 60 * 1000;
+    static constexpr qsizetype kMaxIds = 100000;  // of the order, and of the hidden ids, when read
 
     // The provider's ids (in its order) in the user's order, the hidden ones included.
     QStringList arrange(const QStringList& providerIds) const;

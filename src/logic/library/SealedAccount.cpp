@@ -1,6 +1,10 @@
 #include "logic/library/SealedAccount.h"
 
+#include "repository/api/WebAddress.h"
+
 #include <QCoreApplication>
+#include <QStringList>
+#include <QUrl>
 
 #include <sodium.h>
 
@@ -11,9 +15,12 @@ namespace quorvel::SealedAccount {
 namespace {
 
 const char* const kKdf = "argon2id13";
-// What an opened seal may ask of the machine: the sensitive limits at most.
-constexpr qint64 kMaxOps = crypto_pwhash_OPSLIMIT_SENSITIVE;
-constexpr qint64 kMaxMemory = crypto_pwhash_MEMLIMIT_SENSITIVE;
+// What the program seals with, and what an opened seal may ask of the machine: that with a margin
+// (a later version may seal a little harder), never what a hostile file names.
+constexpr qint64 kSealOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr qint64 kSealMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+constexpr qint64 kMaxOps = 2 * kSealOps;
+constexpr qint64 kMaxMemory = 2 * kSealMemory;
 constexpr qsizetype kMaxSealedBytes = 1024 * 1024;
 
 QString tr(const char* text) { return QCoreApplication::translate("LibraryBackup", text); }
@@ -81,8 +88,16 @@ std::optional<Account> accountOf(const QByteArray& plain)
                 return std::nullopt;
             provider.kind = entry.value("kind", std::string()) == "playlist" ? OwnProviderKind::Playlist : OwnProviderKind::Address;
             provider.record = ServerModel::fromJson(entry.at("record"));
+            // Addresses from a file someone handed over are web addresses: never a file or a share
+            // of this machine's network, which a sign-in or a guide import would then open.
             provider.playlistAddress = QString::fromStdString(entry.value("playlist", std::string()));
-            provider.guideAddress = QString::fromStdString(entry.value("guide", std::string()));
+            if (!provider.playlistAddress.isEmpty() && !isWebAddress(provider.playlistAddress))
+                return std::nullopt;
+            QStringList guides;
+            for (const QString& guide : QString::fromStdString(entry.value("guide", std::string())).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (isWebAddress(guide.trimmed()))
+                    guides << guide.trimmed();
+            provider.guideAddress = guides.join(QLatin1Char(','));
             account.provider = std::move(provider);
         }
         return account;
@@ -107,8 +122,8 @@ QJsonObject seal(const Account& account, const QString& passphrase, QString* why
     randombytes_buf(salt.data(), size_t(salt.size()));
     QByteArray nonce(crypto_secretbox_NONCEBYTES, '\0');
     randombytes_buf(nonce.data(), size_t(nonce.size()));
-    const qint64 ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const qint64 memory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const qint64 ops = kSealOps;
+    const qint64 memory = kSealMemory;
     QByteArray key = stretched(passphrase, salt, ops, memory);
     if (key.isEmpty()) {
         *why = tr("The account cannot be sealed: not enough memory");

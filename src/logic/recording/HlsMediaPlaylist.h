@@ -25,6 +25,11 @@ struct HlsPlaylist {
     bool encrypted = false;  // segments under a key this recorder does not read
 };
 
+// What a media playlist is read to at most: a live list holds a few dozen segments.
+inline constexpr qsizetype kMaxSegments = 5000;
+inline constexpr double kMaxTargetSeconds = 60;
+inline constexpr qint64 kMaxSequence = qint64(1) << 53;
+
 bool looksLikeHls(QByteArrayView head);
 // `maxHeight` (0: none) picks among a master playlist's variants as the player does; of those
 // left, the one of the highest bandwidth.

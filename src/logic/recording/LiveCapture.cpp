@@ -16,6 +16,8 @@ namespace quorvel {
 namespace {
 
 constexpr qint64 kMaxPlaylistBytes = 4 * 1024 * 1024;
+constexpr int kMinReloadMs = 500;
+constexpr int kMaxReloadMs = 30000;
 
 TransferLimits liveBodyLimits()
 {
@@ -24,6 +26,16 @@ TransferLimits liveBodyLimits()
     limits.totalMs = 0;
     limits.lowSpeedBytes = 0;
     limits.maxBodyBytes = 0;
+    return limits;
+}
+
+// A playlist read again holds a few dozen lines: the first answer's bound holds for every reload.
+TransferLimits playlistLimits()
+{
+    TransferLimits limits;
+    limits.silenceMs = 10000;
+    limits.totalMs = 60000;
+    limits.maxBodyBytes = kMaxPlaylistBytes;
     return limits;
 }
 
@@ -330,9 +342,9 @@ QCoro::Task<QString> LiveCapture::attempt()
     co_return tr("The stream ended");
 }
 
-QCoro::Task<std::optional<QByteArray>> LiveCapture::fetchWhole(QUrl address, QString* why)
+QCoro::Task<std::optional<QByteArray>> LiveCapture::fetchWhole(QUrl address, QString* why, bool playlist)
 {
-    HttpRequest request = HttpRequest::get(address, true, segmentLimits());
+    HttpRequest request = HttpRequest::get(address, true, playlist ? playlistLimits() : segmentLimits());
     request.headers = headerList(headers_);
     request.owner = requests_.get();
     const HttpResponse response = co_await HttpClient::instance().send(std::move(request));
@@ -360,7 +372,7 @@ QCoro::Task<QString> LiveCapture::followPlaylist(QUrl address, QByteArray body)
     while (self && !stopping_) {
         if (!fresh) {
             QString why;
-            const std::optional<QByteArray> text = co_await fetchWhole(address, &why);
+            const std::optional<QByteArray> text = co_await fetchWhole(address, &why, true);
             if (!self || stopping_)
                 co_return QString();
             if (!text)
@@ -402,8 +414,9 @@ QCoro::Task<QString> LiveCapture::followPlaylist(QUrl address, QByteArray body)
         if (playlist.segments.isEmpty() && ++emptyReloads > 3)
             co_return tr("The playlist lists no segments");
         // A playlist is looked at again after a segment's time when it grew, else after half of it.
+        // Within sane bounds, whatever the playlist says: never a flood of reloads, never an hour's sleep.
         const double target = playlist.targetSeconds > 0 ? playlist.targetSeconds : 2.0;
-        const int wait = int((added ? target : target / 2) * 1000);
+        const int wait = int(std::clamp((added ? target : target / 2) * 1000, double(kMinReloadMs), double(kMaxReloadMs)));
         co_await delay(wait);
     }
     co_return QString();

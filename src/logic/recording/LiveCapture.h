@@ -89,7 +89,7 @@ private:
     // Returns why it ended.
     QCoro::Task<QString> attempt();
     QCoro::Task<QString> followPlaylist(QUrl address, QByteArray body);
-    QCoro::Task<std::optional<QByteArray>> fetchWhole(QUrl address, QString* why);
+    QCoro::Task<std::optional<QByteArray>> fetchWhole(QUrl address, QString* why, bool playlist = false);
     QString feed(QByteArrayView bytes);
     QString deliver();
     void noteGap(const QString& why);

@@ -78,8 +78,13 @@ void TsCleaner::accept(uchar* packet)
     }
     entry.packet = QByteArray(reinterpret_cast<const char*>(packet), kPacketSize);
     pending_.push_back(std::move(entry));
-    if (pending_.size() > kMaxPending)
-        pending_.front().complete = true;
+    if (pending_.size() > kMaxPending) {
+        // A unit that never ends (or one far longer than any picture) is handed on as it stands:
+        // the oldest half is let go at once, so no stream makes the cleaner hold more than this.
+        for (size_t i = 0; i < pending_.size() - kMaxPending / 2; ++i)
+            pending_[i].complete = true;
+        flush();
+    }
 }
 
 void TsCleaner::completeUnit(int pid)

@@ -45,6 +45,8 @@ void TsTimeline::mendPes(uchar* packet, int id)
                 shifts_.push_back(wrapDelta(wrapped(clock.lastOut + step), dts));
                 clock.epoch = shifts_.size() - 1;
                 ++joins_;
+                if (shifts_.size() > kMaxEpochs)
+                    compactEpochs();
             }
         }
         clock.lastIn = dts;
@@ -56,6 +58,26 @@ void TsTimeline::mendPes(uchar* packet, int id)
     writeTimestamp(packet + header.ptsAt, wrapped(pts + shift));
     if (header.dtsAt >= 0)
         writeTimestamp(packet + header.dtsAt, wrapped(dts + shift));
+}
+
+void TsTimeline::compactEpochs()
+{
+    // Only the epochs a stream is in, and the newest (which a stream that begins later joins, and
+    // which stays the last), are ever read again: a capture that jumps on every packet for days
+    // keeps a handful.
+    const size_t newest = shifts_.size() - 1;
+    std::vector<qint64> kept;
+    QHash<size_t, size_t> moved;
+    for (const StreamClock& clock : std::as_const(streams_))
+        if (clock.epoch != newest && !moved.contains(clock.epoch)) {
+            moved.insert(clock.epoch, kept.size());
+            kept.push_back(shifts_[clock.epoch]);
+        }
+    moved.insert(newest, kept.size());
+    kept.push_back(shifts_[newest]);
+    for (StreamClock& clock : streams_)
+        clock.epoch = moved.value(clock.epoch);
+    shifts_ = std::move(kept);
 }
 
 void TsTimeline::mendPcr(uchar* packet, int id)

@@ -29,6 +29,8 @@ public:
     void mend(uchar* packet);
     // How many jumps were mended.
     int joins() const { return joins_; }
+    // The clock shifts kept (bounded, however often the clock jumps).
+    size_t epochsKept() const { return shifts_.size(); }
 
 private:
     struct StreamClock {
@@ -46,6 +48,9 @@ private:
     static bool fits(qint64 delta) { return delta >= -kMaxBackwardJitter && delta <= kMaxForwardJump; }
     void mendPes(uchar* packet, int pid);
     void mendPcr(uchar* packet, int pid);
+    void compactEpochs();
+
+    static constexpr size_t kMaxEpochs = 64;
 
     QHash<int, StreamClock> streams_;
     QHash<int, ProgrammeClock> programmeClocks_;

@@ -175,8 +175,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     if (request.owner) {
         // Ended on the next turn of the event loop: the caller's coroutines must not resume
         // inside the owner's destructor.
-        QObject::connect(request.owner, &QObject::destroyed, guard, [guard, path = request.url.path()] {
-            debugLine(lcApi(), QStringLiteral("Request cancelled with its screen: ") + path);
+        // The host alone: a stream address's path holds the account ("/live/<user>/<password>/...").
+        const QString host = request.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                 .toString(QUrl::FullyEncoded);
+        QObject::connect(request.owner, &QObject::destroyed, guard, [guard, host] {
+            debugLine(lcApi(), QStringLiteral("Request cancelled with its screen: ") + host);
             guard->markOwnerGone();  // a sink belongs to the owner: bytes arriving meanwhile are dropped
             QMetaObject::invokeMethod(guard, [guard] { guard->fail(HttpFailure::CutShort, QStringLiteral("cancelled")); }, Qt::QueuedConnection);
         });

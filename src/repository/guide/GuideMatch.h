@@ -8,6 +8,7 @@
 // Case and surrounding spaces never matter. Several catalogue channels may share a guide channel.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,11 +36,13 @@ public:
     explicit GuideMatch(std::vector<CatalogueChannel> channels);
 
     bool hasCatalogue() const { return !channels_.empty(); }
-    // Learns one guide channel (in the order of the guide).
+    // Learns one guide channel (in the order of the guide). Only the catalogue channels that could
+    // take it are looked at, so a guide of any size is matched in one pass, however its channels
+    // and programmes are interleaved.
     void addGuideChannel(const QString& id, const QStringList& displayNames);
-    // Decides every catalogue channel once the guide's channels are known; afterwards
-    // `matchesOf` answers.
-    void resolve();
+    // Hands over the guide channels whose matches grew or changed since the last call, and makes
+    // `matchesOf` answer for what was learnt so far.
+    QStringList resolve();
     const QVector<MatchedChannel>& matchesOf(const QString& guideId) const;
     // Catalogue channels that found a guide channel.
     int matchedCount() const { return matched_; }
@@ -50,10 +53,18 @@ public:
     static QString nameKey(const QString& name);
 
 private:
+    // Each catalogue channel's best rule so far (1 to 3; 0: none) and the guide channel it found.
+    void assign(int channel, int rule, const QString& guideId);
+
     std::vector<CatalogueChannel> channels_;
-    QHash<QString, QString> byId_;    // idKey(guide id) → guide id
-    QHash<QString, QString> byName_;  // nameKey(display name) → guide id (the first channel that has it)
+    QHash<QString, QVector<int>> byGuideId_;  // idKey(guide id) → catalogue channels naming it
+    QHash<QString, QVector<int>> byTvgName_;  // nameKey(tvg-name) → catalogue channels
+    QHash<QString, QVector<int>> byName_;     // nameKey(name) → catalogue channels
+    QSet<QString> namesSeen_;                 // display names a guide channel had first
+    std::vector<quint8> rule_;
+    std::vector<QString> found_;
     QHash<QString, QVector<MatchedChannel>> matches_;
+    QSet<QString> changed_;
     int matched_ = 0;
 };
 

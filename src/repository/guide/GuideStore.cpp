@@ -2,9 +2,11 @@
 
 #include "repository/locale/DataDirectory.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -324,7 +326,19 @@ QString GuideStore::info(const QString& key) const
 
 QString GuideStore::pathFor(const QString& profileKey)
 {
-    return QDir(DataDirectory::path()).filePath(QStringLiteral("guide-%1.sqlite").arg(profileKey));
+    // Named by a digest: the key holds a user name, which a panel, a playlist link or a backup
+    // chooses and which may hold "/" or "..".
+    const QDir folder(DataDirectory::path());
+    const QByteArray digest = QCryptographicHash::hash(profileKey.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    const QString path = folder.filePath(QStringLiteral("guide-%1.sqlite").arg(QString::fromLatin1(digest)));
+    // Versions before named it by the key itself: a guide kept under a plain name moves over.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9@._+-]{1,200}$"));
+    if (plain.match(profileKey).hasMatch() && !profileKey.contains(QLatin1String(".."))) {
+        const QString old = folder.filePath(QStringLiteral("guide-%1.sqlite").arg(profileKey));
+        if (QFileInfo(old).isFile() && !QFileInfo::exists(path))
+            QFile::rename(old, path);
+    }
+    return path;
 }
 
 }  // namespace quorvel::guide

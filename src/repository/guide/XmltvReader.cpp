@@ -189,7 +189,10 @@ bool XmltvReader::parse(QByteArrayView bytes)
         p.sinceToken = 0;
         switch (token) {
         case QXmlStreamReader::StartElement: {
-            ++p.depth;
+            // XMLTV nests four deep: a guide nested far deeper is no guide, and the reader's
+            // stack of open elements would grow with it.
+            if (++p.depth > kMaxDepth)
+                return fail(QStringLiteral("the guide nests elements deeper than %1 levels").arg(kMaxDepth));
             const QStringView name = xml.name();
             if (p.depth == 1) {
                 if (name != QLatin1String("tv"))
@@ -230,8 +233,9 @@ bool XmltvReader::parse(QByteArrayView bytes)
             if (p.depth == 3 && !p.field.isEmpty()) {
                 const QString text = cut(p.text);
                 if (p.in == Parser::In::Channel) {
-                    if (p.field == QLatin1String("display-name") && !text.trimmed().isEmpty())
-                        p.channel.displayNames.append(text.trimmed());
+                    // A few short names are all a channel has: the rest is not kept.
+                    if (p.field == QLatin1String("display-name") && !text.trimmed().isEmpty() && p.channel.displayNames.size() < kMaxDisplayNames)
+                        p.channel.displayNames.append(text.trimmed().left(kMaxDisplayNameChars));
                 } else if (p.field == QLatin1String("title")) {
                     p.title.offer(text, p.fieldLang, p.language);
                 } else if (p.field == QLatin1String("sub-title")) {

@@ -32,6 +32,9 @@ class XmltvReader {
 public:
     static constexpr qint64 kMaxElementBytes = 16LL * 1024 * 1024;
     static constexpr int kMaxFieldChars = 32 * 1024;  // longer texts are cut there
+    static constexpr int kMaxDepth = 16;              // deeper nesting ends the reading
+    static constexpr int kMaxDisplayNames = 8;        // a channel's names beyond these are not kept
+    static constexpr int kMaxDisplayNameChars = 256;
 
     // `language`: the texts in this language are taken where the guide has several ("de" matches
     // "de" and "de-AT"); else the first of each.

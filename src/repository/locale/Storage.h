@@ -3,6 +3,11 @@
 #include "repository/locale/JsonContainer.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -23,6 +28,21 @@ JsonContainer& open(const QString& name);
 // The open container; throws StorageError when it was never opened (its start-up step failed).
 JsonContainer& container(const QString& name);
 bool isOpen(const QString& name);
+// One key's new value (nothing: the key goes) in one container.
+struct Write {
+    QString container;
+    std::string key;
+    std::optional<ordered_json> value;
+};
+// Writes to several containers as one step: the writes are first kept whole in a journal beside
+// the containers ("pending-writes.json", on disk before any container changes), then applied and
+// flushed, then the journal goes. A process killed on the way leaves the journal: each container
+// opened later takes the writes meant for it before anything reads it. The containers named must
+// be open. False (and why) when the journal cannot be written: then nothing changed.
+bool writeTogether(const std::vector<Write>& writes, QString* why);
+// Containers that took writes a killed process had left unfinished, since the program started.
+QStringList finishedCutWrites();
+
 // Waits until every container's writes are on disk.
 bool flushAll();
 // Closes every container (after flushing); the next open reads the files again.

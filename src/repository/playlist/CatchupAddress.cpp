@@ -8,28 +8,63 @@ namespace quorvel::playlist {
 
 namespace {
 
-QString filled(QString pattern, qint64 start, qint64 end, qint64 now)
+constexpr qsizetype kMaxTemplateChars = 8192;
+
+// The pattern with its placeholders filled in one pass: what was put in is never read again.
+QString filled(const QString& pattern, qint64 start, qint64 end, qint64 now)
 {
     const qint64 duration = end - start;
     const QDateTime at = QDateTime::fromSecsSinceEpoch(start, QTimeZone::utc());
-    // {duration:N}: the duration divided by N (minutes with 60).
-    static const QRegularExpression divided(QStringLiteral("\\{duration:(\\d+)\\}"));
-    for (auto match = divided.match(pattern); match.hasMatch(); match = divided.match(pattern)) {
-        const qint64 by = std::max<qint64>(1, match.captured(1).toLongLong());
-        pattern.replace(match.capturedStart(), match.capturedLength(), QString::number(duration / by));
-    }
-    const std::pair<const char*, QString> values[] = {
-        {"${start}", QString::number(start)},   {"${end}", QString::number(end)},         {"${now}", QString::number(now)},
-        {"${timestamp}", QString::number(now)}, {"${duration}", QString::number(duration)}, {"${offset}", QString::number(now - start)},
-        {"{utcend}", QString::number(end)},     {"{utc}", QString::number(start)},        {"{start}", QString::number(start)},
-        {"{end}", QString::number(end)},        {"{lutc}", QString::number(now)},         {"{now}", QString::number(now)},
-        {"{duration}", QString::number(duration)}, {"{offset}", QString::number(now - start)},
-        {"{Y}", at.toString(QStringLiteral("yyyy"))}, {"{m}", at.toString(QStringLiteral("MM"))}, {"{d}", at.toString(QStringLiteral("dd"))},
-        {"{H}", at.toString(QStringLiteral("HH"))},   {"{M}", at.toString(QStringLiteral("mm"))}, {"{S}", at.toString(QStringLiteral("ss"))},
+    const std::pair<QLatin1String, QString> values[] = {
+        {QLatin1String("${start}"), QString::number(start)},   {QLatin1String("${end}"), QString::number(end)},
+        {QLatin1String("${now}"), QString::number(now)},       {QLatin1String("${timestamp}"), QString::number(now)},
+        {QLatin1String("${duration}"), QString::number(duration)}, {QLatin1String("${offset}"), QString::number(now - start)},
+        {QLatin1String("{utcend}"), QString::number(end)},     {QLatin1String("{utc}"), QString::number(start)},
+        {QLatin1String("{start}"), QString::number(start)},    {QLatin1String("{end}"), QString::number(end)},
+        {QLatin1String("{lutc}"), QString::number(now)},       {QLatin1String("{now}"), QString::number(now)},
+        {QLatin1String("{duration}"), QString::number(duration)}, {QLatin1String("{offset}"), QString::number(now - start)},
+        {QLatin1String("{Y}"), at.toString(QStringLiteral("yyyy"))}, {QLatin1String("{m}"), at.toString(QStringLiteral("MM"))},
+        {QLatin1String("{d}"), at.toString(QStringLiteral("dd"))},   {QLatin1String("{H}"), at.toString(QStringLiteral("HH"))},
+        {QLatin1String("{M}"), at.toString(QStringLiteral("mm"))},   {QLatin1String("{S}"), at.toString(QStringLiteral("ss"))},
     };
-    for (const auto& [name, value] : values)
-        pattern.replace(QLatin1String(name), value);
-    return pattern;
+    const QStringView text(pattern);
+    QString out;
+    out.reserve(pattern.size() + 64);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('{') && c != QLatin1Char('$')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const QStringView rest = text.sliced(i);
+        // {duration:N}: the duration divided by N (minutes with 60).
+        if (rest.startsWith(QLatin1String("{duration:"))) {
+            qsizetype digits = 10;
+            while (digits < rest.size() && digits < 28 && rest[digits].isDigit() && rest[digits].unicode() < 128)
+                ++digits;
+            if (digits > 10 && digits < rest.size() && rest[digits] == QLatin1Char('}')) {
+                const qint64 by = std::max<qint64>(1, rest.sliced(10, digits - 10).toLongLong());
+                out += QString::number(duration / by);
+                i += digits + 1;
+                continue;
+            }
+        }
+        bool replaced = false;
+        for (const auto& [name, value] : values)
+            if (rest.startsWith(name)) {
+                out += value;
+                i += name.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced) {
+            out.append(c);
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::optional<QString> flussonic(const QString& address)
@@ -82,7 +117,8 @@ std::optional<QString> archiveAddress(const Entry& entry, qint64 startUtc, int m
     } else if (catchup.mode == QLatin1String("xc")) {
         pattern = xtream(entry.address);
     }
-    if (!pattern)
+    // No real archive address is this long: a longer template is not worked on.
+    if (!pattern || pattern->size() > kMaxTemplateChars)
         return std::nullopt;
     return filled(*pattern, startUtc, endUtc, nowUtc);
 }

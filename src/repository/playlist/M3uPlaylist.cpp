@@ -1,8 +1,12 @@
 #include "repository/playlist/M3uPlaylist.h"
 
+#include "repository/api/WebAddress.h"
+
 #include "repository/guide/XmltvTime.h"
 
 #include <QCryptographicHash>
+#include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <charconv>
@@ -239,6 +243,12 @@ private:
             return {};
         return {quint32(view.data() - start), quint32(view.size())};
     }
+    // The view lies in the playlist's own bytes (a span of them can name it).
+    bool within(QByteArrayView view) const
+    {
+        const char* start = out_.bytes_.constData();
+        return view.isEmpty() || (view.data() >= start && view.data() + view.size() <= start + out_.bytes_.size());
+    }
     TextSpan own(QByteArrayView text)
     {
         if (text.isEmpty())
@@ -288,10 +298,19 @@ void Reader::readHeader(QByteArrayView line)
 {
     Attributes header;
     readAttributes(line, 7, &header);
+    // The guides a playlist names are web addresses: a playlist from the net never makes the
+    // program open a file of this machine (or a share of another one).
+    QSet<QString> named(out_.guideAddresses.begin(), out_.guideAddresses.end());
     for (const QByteArrayView list : {header.guideUrl, header.urlTvg})
-        for (const QString& address : QString::fromUtf8(list).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            if (!out_.guideAddresses.contains(address.trimmed()))
-                out_.guideAddresses << address.trimmed();
+        for (const QString& piece : QString::fromUtf8(list).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString address = piece.trimmed();
+            if (out_.guideAddresses.size() >= Playlist::kMaxGuideAddresses)
+                break;
+            if (!isWebAddress(address) || named.contains(address))
+                continue;
+            named.insert(address);
+            out_.guideAddresses << address;
+        }
     headerMode_ = modeIndex(header.catchup.isEmpty() ? header.catchupType : header.catchup);
     if (const auto days = integerOf(header.catchupDays); days && *days > 0)
         headerDays_ = quint16(std::min(*days, 65535));
@@ -379,7 +398,8 @@ void Reader::readEntry(QByteArrayView line, int lineNumber)
                 entry.series = own(spaced);
         } else {
             series = series.trimmed();
-            entry.series = span(series);
+            // The name may be a copy made above (an address read in full): then so is the series.
+            entry.series = within(series) ? span(series) : own(series);
         }
         if (entry.series.size > 0) {
             entry.kind = EntryKind::Episode;

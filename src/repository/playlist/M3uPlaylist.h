@@ -74,13 +74,14 @@ struct StoredEntry {
 
 class Playlist {
 public:
-    QStringList guideAddresses;  // "x-tvg-url" / "url-tvg" of the header line (comma-separated lists split)
+    QStringList guideAddresses;  // "x-tvg-url" / "url-tvg" of the header line (comma-separated lists split): http(s) only, at most kMaxGuideAddresses
     Catchup defaultCatchup;      // catch-up attributes of the header line
     QStringList problems;        // what was skipped or guessed, a line each (at most kMaxProblems)
     QString error;               // set when the text is no playlist at all, or holds no usable entry
     bool notPlaylist = false;    // the bytes are no playlist at all (a binary file, an HTML page)
 
     static constexpr int kMaxProblems = 50;
+    static constexpr int kMaxGuideAddresses = 16;  // the header's guides beyond these are not read
     bool usable() const { return error.isEmpty() && !entries_.empty(); }
 
     size_t size() const { return entries_.size(); }
