@@ -42,6 +42,41 @@ bool replaceFile(const QString& from, const QString& to, QString* error)
 #endif
 }
 
+// The backup as the current content, the current file left in place: a second link to it where
+// the system has them, else a copy made durable before it takes the backup's name.
+bool keepAsBackup(const QString& current, const QString& backup, QString* error)
+{
+#ifdef _WIN32
+    const QString copy = backup + QStringLiteral(".tmp");
+    QFile::remove(copy);
+    if (!CopyFileW(reinterpret_cast<const wchar_t*>(current.utf16()), reinterpret_cast<const wchar_t*>(copy.utf16()), FALSE)) {
+        if (error)
+            *error = QStringLiteral("cannot copy %1 (error %2)").arg(current).arg(GetLastError());
+        return false;
+    }
+    return replaceFile(copy, backup, error);
+#else
+    const QByteArray from = QFile::encodeName(current);
+    const QByteArray link = QFile::encodeName(backup + QStringLiteral(".tmp"));
+    ::unlink(link.constData());
+    if (::link(from.constData(), link.constData()) != 0) {
+        // No hard links here (some network and FAT file systems): a copy, flushed.
+        QFile::remove(backup + QStringLiteral(".tmp"));
+        if (!QFile::copy(current, backup + QStringLiteral(".tmp"))) {
+            if (error)
+                *error = QStringLiteral("cannot copy %1 to %2").arg(current, backup);
+            return false;
+        }
+        const int fd = ::open(link.constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    return replaceFile(backup + QStringLiteral(".tmp"), backup, error);
+#endif
+}
+
 void syncDirectory(const QString& directory)
 {
 #ifndef _WIN32
@@ -110,7 +145,13 @@ ContainerFile::Loaded ContainerFile::load() const
         // A write finished its temporary file but died before the final rename.
         if (auto data = tryRead(tempPath(), &why)) {
             result.data = std::move(*data);
-            result.notes << QStringLiteral("%1 missing, recovered the finished write %2").arg(mainPath(), tempPath());
+            // It takes the main name now: the next write's temporary file must not be its only copy.
+            QString renameError;
+            const bool promoted = replaceFile(tempPath(), mainPath(), &renameError);
+            if (promoted)
+                syncDirectory(directory_);
+            result.notes << QStringLiteral("%1 missing, recovered the finished write %2%3")
+                                .arg(mainPath(), tempPath(), promoted ? QString() : QStringLiteral(" (kept there: ") + renameError + QLatin1Char(')'));
             return result;
         }
     }
@@ -165,8 +206,12 @@ bool ContainerFile::write(const QByteArray& bytes, QString* error) const
         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(temp.handle())));
 #endif
     }
-    if (QFileInfo::exists(mainPath()) && !replaceFile(mainPath(), backupPath(), error))
+    // The main file is never missing and the last good copy never goes before the new one is on
+    // disk: the backup becomes a second name of the current content, then the new content takes
+    // the main name in one rename. Any two crashes leave the newest or the one before, whole.
+    if (QFileInfo::exists(mainPath()) && !keepAsBackup(mainPath(), backupPath(), error))
         return false;
+    syncDirectory(directory_);
     if (!replaceFile(tempPath(), mainPath(), error))
         return false;
     syncDirectory(directory_);
