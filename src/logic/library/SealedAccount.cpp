@@ -19,7 +19,7 @@ const char* const kKdf = "argon2id13";
 // (a later version may seal a little harder), never what a hostile file names.
 constexpr qint64 kSealOps = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr qint64 kSealMemory = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-constexpr qint64 kMaxOps = 2 * kSealOps;
+constexpr qint64 kMaxOps = kSealOps + 1;
 constexpr qint64 kMaxMemory = 2 * kSealMemory;
 constexpr qsizetype kMaxSealedBytes = 1024 * 1024;
 

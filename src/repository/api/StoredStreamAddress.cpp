@@ -98,16 +98,14 @@ std::optional<QString> ownStreamAddress(const QString& stored, const std::option
     const auto segments = segmentsOf(profile);
     if (!segments || !stored.contains(QLatin1String(kPasswordPlaceholder)) || atOrigin(stored, *segments))
         return stored;
-    // A masked address of another host: the same path at the profile's own provider.
-    QUrl url(stored);
-    const QUrl home(segments->origin);
-    if (!url.isValid() || url.scheme().isEmpty())
+    // A masked address of another host: the same path at the profile's own provider. Moved as
+    // text, so that the placeholder stays as it is written.
+    const qsizetype scheme = stored.indexOf(QLatin1String("://"));
+    const qsizetype path = stored.indexOf(QLatin1Char('/'), scheme + 3);
+    if (scheme <= 0 || path < 0)
         return std::nullopt;
-    url.setScheme(home.scheme());
-    url.setHost(home.host());
-    url.setPort(home.port());
-    url.setUserInfo(QString());
-    return url.toString(QUrl::FullyEncoded);
+    const QUrl home(segments->origin);
+    return home.scheme() + QStringLiteral("://") + home.host() + QLatin1Char(':') + QString::number(home.port()) + stored.mid(path);
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "support/TempDataDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -157,4 +158,37 @@ TEST(Container, AKilledWriterLeavesTheOldOrTheNewFileNeverATornOne)
         lastSeen = value;
     }
     EXPECT_GT(lastSeen, 0);
+}
+
+// Two crashes in a row: one between the renames of a write (as earlier versions could leave it:
+// the main file gone, the finished temporary file and the backup there), one in the middle of the
+// next write's temporary file. The newest content survives both; the backup always holds the
+// content before the main file's, never the main file's only copy.
+TEST(Container, AnyTwoCrashesKeepTheNewestContent)
+{
+    test::TempDataDir data;
+    const ContainerFile file(data.path(), QStringLiteral("favorites"));
+    QString error;
+    ASSERT_TRUE(file.write(R"({"generation":1})", &error)) << error.toStdString();
+    ASSERT_TRUE(file.write(R"({"generation":2})", &error)) << error.toStdString();
+    EXPECT_EQ(json::dump(ContainerFile::parse(readFile(file.backupPath()))), R"({"generation":1})");
+
+    // The first crash: the main file renamed to the backup, the new content still in the temporary file.
+    ASSERT_TRUE(QFile::remove(file.backupPath()));
+    ASSERT_TRUE(QFile::rename(file.mainPath(), file.backupPath()));
+    writeFile(file.tempPath(), R"({"generation":3})");
+    const ContainerFile::Loaded first = file.load();
+    EXPECT_EQ(json::dump(first.data), R"({"generation":3})");
+    EXPECT_TRUE(QFileInfo::exists(file.mainPath())) << "the finished write takes the main name at once";
+
+    // The second crash: the next write's temporary file torn.
+    writeFile(file.tempPath(), R"({"generation":)");
+    const ContainerFile::Loaded second = file.load();
+    EXPECT_EQ(json::dump(second.data), R"({"generation":3})") << second.notes.join(QLatin1Char('\n')).toStdString();
+
+    // A write after all that keeps the one before as its backup.
+    ASSERT_TRUE(file.write(R"({"generation":4})", &error)) << error.toStdString();
+    EXPECT_EQ(json::dump(file.load().data), R"({"generation":4})");
+    EXPECT_EQ(json::dump(ContainerFile::parse(readFile(file.backupPath()))), R"({"generation":3})");
+    EXPECT_FALSE(QFileInfo::exists(file.backupPath() + QStringLiteral(".tmp")));
 }
