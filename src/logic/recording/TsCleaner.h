@@ -37,6 +37,10 @@ public:
     QList<KeyFrame> takeKeyFrames();
 
     qint64 bytesOut() const { return bytesOut_; }
+    // Packets held back, waiting for their unit's end (never more than kMaxPending).
+    size_t held() const { return pending_.size(); }
+    // Clock shifts the timeline keeps.
+    size_t epochsKept() const { return timeline_.epochsKept(); }
     // The media time of the last frame handed out, from the first (0 before any).
     qint64 mediaMs() const { return mediaMs_; }
     // No sync pattern in the first bytes: this is no transport stream (an error page, a playlist).
