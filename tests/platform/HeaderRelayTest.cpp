@@ -93,6 +93,43 @@ TEST(HeaderRelay, ARequestHeadIsBoundedAndAnOversizedOneRefused)
     EXPECT_TRUE(rawGet(url.port(), url.path(QUrl::FullyEncoded).toUtf8()).startsWith("HTTP/1.1 200"));
 }
 
+// A local program that opens connection after connection and sends nothing: the oldest are let go
+// (it once held hundreds, near the descriptor limit), and a real request is still served.
+TEST(HeaderRelay, IdleConnectionsAreCapped)
+{
+    test::DemoPanel panel;
+    HeaderRelay relay;
+    const QUrl url = relay.wrap(QUrl(panel.base() + QStringLiteral("/movie/demo/demo/1002.mp4")), {});
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 3 * kMaxWaitingConnections; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, url.port());
+        ASSERT_TRUE(idle.back()->waitForConnected(5000));
+    }
+    const auto open = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& s) {
+            s->waitForReadyRead(1);
+            return s->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return open() <= kMaxWaitingConnections; }, 20000)) << open();
+    EXPECT_EQ(idle.back()->state(), QAbstractSocket::ConnectedState) << "the newest stay";
+    EXPECT_TRUE(rawGet(url.port(), url.path(QUrl::FullyEncoded).toUtf8()).startsWith("HTTP/1.1 200"));
+}
+
+TEST(RequestHeads, TheLineAndTheRangeOfAHead)
+{
+    EXPECT_FALSE(parseRequestHead("GET / HTTP/1.1\r\nHost: x\r\n"));
+    const auto head = parseRequestHead("GET /r/abc/x.ts?y=1 HTTP/1.1\r\nHost: x\r\nrAnGe :  bytes=5-\r\n\r\nrest");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->method, "GET");
+    EXPECT_EQ(head->target, "/r/abc/x.ts?y=1");
+    EXPECT_EQ(head->range, "bytes=5-");
+    const auto bare = parseRequestHead("\r\n\r\n");
+    ASSERT_TRUE(bare);
+    EXPECT_TRUE(bare->method.isEmpty() && bare->target.isEmpty());
+}
+
 TEST(HlsVariantChoice, APlaylistOfVariantsWithoutAddressesIsReadInOnePass)
 {
     // 2 MB of variants none of which names an address, then one that does: the last is the one

@@ -95,6 +95,7 @@ QUrl BackBufferServer::address(const QString& token, qint64 offset) const
 void BackBufferServer::serve(QTcpSocket* socket)
 {
     socket->setParent(worker_);
+    waiting_.admit(socket);
     auto head = std::make_shared<QByteArray>();
     auto started = std::make_shared<bool>(false);
     QTimer::singleShot(10000, socket, [socket, started] {
@@ -112,16 +113,17 @@ void BackBufferServer::serve(QTcpSocket* socket)
             socket->abort();
             return;
         }
-        if (!head->contains("\r\n\r\n"))
+        const std::optional<RequestHead> request = parseRequestHead(*head);
+        if (!request)
             return;
         *started = true;
-        const QList<QByteArray> request = head->left(head->indexOf("\r\n")).split(' ');
-        const QList<QByteArray> path = request.value(1).split('/');  // "", token, "<offset>.ts"
+        waiting_.started(socket);
+        const QList<QByteArray> path = request->target.split('/');  // "", token, "<offset>.ts"
         std::shared_ptr<BackBufferStore> buffer = path.size() == 3 ? store(QString::fromLatin1(path[1])) : nullptr;
         // "start.ts": the first key frame kept, once there is one.
         bool ok = path.value(2) == "start.ts";
         qint64 offset = ok ? -1 : path.value(2).endsWith(".ts") ? path.value(2).chopped(3).toLongLong(&ok) : 0;
-        if (request.value(0) != "GET" || !buffer || !ok || offset < -1) {
+        if (request->method != "GET" || !buffer || !ok || offset < -1) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/RequestHead.h"
+
 // Serves live back buffers to the media engines on the loopback interface: every engine can play
 // an endless MPEG-TS body over HTTP, so pausing, rewinding and going back to live work the same
 // on all of them. "GET /<token>/<offset>.ts" sends the buffer's programme tables, then its bytes
@@ -61,6 +63,7 @@ private:
     mutable QMutex mutex_;
     QHash<QString, std::shared_ptr<BackBufferStore>> stores_;
     QMultiHash<QString, QTcpSocket*> readers_;  // on the server thread only
+    WaitingPeers waiting_;                       // likewise
 };
 
 }  // namespace quorvel

@@ -142,7 +142,9 @@ void HeaderRelay::serve(QTcpSocket* socket)
         socket->disconnectFromHost();
         return;
     }
-    // A peer that sends no complete request head in time, or too long a one, is let go.
+    // A peer that sends no complete request head in time, or too long a one, is let go; so is the
+    // oldest of too many that have sent none yet.
+    waiting_.admit(socket);
     auto head = std::make_shared<QByteArray>();
     socket->setReadBufferSize(kMaxRequestHead + 1);  // what the peer sends beyond waits in the kernel
     QTimer::singleShot(kRequestHeadMs, socket, [socket] {
@@ -163,10 +165,10 @@ void HeaderRelay::serve(QTcpSocket* socket)
             return;
         }
         socket->setProperty("started", true);
-        const QList<QByteArray> lines = head->left(head->indexOf("\r\n\r\n")).split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        const QByteArray method = requestLine.value(0);
-        const QByteArray target = requestLine.value(1);
+        waiting_.started(socket);
+        const RequestHead parsed = parseRequestHead(*head).value_or(RequestHead());
+        const QByteArray method = parsed.method;
+        const QByteArray target = parsed.target;
         // "/r/<route>/<origin path>?<query>", or "/s/<route>/<name>" for a sealed route
         const int slash = target.indexOf('/', 3);
         const QString id = QString::fromLatin1(target.mid(3, slash < 0 ? -1 : slash - 3));
@@ -182,11 +184,8 @@ void HeaderRelay::serve(QTcpSocket* socket)
         QNetworkRequest request(url);
         for (auto it = route.headers.begin(); it != route.headers.end(); ++it)
             request.setRawHeader(it.key(), it.value());
-        for (const QByteArray& line : lines.mid(1)) {
-            const int colon = line.indexOf(':');
-            if (colon > 0 && line.left(colon).trimmed().toLower() == "range")
-                request.setRawHeader("Range", line.mid(colon + 1).trimmed());
-        }
+        if (!parsed.range.isEmpty())
+            request.setRawHeader("Range", parsed.range);
         QNetworkReply* reply = network_->sendCustomRequest(request, method);
         reply->setReadBufferSize(512 * 1024);
         QPointer<QTcpSocket> client(socket);

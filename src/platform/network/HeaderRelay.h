@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/RequestHead.h"
+
 // Qt Multimedia 6.4 cannot add request headers, yet streams must carry the provider's
 // User-Agent. The engine therefore opens network sources through this relay on the loopback
 // interface, which forwards each request (range included) with the headers and streams the
@@ -68,6 +70,7 @@ private:
     QTcpServer* server_ = nullptr;
     QNetworkAccessManager* network_ = nullptr;
     quint16 port_ = 0;
+    WaitingPeers waiting_;  // on the relay thread
     mutable QMutex mutex_;
     QHash<QString, Route> routes_;
     int next_ = 0;
