@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Let ccache share results between clones in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: deps configure build run test test-asan bench package clean
+.PHONY: deps configure build run test test-asan fuzz bench package clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -35,6 +35,13 @@ test-asan: deps
 	# plugin, not in this program): that one kind of report is off.
 	ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:alloc_dealloc_mismatch=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  bash scripts/test.sh $(ASAN_DIR)
+
+# The parsers of outside input under libFuzzer with AddressSanitizer (clang), each for
+# FUZZ_SECONDS, starting from its seed corpus; crashes are kept under $(FUZZ_DIR)/crashes/.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	build/bin/decode-bench
