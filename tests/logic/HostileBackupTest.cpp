@@ -47,7 +47,8 @@ TEST(HostileBackup, NestingTheContainersCouldNotReadBackIsRefusedBeforeAnyWrite)
 {
     test::TempDataDir data;
     data.openContainers();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(panelUser("ida"))));
+    const UserModel user = panelUser("ida");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
     QString deep = QStringLiteral("1");
     for (int i = 0; i < 300; ++i)
         deep = QLatin1Char('[') + deep + QLatin1Char(']');
@@ -75,7 +76,8 @@ TEST(HostileBackup, ABackupFileIsTheUsersAlone)
 {
     test::TempDataDir data;
     data.openContainers();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(panelUser("jon"))));
+    const UserModel user = panelUser("jon");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
     const QString path = data.file(QStringLiteral("jon.json"));
     QString why;
     ASSERT_TRUE(LibraryBackup::exportTo(path, &why)) << why.toStdString();
@@ -217,7 +219,8 @@ TEST(HostileBackup, ARestoreCutShortIsFinishedAtTheNextStart)
 {
     test::TempDataDir data;
     data.openContainers();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(panelUser("noa"))));
+    const UserModel user = panelUser("noa");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(user)));
     const std::string favourites = currentProfileKey("fav-lives");
     QString why;
     ASSERT_TRUE(Storage::writeTogether({{QString::fromLatin1(Storage::kFavorites), favourites, ordered_json(std::string("[]"))},
