@@ -141,11 +141,11 @@ QCoro::Task<GuideImportReport> importGuides(QStringList sources, QString storePa
             QUrl address = url;
             std::shared_ptr<std::atomic<bool>> cancel = cancelled;
             read = co_await readAddress(importer, std::move(address), limits, progress, std::move(cancel));
+        } else if (scheme == QLatin1String("file") && !url.host().isEmpty()) {
+            // A file: address with a host is another machine's share.
+            importer.abandon(QStringLiteral("the guide file is not a regular file: ") + sourceName(source));
         } else if (scheme.isEmpty() || scheme == QLatin1String("file") || (scheme.size() == 1 && QFileInfo::exists(source))) {
-            // A file: address with a host is another machine's share, read as a path it is refused.
-            const bool hostless = scheme != QLatin1String("file") || url.host().isEmpty();
-            read = readFile(importer, !hostless ? QStringLiteral("//") + url.host() + url.path() : url.isLocalFile() ? url.toLocalFile() : source.trimmed(),
-                            limits, progress);
+            read = readFile(importer, url.isLocalFile() ? url.toLocalFile() : source.trimmed(), limits, progress);
         } else {
             importer.abandon(QStringLiteral("a guide address must be http, https or a file: ") + sourceName(source));
         }

@@ -140,8 +140,6 @@ int depthOf(const QJsonValue& value)
         return 0;
     return deepest + 1;
 }
-int depthOf(const QJsonObject& object) { return depthOf(QJsonValue(object)); }
-int depthOf(const QJsonArray& array) { return depthOf(QJsonValue(array)); }
 
 // Continue-watching entries from a backup as this profile keeps them: an address that would take
 // the profile's password to another host is moved to the profile's own provider.
@@ -267,7 +265,7 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why)
     const QJsonObject root = document.object();
     // The containers read back nothing deeper than this: a part that could not be read again
     // after the restore would cost the whole container at the next start.
-    if (depthOf(root) > json::kMaxDocumentDepth)
+    if (depthOf(QJsonValue(root)) > json::kMaxDocumentDepth)
         return refuse(tr("The backup is damaged: it nests deeper than %1 levels").arg(json::kMaxDocumentDepth));
     if (root.value(QStringLiteral("format")).toString() != QLatin1String(kFormat))
         return refuse(tr("The file is not a backup of this program"));
@@ -292,7 +290,7 @@ std::optional<Contents> check(const QByteArray& bytes, QString* why)
         if (!entry)
             return refuse(tr("The backup is damaged: it holds an unknown part (%1)").arg(it.key().left(64)));
         const std::optional<QJsonArray> items = *entry->idField ? itemsOf(it.value()) : std::nullopt;
-        const bool sound = *entry->idField ? items && depthOf(*items) <= json::kMaxDocumentDepth : it.value().isObject();
+        const bool sound = *entry->idField ? items && depthOf(QJsonValue(*items)) <= json::kMaxDocumentDepth : it.value().isObject();
         if (!sound)
             return refuse(tr("The backup is damaged: its part %1 cannot be read").arg(it.key()));
         contents.library.insert(it.key(), it.value());

@@ -1,7 +1,5 @@
 #include "platform/network/RequestHead.h"
 
-#include <algorithm>
-
 namespace quorvel {
 
 std::optional<RequestHead> parseRequestHead(QByteArrayView bytes)
@@ -51,11 +49,6 @@ void WaitingPeers::admit(QTcpSocket* socket)
 void WaitingPeers::started(QTcpSocket* socket)
 {
     waiting_.removeIf([socket](const QPointer<QTcpSocket>& peer) { return peer.isNull() || peer == socket; });
-}
-
-int WaitingPeers::count() const
-{
-    return int(std::count_if(waiting_.begin(), waiting_.end(), [](const QPointer<QTcpSocket>& peer) { return !peer.isNull(); }));
 }
 
 }  // namespace quorvel

@@ -34,7 +34,6 @@ public:
     void admit(QTcpSocket* socket);
     // Its request came: it waits no more.
     void started(QTcpSocket* socket);
-    int count() const;
 
 private:
     QList<QPointer<QTcpSocket>> waiting_;

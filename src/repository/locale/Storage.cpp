@@ -157,8 +157,12 @@ bool writeTogether(const std::vector<Write>& writes, QString* why)
         ok = flushed.result() && ok;
     }
     // Left in place when a container could not be written: the next start finishes the step.
-    if (ok)
-        writeJournal(ordered_json::array(), nullptr);
+    if (!ok) {
+        if (why)
+            *why = QStringLiteral("the data folder could not be written; the restore is finished at the next start");
+        return false;
+    }
+    writeJournal(ordered_json::array(), nullptr);
     return true;
 }
 

@@ -38,7 +38,8 @@ struct Write {
 // the containers ("pending-writes.json", on disk before any container changes), then applied and
 // flushed, then the journal goes. A process killed on the way leaves the journal: each container
 // opened later takes the writes meant for it before anything reads it. The containers named must
-// be open. False (and why) when the journal cannot be written: then nothing changed.
+// be open. False (and why) when the journal cannot be written (then nothing changed) or a container
+// could not be written (then the next start finishes the step).
 bool writeTogether(const std::vector<Write>& writes, QString* why);
 // Containers that took writes a killed process had left unfinished, since the program started.
 QStringList finishedCutWrites();
