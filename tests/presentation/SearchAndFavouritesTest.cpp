@@ -220,6 +220,9 @@ TEST_F(SearchAndFavouritesTest, TheDemoSeedsFavouritesOnce)
     ASSERT_TRUE(test::waitUntil([&] { return favourites.state().series.size() == size_t(DemoLibrary::kPerKind); }));
     EXPECT_EQ(favourites.state().lives.size(), size_t(DemoLibrary::kPerKind));
     EXPECT_EQ(favourites.state().movies.size(), size_t(DemoLibrary::kPerKind));
+    // The start-up refresh may be reading the movie list again: it is compared once it is back.
+    ASSERT_TRUE(test::waitUntil([] { return !MyApp::instance().movieCatyBloc().state().channels.empty(); }));
+    ASSERT_FALSE(favourites.state().movies.empty());
     EXPECT_EQ(favourites.state().movies.front().streamId(), MyApp::instance().movieCatyBloc().state().channels[0].streamId())
         << "the catalogue's first movie comes first";
     quorvel::ChannelSerie serie = favourites.state().series.front();

@@ -3,22 +3,33 @@
 #include <QNetworkReply>
 #include <QSslError>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
 constexpr int kTickMs = 250;
+// Beyond the largest answer allowed, room for the network thread's next few reads.
+constexpr qint64 kReadAhead = 1 << 20;
 }
 
 ReplyGuard::ReplyGuard(QNetworkReply* reply, const TransferLimits& limits)
     : QObject(reply), reply_(reply), limits_(limits), pace_(limits.lowSpeedBytes, limits.lowSpeedWindowMs, 0)
 {
     clock_.start();
+    // Qt's network thread reads on ahead of this one: bounded, a fast endless answer cannot pile
+    // up in memory before its size is seen here.
+    if (limits.maxBodyBytes > 0 && reply->readBufferSize() == 0)
+        reply->setReadBufferSize(limits.maxBodyBytes + kReadAhead);
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
         for (const QSslError& e : errors)
             sslErrors_ << e.errorString();
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyGuard::checkHead);
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) { received(bytes); });
+    // With the read buffer bounded, Qt tells of progress only once the buffer is read: what waits
+    // in it is counted as it arrives.
+    connect(reply, &QNetworkReply::readyRead, this, [this] { received(std::max(counted_, reply_->bytesAvailable())); });
     connect(reply, &QNetworkReply::finished, &ticker_, &QTimer::stop);
     connect(&ticker_, &QTimer::timeout, this, &ReplyGuard::tick);
     ticker_.start(kTickMs);
