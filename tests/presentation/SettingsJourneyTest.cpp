@@ -18,6 +18,7 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
 #include "main/Translations.h"
+#include "presentation/settings/BackupController.h"
 #include "presentation/shell/Navigator.h"
 #include "presentation/shell/Shell.h"
 #include "repository/api/CacheManager.h"
@@ -29,6 +30,8 @@
 #include "support/Wait.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <functional>
 #include <QTemporaryDir>
 #include <QCoro/QCoroTask>
@@ -202,7 +205,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     ASSERT_TRUE(test::waitUntil([&] { return !QDir(documents).entryList(QDir::Files).isEmpty(); }));
     const QString file = QDir(documents).filePath(QDir(documents).entryList(QDir::Files).first());
     EXPECT_TRUE(file.contains(QStringLiteral("Quorvel backup demo "))) << file.toStdString();
-    EXPECT_EQ(Toaster::instance().titleKey(), QStringLiteral("backup_written"));
+    EXPECT_TRUE(test::waitUntil([] { return Toaster::instance().titleKey() == QLatin1String("backup_written"); }));
 
     // The profile's library is gone.
     for (const char* suffix : {"fav-lives", "watch-movies", "channel-list"})
@@ -229,6 +232,58 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
     ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().titleKey() == QLatin1String("restore_failed"); }));
     EXPECT_TRUE(Toaster::instance().messageKey().contains(QStringLiteral("newer version"))) << Toaster::instance().messageKey().toStdString();
     EXPECT_EQ(app.favoritesCubit().state().lives.size(), 1u);
+}
+
+// Stretching a passphrase's key takes a good part of a second: sealing, a wrong passphrase and
+// the right one each come back later, told by `finished`, while the interface goes on.
+TEST_F(SettingsJourney, ABackupIsSealedAndOpenedAwayFromTheInterface)
+{
+    const TemporaryHome user;
+    signInToDemo();
+    fillLibrary();
+    BackupController backups;
+    QSignalSpy finished(&backups, &BackupController::finished);
+    const QString passphrase = QStringLiteral("kitchen table 42");
+
+    ASSERT_TRUE(backups.exportNow(passphrase));
+    EXPECT_TRUE(backups.busy());
+    EXPECT_EQ(finished.count(), 0) << "the seal is made on a worker";
+    EXPECT_FALSE(backups.exportNow(passphrase)) << "one at a time";
+    ASSERT_TRUE(test::waitUntil([&] { return finished.count() == 1; }, 30000));
+    EXPECT_TRUE(finished.last().at(0).toBool());
+    EXPECT_FALSE(backups.busy());
+    const QString file = backups.written();
+    ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(test::readFile(file).contains("\"account\""));
+
+    struct Case {
+        const char* name;
+        QString passphrase;
+        bool taken;
+        const char* refusal;
+    } cases[] = {
+        {"a wrong passphrase", QStringLiteral("not the one at all"), false, "does not open"},
+        {"the right one", passphrase, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = finished.count();
+        ASSERT_TRUE(backups.restore(file, false, c.passphrase));
+        EXPECT_TRUE(backups.busy());
+        EXPECT_EQ(finished.count(), before) << "the key is stretched on a worker";
+        ASSERT_TRUE(test::waitUntil([&] { return finished.count() == before + 1; }, 30000));
+        EXPECT_EQ(finished.last().at(0).toBool(), c.taken);
+        EXPECT_TRUE(backups.refusal().contains(QLatin1String(c.refusal))) << backups.refusal().toStdString();
+        // Done once the restored account is kept as well.
+        ASSERT_TRUE(test::waitUntil([&] { return !backups.busy(); }, 30000));
+    }
+    EXPECT_TRUE(test::waitUntil([] { return Toaster::instance().titleKey() == QLatin1String("restore_done_account"); }));
+
+    // Nobody signed in: nothing to back up, said at once.
+    QCoro::waitFor(LocaleApi::logOut());
+    ASSERT_FALSE(LocaleApi::getUser());
+    EXPECT_FALSE(backups.exportNow(passphrase));
+    EXPECT_FALSE(backups.refusal().isEmpty());
 }
 
 // The whole way of a user who moves: the library and the account leave in a backup sealed with a

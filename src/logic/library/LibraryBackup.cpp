@@ -200,12 +200,12 @@ QJsonArray mergedLocks(const QJsonArray& own, const QJsonArray& backup)
 
 }  // namespace
 
-QByteArray make(QString* why, const QString& passphrase)
+std::optional<Draft> draft(QString* why, bool withAccount)
 {
     const std::optional<UserModel> profile = LocaleApi::getUser();
     if (!profile) {
         *why = tr("Nobody is signed in: there is no library to back up");
-        return {};
+        return std::nullopt;
     }
     QJsonObject entries;
     for (const LibraryEntry& entry : kLibrary)
@@ -219,15 +219,23 @@ QByteArray make(QString* why, const QString& passphrase)
             if (const auto stored = store.read(key))
                 settings.insert(name, toQt(*stored));
     }
-    QJsonObject file{{QStringLiteral("format"), QLatin1String(kFormat)},
-                     {QStringLiteral("version"), kVersion},
-                     {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
-                     {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
-                     {QStringLiteral("library"), entries},
-                     {QStringLiteral("settings"), settings}};
-    if (!passphrase.isEmpty()) {
-        SealedAccount::Account account{*profile, own::find(QString::fromStdString(profile->serverId.value_or(std::string())))};
-        const QJsonObject sealed = SealedAccount::seal(account, passphrase, why);
+    Draft made;
+    made.file = QJsonObject{{QStringLiteral("format"), QLatin1String(kFormat)},
+                            {QStringLiteral("version"), kVersion},
+                            {QStringLiteral("created_ms"), double(Clock::instance().nowMs())},
+                            {QStringLiteral("profile"), QString::fromStdString(profile->username().value_or(std::string()))},
+                            {QStringLiteral("library"), entries},
+                            {QStringLiteral("settings"), settings}};
+    if (withAccount)
+        made.account = SealedAccount::Account{*profile, own::find(QString::fromStdString(profile->serverId.value_or(std::string())))};
+    return made;
+}
+
+QByteArray finish(const Draft& draft, const QString& passphrase, QString* why)
+{
+    QJsonObject file = draft.file;
+    if (draft.account) {
+        const QJsonObject sealed = SealedAccount::seal(*draft.account, passphrase, why);
         if (sealed.isEmpty())
             return {};
         file.insert(QStringLiteral("account"), sealed);
@@ -235,11 +243,14 @@ QByteArray make(QString* why, const QString& passphrase)
     return QJsonDocument(file).toJson(QJsonDocument::Indented);
 }
 
-bool exportTo(const QString& path, QString* why, const QString& passphrase)
+QByteArray make(QString* why, const QString& passphrase)
 {
-    const QByteArray bytes = make(why, passphrase);
-    if (bytes.isEmpty())
-        return false;
+    const std::optional<Draft> made = draft(why, !passphrase.isEmpty());
+    return made ? finish(*made, passphrase, why) : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why)
+{
     QSaveFile file(path);
     // What a backup holds (the library, maybe a sealed account) is the user's alone.
     const bool opened = file.open(QIODevice::WriteOnly) && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -248,6 +259,12 @@ bool exportTo(const QString& path, QString* why, const QString& passphrase)
         return false;
     }
     return true;
+}
+
+bool exportTo(const QString& path, QString* why, const QString& passphrase)
+{
+    const QByteArray bytes = make(why, passphrase);
+    return !bytes.isEmpty() && writeFile(path, bytes, why);
 }
 
 std::optional<Contents> check(const QByteArray& bytes, QString* why)

@@ -32,6 +32,19 @@ struct Contents {
 
 enum class Mode { Merge, Replace };
 
+// A backup made in two steps, so that stretching the passphrase's key never holds up the
+// interface: what the signed-in profile holds, read where the program's state lives (empty with
+// the reason when nobody is signed in), with the account to seal when asked for...
+struct Draft {
+    QJsonObject file;
+    std::optional<SealedAccount::Account> account;
+};
+std::optional<Draft> draft(QString* why, bool withAccount);
+// ...and the file's bytes with the account sealed in, on any thread; empty with the reason.
+QByteArray finish(const Draft& draft, const QString& passphrase, QString* why);
+// Writes a backup's bytes to `path`, whole or not at all, for the user's eyes only.
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why);
+
 // The signed-in profile's backup, as the file's bytes; empty with the reason when there is no
 // profile (or the account could not be sealed). With a passphrase, the account is sealed in.
 QByteArray make(QString* why, const QString& passphrase = {});

@@ -15,6 +15,9 @@
 #include "repository/locale/LocaleApi.h"
 
 #include <QDir>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -34,8 +37,10 @@ QString BackupController::folder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-QString BackupController::exportNow(const QString& passphrase)
+bool BackupController::exportNow(const QString& passphrase)
 {
+    if (busy_)
+        return false;
     const auto profile = LocaleApi::getUser();
     QString user = QString::fromStdString(profile ? profile->username().value_or(std::string()) : std::string());
     // A user name is shown in the file name, never trusted as part of a path.
@@ -45,17 +50,51 @@ QString BackupController::exportNow(const QString& passphrase)
     QDir().mkpath(folder());
     const QString name = kPrefix + user.left(40) + QLatin1Char(' ') + Clock::instance().nowLocal().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
                          QStringLiteral(".json");
-    const QString path = QDir(folder()).filePath(name);
     QString why;
-    if (!LibraryBackup::exportTo(path, &why, passphrase)) {
+    std::optional<LibraryBackup::Draft> draft = LibraryBackup::draft(&why, !passphrase.isEmpty());
+    if (!draft) {
         refuse(why);
         Toaster::instance().showWarningToast(QStringLiteral("backup_failed"), why);
-        return {};
+        return false;
     }
-    refusal_.clear();
-    Toaster::instance().showSnackbar(QStringLiteral("backup_written"), path);
-    findFiles();
-    return path;
+    setBusy(true);
+    LibraryBackup::Draft taken = std::move(*draft);
+    QString secret = passphrase;
+    QString path = QDir(folder()).filePath(name);
+    runDetached(write(std::move(taken), std::move(secret), std::move(path)));
+    return true;
+}
+
+QCoro::Task<void> BackupController::write(LibraryBackup::Draft draft, QString passphrase, QString path)
+{
+    QPointer<BackupController> self(this);
+    struct Outcome {
+        bool written = false;
+        QString why;
+    };
+    auto seal = [draft = std::move(draft), passphrase, path] {
+        Outcome o;
+        const QByteArray bytes = LibraryBackup::finish(draft, passphrase, &o.why);
+        o.written = !bytes.isEmpty() && LibraryBackup::writeFile(path, bytes, &o.why);
+        return o;
+    };
+    QFuture<Outcome> job = QtConcurrent::run(std::move(seal));
+    const Outcome outcome = co_await job;
+    if (outcome.written)
+        Toaster::instance().showSnackbar(QStringLiteral("backup_written"), path);
+    else
+        Toaster::instance().showWarningToast(QStringLiteral("backup_failed"), outcome.why);
+    if (!self)
+        co_return;
+    if (outcome.written) {
+        refusal_.clear();
+        written_ = path;
+        findFiles();
+    } else {
+        refusal_ = outcome.why;
+    }
+    setBusy(false);
+    emit finished(outcome.written);
 }
 
 bool BackupController::findFiles()
@@ -80,37 +119,70 @@ bool BackupController::carriesAccount(const QString& path) const
     return contents && !contents->account.isEmpty();
 }
 
+namespace {
+
+// A backup read, checked and its account opened, away from the interface.
+struct Opened {
+    std::optional<LibraryBackup::Contents> contents;
+    std::optional<SealedAccount::Account> account;
+    QString why;
+};
+
+QFuture<Opened> openOnWorker(const QString& path, const QString& passphrase, bool accountNeeded)
+{
+    return QtConcurrent::run([path, passphrase, accountNeeded] {
+        Opened o;
+        o.contents = LibraryBackup::read(path, &o.why);
+        if (!o.contents)
+            return o;
+        if (accountNeeded && o.contents->account.isEmpty())
+            o.why = QStringLiteral("backup_needs_account");
+        else if (!passphrase.isEmpty() || accountNeeded)
+            o.account = LibraryBackup::openAccount(*o.contents, passphrase, &o.why);
+        return o;
+    });
+}
+
+}  // namespace
+
 bool BackupController::restore(const QString& path, bool replace, const QString& passphrase)
 {
     if (busy_)
         return false;
-    QString why;
-    const auto refused = [this, &why] {
+    setBusy(true);
+    QString file = path;
+    QString secret = passphrase;
+    runDetached(restoreFile(std::move(file), replace, std::move(secret)));
+    return true;
+}
+
+QCoro::Task<void> BackupController::restoreFile(QString path, bool replace, QString passphrase)
+{
+    QPointer<BackupController> self(this);
+    QFuture<Opened> job = openOnWorker(path, passphrase, false);
+    Opened opened = co_await job;
+    if (!self)
+        co_return;
+    QString why = opened.why;
+    const bool readable = opened.contents && (passphrase.isEmpty() || opened.account);
+    if (!readable || !LibraryBackup::apply(*opened.contents, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why)) {
         refuse(why);
         Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), why);
-        return false;
-    };
-    const std::optional<LibraryBackup::Contents> contents = LibraryBackup::read(path, &why);
-    if (!contents)
-        return refused();
-    std::optional<SealedAccount::Account> account;
-    if (!passphrase.isEmpty() && !(account = LibraryBackup::openAccount(*contents, passphrase, &why)))
-        return refused();
-    if (!LibraryBackup::apply(*contents, replace ? LibraryBackup::Mode::Replace : LibraryBackup::Mode::Merge, &why))
-        return refused();
+        setBusy(false);
+        emit finished(false);
+        co_return;
+    }
     refusal_.clear();
     reloadLibrary();
-    if (account) {
+    emit finished(true);
+    if (opened.account) {
         // Done when the account is kept too.
-        busy_ = true;
-        emit changed();
-        SealedAccount::Account restored = std::move(*account);
-        runDetached(keepAccount(std::move(restored)));
-        return true;
+        SealedAccount::Account restored = std::move(*opened.account);
+        co_await keepAccount(std::move(restored));
+        co_return;
     }
-    emit changed();
     Toaster::instance().showSuccessToast(QStringLiteral("restore_done"));
-    return true;
+    setBusy(false);
 }
 
 QCoro::Task<void> BackupController::keepAccount(SealedAccount::Account account)
@@ -123,33 +195,39 @@ QCoro::Task<void> BackupController::keepAccount(SealedAccount::Account account)
         Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), QStringLiteral("backup_account_not_saved"));
     if (!self)
         co_return;
-    busy_ = false;
-    emit changed();
+    setBusy(false);
 }
 
 bool BackupController::restoreAndSignIn(const QString& path, const QString& passphrase)
 {
     if (busy_)
         return false;
-    QString why;
-    std::optional<LibraryBackup::Contents> contents = LibraryBackup::read(path, &why);
-    std::optional<SealedAccount::Account> account;
-    if (contents && contents->account.isEmpty())
-        why = QStringLiteral("backup_needs_account");
-    else if (contents)
-        account = LibraryBackup::openAccount(*contents, passphrase, &why);
-    if (!account) {
-        refuse(why);
-        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), why);
-        return false;
+    setBusy(true);
+    QString file = path;
+    QString secret = passphrase;
+    runDetached(restoreSignedOut(std::move(file), std::move(secret)));
+    return true;
+}
+
+QCoro::Task<void> BackupController::restoreSignedOut(QString path, QString passphrase)
+{
+    QPointer<BackupController> self(this);
+    QFuture<Opened> job = openOnWorker(path, passphrase, true);
+    Opened opened = co_await job;
+    if (!self)
+        co_return;
+    if (!opened.account) {
+        refuse(opened.why);
+        Toaster::instance().showWarningToast(QStringLiteral("restore_failed"), opened.why);
+        setBusy(false);
+        emit finished(false);
+        co_return;
     }
     refusal_.clear();
-    busy_ = true;
-    emit changed();
-    LibraryBackup::Contents kept = std::move(*contents);
-    SealedAccount::Account restored = std::move(*account);
-    runDetached(signInRestored(std::move(kept), std::move(restored)));
-    return true;
+    emit finished(true);
+    LibraryBackup::Contents kept = std::move(*opened.contents);
+    SealedAccount::Account restored = std::move(*opened.account);
+    co_await signInRestored(std::move(kept), std::move(restored));
 }
 
 QCoro::Task<void> BackupController::signInRestored(LibraryBackup::Contents contents, SealedAccount::Account account)
@@ -178,8 +256,7 @@ QCoro::Task<void> BackupController::signInRestored(LibraryBackup::Contents conte
     }
     if (!self)
         co_return;
-    busy_ = false;
-    emit changed();
+    setBusy(false);
 }
 
 void BackupController::reloadLibrary()
@@ -190,6 +267,12 @@ void BackupController::reloadLibrary()
     runDetached(app.watchingCubit().initialData());
     OwnChannelList::instance().reload();
     RecentChannels::instance().reloaded();
+}
+
+void BackupController::setBusy(bool busy)
+{
+    busy_ = busy;
+    emit changed();
 }
 
 void BackupController::refuse(const QString& why)

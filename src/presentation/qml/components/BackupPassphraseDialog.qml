@@ -18,27 +18,41 @@ TvDialog {
     property bool signingIn: false
     property string problem: ""
     readonly property int shortest: 8
+    // This dialog's backup is being written or opened (the key takes a moment to stretch).
+    property bool waiting: false
 
     function seal() {
         if (field.text.length < dialog.shortest)
             dialog.problem = Shell.tr("backup_passphrase_short", Shell.language)
         else if (field.text !== again.text)
             dialog.problem = Shell.tr("backup_passphrase_differ", Shell.language)
-        else if (dialog.backups.exportNow(field.text) !== "")
-            dialog.close()
-        else
+        else if (!dialog.waiting && dialog.backups.exportNow(field.text))
+            dialog.waiting = true
+        else if (!dialog.backups.busy)
             dialog.problem = dialog.backups.refusal
     }
     function restore(withAccount) {
-        const taken = dialog.signingIn ? dialog.backups.restoreAndSignIn(dialog.path, field.text)
-                                       : dialog.backups.restore(dialog.path, dialog.replace, withAccount ? field.text : "")
-        if (taken)
-            dialog.close()
-        else
-            dialog.problem = dialog.backups.refusal
+        if (dialog.waiting)
+            return
+        const started = dialog.signingIn ? dialog.backups.restoreAndSignIn(dialog.path, field.text)
+                                         : dialog.backups.restore(dialog.path, dialog.replace, withAccount ? field.text : "")
+        if (started)
+            dialog.waiting = true
     }
-    onOpened: { dialog.problem = ""; field.text = ""; again.text = ""; field.forceActiveFocus() }
-    onClosed: { field.text = ""; again.text = "" }
+    Connections {
+        target: dialog.backups
+        function onFinished(taken) {
+            if (!dialog.waiting)
+                return
+            dialog.waiting = false
+            if (taken)
+                dialog.close()
+            else
+                dialog.problem = dialog.backups.refusal
+        }
+    }
+    onOpened: { dialog.problem = ""; dialog.waiting = false; field.text = ""; again.text = ""; field.forceActiveFocus() }
+    onClosed: { field.text = ""; again.text = ""; dialog.waiting = false }
 
     contentItem: DialogColumn {
         title: Shell.tr(dialog.sealing ? "backup_export_sealed" : "backup_account_title", Shell.language)
@@ -95,7 +109,7 @@ TvDialog {
             objectName: "backupPassphraseGo"
             Layout.fillWidth: true
             primary: true
-            busy: dialog.backups.busy
+            busy: dialog.waiting || dialog.backups.busy
             text: Shell.tr(dialog.sealing ? "backup_export" : dialog.signingIn ? "backup_restore_sign_in" : "backup_restore_with_account",
                            Shell.language)
             icon: dialog.sealing ? "save" : "restore"
