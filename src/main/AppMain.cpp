@@ -10,6 +10,7 @@
 #include "main/OpenTarget.h"
 #include "core/StartupLog.h"
 #include "presentation/shell/Navigator.h"
+#include "presentation/shell/Toaster.h"
 #include "presentation/player/PlayerController.h"
 #include "main/Translations.h"
 #include "presentation/shell/RestartService.h"
@@ -95,19 +96,33 @@ QCoro::Task<void> runStartupSteps(std::vector<StartupStep> steps)
 }
 
 namespace {
+// Once the splash screen has chosen the first screen.
+QCoro::Task<void> firstScreenChosen()
+{
+    while (Navigator::instance().currentRoute().isEmpty() || Navigator::instance().currentRoute() == QLatin1String("/"))
+        co_await qCoro(&Navigator::instance(), &Navigator::changed);
+}
+
 // A stream or file given on the command line plays once the first screen has been chosen, so
 // that the splash screen's own navigation does not replace the player.
 QCoro::Task<void> openOnStart(QUrl target)
 {
     logStartup(QStringLiteral("Opening the stream or file given on the command line"));
-    while (Navigator::instance().currentRoute().isEmpty() || Navigator::instance().currentRoute() == QLatin1String("/"))
-        co_await qCoro(&Navigator::instance(), &Navigator::changed);
+    co_await firstScreenChosen();
     // Engines take files as paths and streams as addresses exactly as they were given.
     const QString source = target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded);
     // The user named it: it opens whatever folder it is in.
     StreamAddressPolicy::allowUserTarget(source);
     QString title = openTargetTitle(target);
     co_await playVideo(source, std::move(title));
+}
+
+// A restore the last run was killed in the middle of was finished by opening the containers:
+// the user is told, on the first screen.
+QCoro::Task<void> tellOfFinishedRestore()
+{
+    co_await firstScreenChosen();
+    Toaster::instance().showWarningToast(QStringLiteral("restore_finished_after_cut"), QStringLiteral("restore_finished_after_cut_hint"));
 }
 }  // namespace
 
@@ -131,6 +146,8 @@ QCoro::Task<void> appMain(QQuickView& view, QStringList arguments)
 
     logStartup(QStringLiteral("Init complete, calling runApp"));
     MyApp::instance().start(view);
+    if (!Storage::finishedCutWrites().isEmpty())
+        runDetached(tellOfFinishedRestore());
     if (const auto target = openTargetFrom(arguments, QDir::currentPath())) {
         QUrl targetUrl = *target;
         runDetached(openOnStart(std::move(targetUrl)));

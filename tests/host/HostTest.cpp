@@ -1,4 +1,6 @@
+#include "helpers/SettingsStore.h"
 #include "main/AppMain.h"
+#include "presentation/shell/Toaster.h"
 #include "main/OpenTarget.h"
 #include "main/PlatformState.h"
 #include "platform/window/WindowControl.h"
@@ -156,6 +158,10 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     EXPECT_EQ(view.geometry(), QRect(10, 10, 1280, 720));
 
     const QString otherData = data.file(QStringLiteral("chosen"));
+    // The last run was killed in the middle of a restore: its journal is left.
+    ASSERT_TRUE(QDir().mkpath(otherData));
+    test::writeFile(QDir(otherData).filePath(QStringLiteral("pending-writes.json")),
+                    R"({"writes":[{"container":"settings","key":"player_type","value":"vlc"}]})");
     QStringList arguments = {QStringLiteral("--tv"), QStringLiteral("--data-dir"), otherData};
     QCoro::waitFor(appMain(view, std::move(arguments)));
     EXPECT_TRUE(PlatformState::isTV());
@@ -168,6 +174,10 @@ TEST(AppMain, RunsTheStepsThenShowsTheShellFullScreen)
     ASSERT_TRUE(test::waitUntil([&] { return view.isVisible(); }));
     ASSERT_TRUE(test::waitUntil([&] { return WindowControl::instance().isFullScreen(); }));
     EXPECT_TRUE(view.flags().testFlag(Qt::WindowMaximizeButtonHint));
+    // The cut restore was finished before anything read the settings, and the user is told.
+    EXPECT_EQ(SettingsStore::read("player_type").value_or(ordered_json()), ordered_json("vlc"));
+    EXPECT_FALSE(QFile::exists(QDir(otherData).filePath(QStringLiteral("pending-writes.json"))));
+    EXPECT_TRUE(test::waitUntil([] { return Toaster::instance().titleKey() == QLatin1String("restore_finished_after_cut"); }));
 
     const QByteArray log = test::readFile(QDir(logDir.path()).filePath(QStringLiteral("Quorvel/startup.log")));
     // Every step is tried in order and each reports how it went.

@@ -3,6 +3,7 @@
 // their range and more segments than any live list; catch-up templates that take a pass per
 // placeholder; and no address path, with its account, in the log when a capture ends.
 #include "logic/recording/HlsMediaPlaylist.h"
+#include "logic/recording/Recording.h"
 #include "logic/recording/TsCleaner.h"
 #include "logic/recording/TsPacket.h"
 #include "repository/api/HttpClient.h"
@@ -12,6 +13,8 @@
 #include "support/Wait.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimeZone>
 #include <QTest>
@@ -125,6 +128,43 @@ TEST(HostileCatchup, TemplatesAreFilledInOnePassAndBounded)
     // A template of a megabyte of placeholders is no archive address.
     entry.catchup.source = QStringLiteral("http://a.example/") + QStringLiteral("{duration:60}").repeated(80000);
     EXPECT_EQ(playlist::archiveAddress(entry, start, 30, now), std::nullopt);
+}
+
+// A stored record names the files of its parts, and its id names the next part: neither may ever
+// lead outside the recordings folder, on this system or on Windows.
+TEST(HostileRecord, PartsAndIdsAreNamesNeverPaths)
+{
+    const auto record = [](const QString& id, const QStringList& parts) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("url"), QStringLiteral("http://panel.example/live/1.ts")},
+                           {QStringLiteral("start"), 1000},
+                           {QStringLiteral("end"), 2000},
+                           {QStringLiteral("parts"), QJsonArray::fromStringList(parts)}};
+    };
+    const QString good = QStringLiteral("a1b2c3_News_part2.ts");
+    struct Case {
+        const char* part;
+        bool kept;
+    } parts[] = {
+        {"a1b2c3_News.ts", true},        {"../outside.ts", false},         {"sub/part.ts", false},
+        {"..\\outside.ts", false},       {"C:\\Users\\x\\part.ts", false}, {"C:part.ts", false},
+        {"part.ts:stream", false},       {".hidden.ts", false},            {"line\nbreak.ts", false},
+        {"", false},
+    };
+    for (const Case& c : parts) {
+        SCOPED_TRACE(c.part);
+        const auto read = Recording::fromJson(record(QStringLiteral("a1b2c3"), {QString::fromUtf8(c.part), good}));
+        ASSERT_TRUE(read);
+        const QStringList expected = c.kept ? QStringList{QString::fromUtf8(c.part), good} : QStringList{good};
+        EXPECT_EQ(read->parts, expected);
+    }
+    for (const char* id : {"..", "../a", "a\\b", "C:", "", ".x"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Recording::fromJson(record(QString::fromUtf8(id), {good}))) << "the id names the next part's file";
+    }
+    const auto kept = Recording::fromJson(record(QStringLiteral("a1b2c3"), {good}));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(RecordingRules::partFileName(*kept).left(7), QStringLiteral("a1b2c3_"));
 }
 
 TEST(HostileLog, ACancelledRequestLogsItsHostNotItsPath)

@@ -34,6 +34,20 @@ QJsonObject Recording::toJson() const
             {QStringLiteral("recordedMs"), recordedMs}};
 }
 
+namespace {
+// A name of a file in the recordings folder, as this program makes them: never a path on any
+// system (no separator of either kind, no drive or stream colon, nothing hidden, no control).
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 255 || name.startsWith(QLatin1Char('.')))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+}  // namespace
+
 std::optional<Recording> Recording::fromJson(const QJsonObject& object)
 {
     Recording r;
@@ -41,7 +55,8 @@ std::optional<Recording> Recording::fromJson(const QJsonObject& object)
     r.url = object.value(QStringLiteral("url")).toString();
     r.startMs = object.value(QStringLiteral("start")).toInteger();
     r.endMs = object.value(QStringLiteral("end")).toInteger();
-    if (r.id.isEmpty() || r.url.isEmpty() || r.endMs <= r.startMs)
+    // The id names the record's files too.
+    if (!isPlainName(r.id) || r.url.isEmpty() || r.endMs <= r.startMs)
         return std::nullopt;
     r.title = object.value(QStringLiteral("title")).toString();
     r.channel = object.value(QStringLiteral("channel")).toString();
@@ -53,7 +68,7 @@ std::optional<Recording> Recording::fromJson(const QJsonObject& object)
                                                   : State::Scheduled;
     r.failure = object.value(QStringLiteral("failure")).toString();
     for (const auto& part : object.value(QStringLiteral("parts")).toArray())
-        if (const QString name = part.toString(); !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+        if (const QString name = part.toString(); isPlainName(name))
             r.parts.append(name);  // only plain names: a stored record never points outside the folder
     r.bytes = object.value(QStringLiteral("bytes")).toInteger();
     r.recordedMs = object.value(QStringLiteral("recordedMs")).toInteger();
