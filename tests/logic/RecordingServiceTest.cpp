@@ -11,6 +11,7 @@
 #include "repository/locale/LocaleApi.h"
 #include "repository/locale/RecordingLocale.h"
 #include "support/DemoPanel.h"
+#include "support/LogCapture.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
@@ -72,6 +73,7 @@ protected:
 TEST_F(Recordings, AScheduledProgrammeStartsAndStopsByItselfWithItsMargins)
 {
     test::DemoPanel panel;
+    test::LogCapture log;
     auto& service = RecordingService::instance();
     const qint64 programmeStart = clock_.nowMs() + 10 * kMinute;
     const qint64 programmeEnd = programmeStart + 30 * kMinute;
@@ -107,6 +109,11 @@ TEST_F(Recordings, AScheduledProgrammeStartsAndStopsByItselfWithItsMargins)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().state, Recording::State::Done);
     EXPECT_EQ(stored.front().url, panel.base() + QStringLiteral("/live/demo/demo/5.ts"));
+
+    // What the recording told the log: its start and its end, never the address with the password.
+    const QString said = log.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(said.contains(QStringLiteral("Recording %1 part 1 started").arg(id))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("/demo/demo/"))) << said.toStdString();
 }
 
 // Back-to-back programmes are each recorded: a programme's margins reach into its neighbours,
