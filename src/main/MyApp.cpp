@@ -1,4 +1,5 @@
 #include "main/MyApp.h"
+#include "presentation/shell/BackKey.h"
 
 #include "logic/library/OwnChannelList.h"
 
@@ -110,6 +111,7 @@ bool MyApp::start(QQuickView& view)
     view.engine()->setNetworkAccessManagerFactory(&imageCache);
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.installEventFilter(&BackKey::instance());
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Quorvel/Main.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors())

@@ -27,6 +27,7 @@
 #include "repository/locale/LocaleApi.h"
 #include "support/LogCapture.h"
 #include "support/ShellFixture.h"
+#include "support/TemporaryHome.h"
 #include "support/Wait.h"
 
 #include <QDirIterator>
@@ -43,24 +44,6 @@ using namespace quorvel;
 namespace {
 
 bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
-
-// A home folder of the test's own (the documents folder backups go to), given back however the
-// test ends.
-struct TemporaryHome {
-    QTemporaryDir dir;
-    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-    TemporaryHome()
-    {
-        qputenv("HOME", dir.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral(".config")).toLocal8Bit());
-    }
-    ~TemporaryHome()
-    {
-        qputenv("HOME", oldHome);
-        qputenv("XDG_CONFIG_HOME", oldConfig);
-    }
-    QString path() const { return dir.path(); }
-};
 
 class SettingsJourney : public test::ShellFixture {
 protected:
@@ -88,28 +71,6 @@ protected:
     {
         focusOn(name);
         scene_->key(Qt::Key_Return);
-    }
-    // The shown one of the controls with this name (each screen in the stack may have its own).
-    QQuickItem* shownNamed(const char* name) const
-    {
-        QList<QQuickItem*> all = scene_->root()->findChildren<QQuickItem*>(QString::fromLatin1(name));
-        // Delegates of views have no object parent: they are found along the visual tree.
-        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
-            if (item->objectName() == QLatin1String(name))
-                all.append(item);
-            for (QQuickItem* child : item->childItems())
-                collect(child);
-        };
-        if (QQuickWindow* window = scene_->root()->window())
-            collect(window->contentItem());
-        for (QQuickItem* candidate : all) {
-            bool visible = true;
-            for (QQuickItem* p = candidate; p && visible; p = p->parentItem())
-                visible = p->isVisible();
-            if (visible)
-                return candidate;
-        }
-        return nullptr;
     }
     // A favourite channel, a film's progress and a hidden group: what a backup must bring back.
     void fillLibrary()
@@ -145,11 +106,6 @@ protected:
         EXPECT_EQ(json::toQString(app.favoritesCubit().state().lives[0].name()), QStringLiteral("Kept News"));
         EXPECT_EQ(app.watchingCubit().state().movies[0].title, "Kept Film");
         EXPECT_TRUE(OwnChannelList::instance().groupHidden(QStringLiteral("live"), QStringLiteral("2")));
-    }
-    bool focusedNamed(const char* name) const
-    {
-        QQuickItem* item = shownNamed(name);
-        return item && item->hasActiveFocus();
     }
     // Opens a choice row's sheet and picks `value` in it.
     void choose(const char* row, const char* value)
@@ -192,7 +148,7 @@ protected:
 // back into the running program.
 TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
 {
-    const TemporaryHome user;
+    const test::TemporaryHome user;
     signInToDemo();
     auto& scene = home();
     auto& app = MyApp::instance();
@@ -238,7 +194,7 @@ TEST_F(SettingsJourney, ABackupBringsTheLibraryBack)
 // the right one each come back later, told by `finished`, while the interface goes on.
 TEST_F(SettingsJourney, ABackupIsSealedAndOpenedAwayFromTheInterface)
 {
-    const TemporaryHome user;
+    const test::TemporaryHome user;
     signInToDemo();
     fillLibrary();
     BackupController backups;
@@ -292,7 +248,7 @@ TEST_F(SettingsJourney, ABackupIsSealedAndOpenedAwayFromTheInterface)
 // with its passphrase brings favourites, progress, the hidden group and the saved account back.
 TEST_F(SettingsJourney, AProfileRemovedAndSignedInAgainGetsItsLibraryBackFromASealedBackup)
 {
-    const TemporaryHome user;
+    const test::TemporaryHome user;
     signInToDemo();
     UserModel saved = *LocaleApi::getUser();  // among the saved profiles, as a sign-in on the screens leaves it
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));

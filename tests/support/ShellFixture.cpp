@@ -15,6 +15,8 @@
 #include "repository/locale/LocaleApi.h"
 
 #include <QCoro/QCoroTask>
+#include <QQuickWindow>
+#include <functional>
 #include <QDateTime>
 
 namespace quorvel::test {
@@ -87,6 +89,34 @@ void ShellFixture::focusTop(const char* name)
     ASSERT_NE(item, nullptr) << name;
     QMetaObject::invokeMethod(item, "forceActiveFocus");
     ASSERT_TRUE(waitUntil([&] { return item->hasActiveFocus(); })) << name;
+}
+
+QQuickItem* ShellFixture::shownNamed(const char* name) const
+{
+    QList<QQuickItem*> all = scene_->root()->findChildren<QQuickItem*>(QString::fromLatin1(name));
+    // Delegates of views have no object parent: they are found along the visual tree.
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String(name))
+            all.append(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    if (QQuickWindow* window = scene_->root()->window())
+        collect(window->contentItem());
+    for (QQuickItem* candidate : all) {
+        bool visible = true;
+        for (QQuickItem* p = candidate; p && visible; p = p->parentItem())
+            visible = p->isVisible();
+        if (visible)
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool ShellFixture::focusedNamed(const char* name) const
+{
+    QQuickItem* item = shownNamed(name);
+    return item && item->hasActiveFocus();
 }
 
 QuickScene& ShellFixture::startShell(QSize size)

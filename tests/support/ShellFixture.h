@@ -27,6 +27,10 @@ protected:
     QQuickItem* top(const char* name) const;
     // Gives it the keyboard focus (and fails the test when it is not there).
     void focusTop(const char* name);
+    // The shown one of the controls with this name, anywhere in the window (each screen in the
+    // stack may have its own; dialogs and sheets draw above the screens).
+    QQuickItem* shownNamed(const char* name) const;
+    bool focusedNamed(const char* name) const;
     // A profile signed in to the demo panel (user demo, server 1), refreshed just now.
     void signInToDemo();
     // In a manage mode: OK on the focused card opens its sheet (with "Move" focused) and `choice`

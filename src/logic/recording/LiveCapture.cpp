@@ -256,10 +256,10 @@ QString LiveCapture::deliver()
     for (auto& [id, reader] : readers_)
         if (QString refusal = handTo(reader, bytes, keyFrames, chunkOffset); !refusal.isEmpty())
             refused.append({id, refusal});
-    for (const auto& [id, refusal] : refused) {
-        readers_.erase(id);
+    for (const auto& entry : refused) {
+        readers_.erase(entry.first);
         // Told once the delivery is over: the owner may end things that are still on the stack.
-        QTimer::singleShot(0, this, [this, id, refusal] { emit readerRefused(id, refusal); });
+        QTimer::singleShot(0, this, [this, id = entry.first, refusal = entry.second] { emit readerRefused(id, refusal); });
     }
     if (!refused.isEmpty() && readers_.empty()) {
         // Nobody is left to read: the capture ends for the last reader's reason.

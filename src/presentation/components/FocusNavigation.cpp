@@ -2,8 +2,10 @@
 
 #include "presentation/shell/FocusMemory.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -250,6 +252,8 @@ bool FocusNavigation::restore(QQuickItem* scope, const QString& key)
     return focusNamed(scope, FocusMemory::instance().recall(key));
 }
 
+QString FocusNavigation::remembered(const QString& key) const { return FocusMemory::instance().recall(key); }
+
 bool FocusNavigation::focusInitial(QQuickItem* scope)
 {
     if (!scope)
@@ -277,6 +281,88 @@ void FocusNavigation::offerInitial(QQuickItem* target)
             QMetaObject::invokeMethod(p, "takeFirstFocus");
         return;
     }
+}
+
+QQuickItem* FocusNavigation::popupOf(const QQuickItem* item)
+{
+    for (const QQuickItem* p = item; p; p = p->parentItem())
+        if (p->inherits("QQuickPopupItem"))
+            return p->isVisible() ? const_cast<QQuickItem*>(p) : nullptr;
+    return nullptr;
+}
+
+bool FocusNavigation::insidePopup(const QQuickItem* item) { return popupOf(item) != nullptr; }
+
+QQuickItem* FocusNavigation::shownScreen(QQuickWindow* window)
+{
+    if (!window || !window->contentItem())
+        return nullptr;
+    auto* stack = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("screenStack"));
+    return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+QQuickItem* FocusNavigation::focusedItem(QQuickItem* anywhere) const
+{
+    QQuickWindow* window = anywhere ? anywhere->window() : nullptr;
+    return window ? window->activeFocusItem() : nullptr;
+}
+
+bool FocusNavigation::focusIsLost(QQuickItem* anywhere) const
+{
+    QQuickWindow* window = anywhere ? anywhere->window() : nullptr;
+    if (!window || !window->isActive())
+        return false;
+    QQuickItem* focused = window->activeFocusItem();
+    if (!focused)
+        return true;
+    if (insidePopup(focused))
+        return false;
+    QQuickItem* screen = shownScreen(window);
+    if (screen && (focused == screen || screen->isAncestorOf(focused)))
+        return false;
+    // A control outside the screens (the title bar's buttons) keeps what it was given.
+    for (QQuickItem* p = focused; p; p = p->parentItem())
+        if (isTarget(p))
+            return false;
+    return true;
+}
+
+bool FocusNavigation::recoverFocus(QQuickItem* anywhere)
+{
+    QQuickItem* screen = shownScreen(anywhere ? anywhere->window() : nullptr);
+    if (!screen || insidePopup(screen->window()->activeFocusItem()))
+        return false;
+    QMetaObject::invokeMethod(screen, "focusStart");
+    // A screen with nothing to focus yet holds the focus itself: its keys (Back) still work.
+    if (QQuickWindow* window = screen->window(); window && (!window->activeFocusItem() || !screen->isAncestorOf(window->activeFocusItem())))
+        screen->forceActiveFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void FocusNavigation::giveBack(QQuickItem* opener, QQuickItem* anywhere)
+{
+    // After the popup's own focus hand-over, and after whatever its closing set off (another
+    // sheet opening, a screen pushed).
+    QTimer::singleShot(0, this, [this, opener = QPointer<QQuickItem>(opener), anywhere = QPointer<QQuickItem>(anywhere)] {
+        QQuickWindow* window = anywhere ? anywhere->window() : opener ? opener->window() : nullptr;
+        if (!window)
+            return;
+        // The opener is taken back where it still is: on the screen shown, or in the dialog still
+        // open beneath (a PIN asked from a sheet) when that dialog has the focus again.
+        QQuickItem* focusedPopup = popupOf(window->activeFocusItem());
+        QQuickItem* screen = shownScreen(window);
+        const bool openerShown = opener && opener->window() == window && isUsable(opener) &&
+                                 (focusedPopup ? popupOf(opener) == focusedPopup : screen && screen->isAncestorOf(opener));
+        if (openerShown) {
+            opener->forceActiveFocus(Qt::PopupFocusReason);
+            scrollIntoView(opener);
+            return;
+        }
+        if (focusedPopup)
+            return;
+        if (focusIsLost(anywhere ? anywhere.data() : opener.data()))
+            recoverFocus(anywhere ? anywhere.data() : opener.data());
+    });
 }
 
 }  // namespace quorvel

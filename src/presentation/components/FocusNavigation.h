@@ -40,16 +40,33 @@ public:
     // (false when nothing usable is remembered).
     Q_INVOKABLE void remember(QQuickItem* scope, const QString& key);
     Q_INVOKABLE bool restore(QQuickItem* scope, const QString& key);
+    // The name of the control remembered under `key` ("" when none).
+    Q_INVOKABLE QString remembered(const QString& key) const;
     // The initial focus of a scope: its target flagged `initialFocus`, if any.
     Q_INVOKABLE bool focusInitial(QQuickItem* scope);
     // A target flagged `initialFocus` that appears after its screen opened (a list filled once its
     // answer arrived): the enclosing screen that still waits for its first focus is told of it.
     Q_INVOKABLE void offerInitial(QQuickItem* target);
 
+    // Focus that is never lost. A dialog or sheet hands back the focus to the control that had it
+    // when it opened, once it has closed and no other one took the focus meanwhile; when that
+    // control is gone or hidden, the screen shown takes its remembered or first control.
+    Q_INVOKABLE void giveBack(QQuickItem* opener, QQuickItem* anywhere);
+    // The item holding the keyboard focus in the window of `anywhere` (a dialog's opener).
+    Q_INVOKABLE QQuickItem* focusedItem(QQuickItem* anywhere) const;
+    // Whether the window's focus has fallen out of everything that handles keys (Qt leaves it on
+    // the window's root when a popup or a native dialog closes): no screen, dialog or control.
+    Q_INVOKABLE bool focusIsLost(QQuickItem* anywhere) const;
+    // Gives the focus to the screen shown, as when it appears.
+    Q_INVOKABLE bool recoverFocus(QQuickItem* anywhere);
+
     static bool isTarget(const QQuickItem* item);
     static bool isUsable(const QQuickItem* item);
 
 private:
+    static QQuickItem* popupOf(const QQuickItem* item);
+    static bool insidePopup(const QQuickItem* item);
+    static QQuickItem* shownScreen(QQuickWindow* window);
     void collect(QQuickItem* item, QList<QQuickItem*>& out) const;
 };
 

@@ -33,13 +33,37 @@ Rectangle {
                 case "pop":
                     stack.pop()
                     break
-                default:  // "replaceAll", "rebuild": build the stack afresh
+                default: {  // "replaceAll", "rebuild": build the stack afresh
+                    // A screen rebuilt (another language, another text size) keeps its focused control.
+                    const carried = op === "rebuild" && stack.currentItem && stack.currentItem.memoryKey !== undefined
+                                    ? FocusNav.remembered(stack.currentItem.memoryKey) : ""
                     stack.clear(StackView.Immediate)
                     for (const entry of Shell.navigator.entries())
                         stack.push(entry.screen, stack.props(entry.route, entry.arguments), StackView.Immediate)
+                    if (carried !== "" && stack.currentItem && stack.currentItem.carriedFocus !== undefined)
+                        stack.currentItem.carriedFocus = carried
+                }
                 }
             }
         }
+    }
+
+    // The focus never stays lost: when it falls out of every screen and dialog (a native file
+    // chooser closed, a popup gone with its screen), the screen shown takes it back.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            if (FocusNav.focusIsLost(root))
+                Qt.callLater(root.recoverFocus) // qmllint disable type
+        }
+        function onActiveChanged() {
+            if (FocusNav.focusIsLost(root))
+                Qt.callLater(root.recoverFocus) // qmllint disable type
+        }
+    }
+    function recoverFocus() {
+        if (FocusNav.focusIsLost(root))
+            FocusNav.recoverFocus(root)
     }
 
     Toast {}

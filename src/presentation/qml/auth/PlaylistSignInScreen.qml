@@ -26,6 +26,7 @@ SignInFormScreen {
         onSubmitted: if (!Shell.isTV) screen.submit()
     }
     TvButton {
+        id: chooseFile
         objectName: "chooseFileButton"
         Layout.fillWidth: true
         visible: !Shell.isTV
@@ -46,6 +47,8 @@ SignInFormScreen {
             source.text = chosen.startsWith("file://") ? decodeURIComponent(chosen.substring(7)) : chosen
             source.forceActiveFocus()
         }
+        // Given up: the button that opened it has the focus again.
+        onRejected: chooseFile.forceActiveFocus()
     }
     PremiumTvTextField {
         id: guide

@@ -36,8 +36,14 @@ FocusScope {
                 return true
         return false
     }
+    // The control to focus first when this screen replaces itself (a rebuild).
+    property string carriedFocus: ""
     function focusStart() {
         if (screen.popupOpen())
+            return
+        const carried = screen.carriedFocus
+        screen.carriedFocus = ""
+        if (carried !== "" && FocusNav.focusNamed(screen, carried))
             return
         if (!FocusNav.restore(screen, memoryKey) && !FocusNav.focusInitial(screen)) {
             screen.forceActiveFocus()
@@ -88,7 +94,9 @@ FocusScope {
     Connections {
         target: screen.Window.window
         function onActiveFocusItemChanged() {
-            if (screen.StackView.status !== StackView.Active)
+            // The screen coming in counts from its first frame: a key pressed during its
+            // transition focuses one of its controls.
+            if (screen.StackView.status !== StackView.Active && screen.StackView.status !== StackView.Activating)
                 return
             FocusNav.remember(screen, screen.memoryKey)
             if (screen.Window.activeFocusItem && screen.Window.activeFocusItem !== screen)

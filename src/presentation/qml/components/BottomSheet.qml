@@ -4,8 +4,13 @@ import Quorvel
 
 // A sheet in the theme's colours that rises from the bottom edge; Back (Escape) closes it.
 Popup {
+    id: popup
     modal: true
     focus: true
+    // The control that had the focus when it opened gets it back when it closes.
+    property Item opener: null
+    onAboutToShow: popup.opener = FocusNav.focusedItem(popup.parent)
+    onClosed: FocusNav.giveBack(popup.opener, popup.parent)
     closePolicy: Popup.CloseOnEscape
     width: Math.min(parent ? parent.width : 640, 640 * Shell.unit)
     x: parent ? (parent.width - width) / 2 : 0

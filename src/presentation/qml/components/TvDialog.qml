@@ -4,8 +4,13 @@ import Quorvel
 
 // A modal dialog in the theme's colours that only its own buttons close.
 Popup {
+    id: popup
     modal: true
     focus: true
+    // The control that had the focus when it opened gets it back when it closes.
+    property Item opener: null
+    onAboutToShow: popup.opener = FocusNav.focusedItem(popup.parent)
+    onClosed: FocusNav.giveBack(popup.opener, popup.parent)
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
     padding: 24 * Shell.unit

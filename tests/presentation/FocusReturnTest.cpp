@@ -1,0 +1,158 @@
+// Keyboard and remote alone: every dialog and sheet hands the focus back to the control that
+// opened it when it closes (by Back, by its close button, by a choice), and the next key goes on
+// from there. On the desktop and on a TV set, in the real shell against the demo panel.
+#include "logic/blocs/CatalogueBlocs.h"
+#include "main/MyApp.h"
+#include "presentation/shell/Navigator.h"
+#include "presentation/shell/Toaster.h"
+#include "support/ShellFixture.h"
+#include "support/TemporaryHome.h"
+#include "support/Wait.h"
+
+#include <QQuickWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+class FocusReturn : public test::ShellFixture {
+protected:
+    explicit FocusReturn(bool tv = false) : ShellFixture("en", tv), tv_(tv) {}
+
+    QQuickItem* focusedItem() const { return scene_->view().activeFocusItem(); }
+    bool focusInPopup() const
+    {
+        for (QQuickItem* p = focusedItem(); p; p = p->parentItem())
+            if (p->inherits("QQuickPopupItem"))
+                return p->isVisible();
+        return false;
+    }
+    // The focused control's name, for the failure message.
+    std::string focusName() const
+    {
+        QQuickItem* f = focusedItem();
+        return f ? (f->objectName().isEmpty() ? std::string(f->metaObject()->className()) : f->objectName().toStdString()) : "(none)";
+    }
+    Qt::Key back() const { return tv_ ? Qt::Key_Back : Qt::Key_Escape; }
+
+    void toSettings()
+    {
+        signInToDemo();
+        startShell(QSize(1920, 1080));
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
+        focusTop("tileSettings");
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/settings"); }));
+        ASSERT_TRUE(test::waitUntil([&] { return top("rowLanguage") && top("rowLanguage")->isVisible(); }));
+    }
+    // OK on `opener` opens something that takes the focus; `close` shuts it; the focus is back on
+    // the opener, and the next arrow (`onward`, and back the other way) moves it on to another
+    // control of the screen.
+    void opensAndGivesBack(const char* opener, const std::function<void()>& close, Qt::Key onward = Qt::Key_Down)
+    {
+        SCOPED_TRACE(opener);
+        focusTop(opener);
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return focusInPopup(); })) << "focus on " << focusName();
+        close();
+        ASSERT_TRUE(test::waitUntil([&] { return !focusInPopup() && focusedNamed(opener); })) << "focus on " << focusName();
+        scene_->key(onward);
+        ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(opener); })) << "the next key goes on; focus on " << focusName();
+        QQuickItem* next = focusedItem();
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->property("focusTarget").toBool()) << focusName();
+        scene_->key(onward == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_TRUE(test::waitUntil([&] { return focusedNamed(opener); })) << "focus on " << focusName();
+    }
+    std::function<void()> pressing(Qt::Key key)
+    {
+        return [this, key] { scene_->key(key); };
+    }
+    std::function<void()> activating(const char* name)
+    {
+        return [this, name] {
+            QQuickItem* control = nullptr;
+            ASSERT_TRUE(test::waitUntil([&] { return (control = shownNamed(name)) != nullptr; })) << name;
+            QMetaObject::invokeMethod(control, "forceActiveFocus");
+            ASSERT_TRUE(test::waitUntil([&] { return control->hasActiveFocus(); })) << name;
+            scene_->key(Qt::Key_Return);
+        };
+    }
+
+    void everySettingsDialogGivesTheFocusBack()
+    {
+        const test::TemporaryHome user;  // where backups go
+        ASSERT_NO_FATAL_FAILURE(toSettings());
+        // Choice sheets: closed by Back, and by a choice.
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowLanguage", pressing(back())));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowPlayer", pressing(back())));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowPlayer", pressing(Qt::Key_Return)));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowAutoRefresh", pressing(back())));
+        // The profiles' dialog: by Back and by its ✕.
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowManageUsers", pressing(back())));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowManageUsers", activating("manageUsersClose")));
+        // The last row: the next key goes up. Closing rebuilds the screen at the new text size.
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowAccessibility", pressing(back()), Qt::Key_Up));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowGuideSource", pressing(back())));
+        // The restore sheets: a backup, then how; Back from the second one.
+        focusTop("rowBackupExport");
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([] { return Toaster::instance().titleKey() == QLatin1String("backup_written"); }));
+        ASSERT_TRUE(focusedNamed("rowBackupExport"));
+        ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowBackupImport", [this] {
+            scene_->key(Qt::Key_Return);  // the newest backup, focused
+            ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("choice_merge"); })) << focusName();
+            scene_->key(back());
+        }));
+    }
+    void theGuidesProgrammeSheetGivesTheFocusBack()
+    {
+        signInToDemo();
+        startShell(QSize(1920, 1080));
+        ASSERT_TRUE(test::waitUntil([] {
+            const auto& live = MyApp::instance().liveCatyBloc().state();
+            return routeIs("/welcome") && live.status == CatalogueStatus::Success && !live.channels.empty();
+        }, 20000));
+        Navigator::instance().push(QStringLiteral("/epg-grid"));
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+        QQuickItem* screen = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (screen = top("epgGridScreen")) != nullptr; }));
+        auto* guide = screen->property("guide").value<QObject*>();
+        ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }))
+            << guide->property("status").toString().toStdString();
+        QByteArray cell;
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (int i = 0; i < 400 && cell.isEmpty(); ++i)
+                if (const QByteArray name = "epgCell_0_" + QByteArray::number(i); top(name.constData()))
+                    cell = name;
+            return !cell.isEmpty();
+        }, 15000));
+        focusTop(cell.constData());
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("watchChannelButton"); }));
+        scene_->key(back());
+        ASSERT_TRUE(test::waitUntil([&] { return focusedNamed(cell.constData()); })) << "focus on " << focusName();
+        EXPECT_TRUE(routeIs("/epg-grid")) << "Back closed the sheet only";
+        scene_->key(Qt::Key_Down);
+        ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(cell.constData()) && focusedItem() && focusedItem()->property("focusTarget").toBool(); }))
+            << "focus on " << focusName();
+    }
+
+    bool tv_;
+};
+
+class FocusReturnTv : public FocusReturn {
+protected:
+    FocusReturnTv() : FocusReturn(true) {}
+};
+
+}  // namespace
+
+TEST_F(FocusReturn, EverySettingsDialogAndSheetGivesTheFocusBack) { everySettingsDialogGivesTheFocusBack(); }
+TEST_F(FocusReturnTv, EverySettingsDialogAndSheetGivesTheFocusBackWithTheRemote) { everySettingsDialogGivesTheFocusBack(); }
+TEST_F(FocusReturn, TheGuidesProgrammeSheetGivesTheFocusBack) { theGuidesProgrammeSheetGivesTheFocusBack(); }
+TEST_F(FocusReturnTv, TheGuidesProgrammeSheetGivesTheFocusBackWithTheRemote) { theGuidesProgrammeSheetGivesTheFocusBack(); }
