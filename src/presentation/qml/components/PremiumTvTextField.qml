@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-// The remote-friendly text field: a focus target with a label. OK, Enter or Space open the
-// on-screen keyboard; Escape hides it and moves on to the next control; Enter submits when
-// the screen asks for it. Gaining the focus scrolls the field into view.
+// The remote-friendly text field: a focus target with a label. On a TV set OK opens the
+// program's on-screen keyboard (never sends the form); on the desktop Enter submits when the
+// screen asks for it, and the keyboard button at the field's end opens the on-screen keyboard by
+// choice. Gaining the focus scrolls the field into view.
 FocusScope {
     id: field
     property alias text: input.text
@@ -17,6 +18,13 @@ FocusScope {
     readonly property bool editing: input.activeFocus
     signal submitted()
     signal textEdited()
+    readonly property bool keyboardOpen: keyboardLoader.item !== null && keyboardLoader.item.opened
+    function openKeyboard() {
+        input.forceActiveFocus(Qt.OtherFocusReason)
+        keyboardLoader.active = true
+        keyboardLoader.item.next = input.nextItemInFocusChain(true)
+        keyboardLoader.item.open()
+    }
 
     activeFocusOnTab: true
     Accessible.ignored: true
@@ -53,7 +61,7 @@ FocusScope {
             font.family: Shell.theme.fontFamily
             font.pixelSize: 18 * Shell.scale
             leftPadding: 14 * Shell.unit
-            rightPadding: 14 * Shell.unit
+            rightPadding: 14 * Shell.unit + keyboardButton.width
             topPadding: 12 * Shell.unit
             bottomPadding: 12 * Shell.unit
             horizontalAlignment: Shell.rightToLeft ? TextInput.AlignRight : TextInput.AlignLeft
@@ -66,19 +74,36 @@ FocusScope {
             onTextEdited: field.textEdited()
             Keys.onPressed: (event) => {
                 if (FocusNav.isOkKey(event.key, false)) {
-                    Qt.inputMethod.show()
-                    field.submitted()
-                    event.accepted = true
-                } else if (event.key === Qt.Key_Escape && Shell.isTV) {
-                    // On a TV, Back first puts the on-screen keyboard away; on the desktop
-                    // Escape goes back, as everywhere else.
-                    Shell.hideKeyboard()
-                    const next = input.nextItemInFocusChain(true)
-                    if (next && next !== input)
-                        next.forceActiveFocus(Qt.TabFocusReason)
+                    if (Shell.isTV)
+                        field.openKeyboard()
+                    else
+                        field.submitted()
                     event.accepted = true
                 }
             }
+            // The on-screen keyboard by choice (a pointer, a touch screen).
+            Item {
+                id: keyboardButton
+                objectName: field.objectName + "Keyboard"
+                width: 44 * Shell.unit
+                height: parent.height
+                anchors.right: parent.right
+                anchors.rightMargin: 4 * Shell.unit
+                Accessible.role: Accessible.Button
+                Accessible.name: Shell.tr("keyboard_open", Shell.language)
+                Accessible.onPressAction: field.openKeyboard()
+                Icon { anchors.centerIn: parent; name: "keyboard"; size: 22; color: "#9aa3b5" }
+                TapHandler { onTapped: field.openKeyboard() }
+            }
+        }
+    }
+    Loader {
+        id: keyboardLoader
+        active: false
+        sourceComponent: OnScreenKeyboard {
+            parent: field.Window.window ? field.Window.window.contentItem : field
+            field: field
+            onEdited: field.textEdited()
         }
     }
 }
