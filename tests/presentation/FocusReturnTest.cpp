@@ -4,11 +4,13 @@
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
 #include "presentation/shell/Navigator.h"
+#include "repository/locale/LocaleApi.h"
 #include "presentation/shell/Toaster.h"
 #include "support/ShellFixture.h"
 #include "support/TemporaryHome.h"
 #include "support/Wait.h"
 
+#include <QCoro/QCoroTask>
 #include <QQuickWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +38,15 @@ protected:
     {
         QQuickItem* f = focusedItem();
         return f ? (f->objectName().isEmpty() ? std::string(f->metaObject()->className()) : f->objectName().toStdString()) : "(none)";
+    }
+    // The control the focus is on: the focused item or the nearest focus target around it (a
+    // card's button has the focus of the card around it too).
+    bool onTarget(const char* name) const
+    {
+        for (QQuickItem* p = focusedItem(); p; p = p->parentItem())
+            if (p->property("focusTarget").toBool())
+                return p->objectName() == QLatin1String(name);
+        return false;
     }
     Qt::Key back() const { return tv_ ? Qt::Key_Back : Qt::Key_Escape; }
 
@@ -156,3 +167,26 @@ TEST_F(FocusReturn, EverySettingsDialogAndSheetGivesTheFocusBack) { everySetting
 TEST_F(FocusReturnTv, EverySettingsDialogAndSheetGivesTheFocusBackWithTheRemote) { everySettingsDialogGivesTheFocusBack(); }
 TEST_F(FocusReturn, TheGuidesProgrammeSheetGivesTheFocusBack) { theGuidesProgrammeSheetGivesTheFocusBack(); }
 TEST_F(FocusReturnTv, TheGuidesProgrammeSheetGivesTheFocusBackWithTheRemote) { theGuidesProgrammeSheetGivesTheFocusBack(); }
+
+// "Who is watching?" with one saved profile: the card's remove button is reached with Right and
+// gives the card back with Left and Down; Up goes on above.
+TEST_F(FocusReturn, AProfileCardsRemoveButtonGivesTheCardBack)
+{
+    signInToDemo();
+    UserModel saved = *LocaleApi::getUser();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
+    startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); }));
+    for (const Qt::Key back : {Qt::Key_Left, Qt::Key_Down}) {
+        scene_->key(Qt::Key_Right);
+        ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0Delete"); })) << "focus on " << focusName();
+        scene_->key(back);
+        ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); })) << "focus on " << focusName();
+    }
+    scene_->key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0Delete"); }));
+    scene_->key(Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return !onTarget("profileCard0Delete") && !onTarget("profileCard0"); })) << "focus on " << focusName();
+    EXPECT_FALSE(focusInPopup()) << "no \"Remove profile?\" on the way";
+}

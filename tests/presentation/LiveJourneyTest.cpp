@@ -962,6 +962,82 @@ TEST_F(LiveJourneyArabic, MirroredScreens)
     scene.shoot(QStringLiteral("live-guide-ar"));
 }
 
+// The guide with the arrows alone (the panel's full guide: today and the days ahead): Right from
+// a channel goes to its programme on now; Up and Down keep that time across the channels;
+// Page Down moves a page of channels; Ctrl+Right moves a day at the same time; "Now" brings the
+// focus back to the programme on now.
+TEST_F(LiveJourneyFullGuide, TheGuideKeepsTheTimeAcrossChannelsAndDays)
+{
+    GuideService::instance().setStartDelay(0);
+    signInToDemo();
+    auto& scene = home();
+    auto& service = GuideService::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return service.importedAt() > 0 && !service.importing(); }, 30000)) << service.error().toStdString();
+    QDateTime at = QDateTime::currentDateTime();
+    at.setTime(QTime(at.time().hour(), at.time().minute()));
+    ManualClock clock(std::chrono::system_clock::time_point(std::chrono::milliseconds(at.toMSecsSinceEpoch())));
+    Clock::setInstance(&clock);
+    Navigator::instance().push(QStringLiteral("/epg-grid"));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));
+    QQuickItem* screen = top("epgGridScreen");
+    auto* guide = screen->property("guide").value<QObject*>();
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }));
+    const double now = guide->property("now").toDouble();
+    ASSERT_GE(guide->property("nowX").toInt(), 0) << "today's guide shows the current time";
+    auto& store = EpgStore::instance();
+    ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty() && store.inFlight() == 0 && store.queued() == 0; }, 15000));
+
+    // The programme the focus is on, or none when a channel has it.
+    const auto focusedProgramme = [&]() -> QVariantMap {
+        for (QQuickItem* p = scene.view().activeFocusItem(); p; p = p->parentItem())
+            if (p->objectName().startsWith(QLatin1String("epgCell_")))
+                return p->property("programme").toMap();
+        return {};
+    };
+    const auto onAt = [](const QVariantMap& programme, double seconds) {
+        return programme.value(QStringLiteral("start")).toDouble() <= seconds && seconds < programme.value(QStringLiteral("end")).toDouble();
+    };
+    focusTop("epgChannel_0");
+    scene.key(Qt::Key_Right);
+    ASSERT_TRUE(test::waitUntil([&] { return onAt(focusedProgramme(), now); }))
+        << "Right goes to the programme on now; focus on " << (scene.view().activeFocusItem() ? scene.view().activeFocusItem()->objectName().toStdString() : "")
+        << " " << focusedProgramme().value(QStringLiteral("start")).toDouble() << " " << now;
+    // A channel without programmes would take the focus there, and the time would stay.
+    for (int row = 1; row <= 16; ++row) {
+        SCOPED_TRACE(row);
+        scene.key(Qt::Key_Down);
+        ASSERT_TRUE(test::waitUntil([&] { return screen->property("focusRow").toInt() == row; }));
+        const QVariantMap programme = focusedProgramme();
+        if (programme.isEmpty())
+            EXPECT_TRUE(test::waitUntil([&] { return scene.focused(("epgChannel_" + std::to_string(row)).c_str()); }));
+        else
+            EXPECT_TRUE(onAt(programme, now)) << programme.value(QStringLiteral("title")).toString().toStdString();
+    }
+    for (int row = 15; row >= 10; --row)
+        scene.key(Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->property("focusRow").toInt() == 10; }));
+    EXPECT_TRUE(onAt(focusedProgramme(), now)) << "up again at the same time";
+
+    QVariant rowsPerPage;
+    QMetaObject::invokeMethod(screen, "pageRows", Q_RETURN_ARG(QVariant, rowsPerPage));
+    ASSERT_GT(rowsPerPage.toInt(), 1);
+    scene.key(Qt::Key_PageDown);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->property("focusRow").toInt() == 10 + rowsPerPage.toInt(); }));
+    scene.key(Qt::Key_PageUp);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->property("focusRow").toInt() == 10; }));
+
+    // A day on: the same time of the next day.
+    QTest::keyClick(&scene.view(), Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return onAt(focusedProgramme(), now + 86400); })) << "the same time, a day on";
+    EXPECT_EQ(screen->property("focusRow").toInt(), 10);
+
+    // "Now" goes back to today, on now.
+    focusTop("nowButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return guide->property("day").toInt() == 0 && onAt(focusedProgramme(), now); }));
+}
+
 // Once the live catalogue is in, the panel's full guide is imported in the background; the guide,
 // a channel's programmes and its archive then read it: a day back where the short guide gives
 // three hours, and no short guide is asked for.

@@ -64,6 +64,25 @@ namespace {
 
 QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
+// Focuses the target itself: a card that kept the focus of a button inside it (a focus scope
+// remembers its focused child) would hand it straight back to that button.
+void focusItself(QQuickItem* target, Qt::FocusReason reason)
+{
+    target->forceActiveFocus(reason);
+    QQuickWindow* window = target->window();
+    QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused || focused == target || !target->isAncestorOf(focused))
+        return;
+    bool inner = false;
+    for (QQuickItem* p = focused; p && p != target; p = p->parentItem())
+        if (FocusNavigation::isTarget(p)) {
+            p->setFocus(false);
+            inner = true;
+        }
+    if (inner)
+        target->forceActiveFocus(reason);
+}
+
 QQuickItem* focusedTarget(QQuickItem* scope)
 {
     QQuickWindow* window = scope->window();
@@ -145,7 +164,7 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
         QQuickItem* first = firstTarget(scope);
         if (!first)
             return false;
-        first->forceActiveFocus(Qt::TabFocusReason);
+        focusItself(first, Qt::TabFocusReason);
         scrollIntoView(first);
         return true;
     }
@@ -164,8 +183,10 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
     QQuickItem* bestInRegion = nullptr;
     double bestScore = std::numeric_limits<double>::max(), bestRegionScore = bestScore;
     for (QQuickItem* t : targets) {
-        // A control inside the current one (a card's delete button) is a neighbour; its container is not.
-        if (t == current || t->isAncestorOf(current))
+        // A control inside the current one (a card's delete button) is a neighbour, and so is the
+        // control around the current one: from a card's corner button, the arrows that point
+        // into the card give it back.
+        if (t == current)
             continue;
         const double s = score(from, sceneRect(t), key);
         if (s < 0)
@@ -182,7 +203,7 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
     QQuickItem* next = bestInRegion ? bestInRegion : best;
     if (!next)
         return false;
-    next->forceActiveFocus(Qt::TabFocusReason);
+    focusItself(next, Qt::TabFocusReason);
     scrollIntoView(next);
     return true;
 }

@@ -16,6 +16,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace quorvel {
 
 int EpgRowModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(channels_.size()); }
@@ -200,6 +202,29 @@ void EpgGridController::openChannel(int row)
         return;
     const ChannelLive& channel = channels[size_t(row)];
     content::openLiveChannels(json::toQString(channel.categoryId()), json::toQString(channel.name()), json::toQString(channel.streamId()));
+}
+
+int EpgGridController::cellAt(int row, double x) const
+{
+    if (row < 0 || row >= model_.rowCount())
+        return -1;
+    const QVariantList cells = model_.data(model_.index(row), EpgRowModel::CellsRole).toList();
+    int nearest = -1;
+    double nearestDistance = std::numeric_limits<double>::max();
+    for (const QVariant& cell : cells) {
+        const QVariantMap c = cell.toMap();
+        const double left = c.value(QStringLiteral("x")).toDouble();
+        const double right = left + c.value(QStringLiteral("width")).toDouble();
+        const int index = c.value(QStringLiteral("index")).toInt();
+        if (left <= x && x < right)
+            return index;
+        const double distance = x < left ? left - x : x - right;
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = index;
+        }
+    }
+    return nearest;
 }
 
 QVariantMap EpgGridController::programme(int row, int index) const

@@ -92,6 +92,9 @@ public:
     Q_INVOKABLE void tick();
     // Opens the channel browser at the row's channel (its category, the channel previewed).
     Q_INVOKABLE void openChannel(int row);
+    // The programme of a row drawn at `x` on the timeline (the one that overlaps that time; else
+    // the nearest one), as its index among the row's programmes; -1 when the row shows none.
+    Q_INVOKABLE int cellAt(int row, double x) const;
     // A programme of a row for its details sheet (a card, see ProgrammeCards), with the channel's name.
     Q_INVOKABLE QVariantMap programme(int row, int index) const;
     // Plays a past programme of a row from the archive.

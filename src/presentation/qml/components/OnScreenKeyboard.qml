@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvel
 
 // The program's own keyboard for a remote: the arrows move among the keys, OK presses one, Back
@@ -8,8 +7,9 @@ import Quorvel
 BottomSheet {
     id: keyboard
     objectName: "onScreenKeyboard"
-    // The field typed into: its `text`, `label` and `password`; edited() after each change.
-    property Item field: null
+    // The field typed into (a PremiumTvTextField): its `text`, `label` and `password`; edited()
+    // after each change.
+    property var target: null
     // Where done goes on to.
     property Item next: null
     signal edited()
@@ -19,8 +19,10 @@ BottomSheet {
     readonly property real keyWidth: (width - leftPadding - rightPadding) / keys.width
     readonly property real keyHeight: Math.max(52 * Shell.unit, 44 * Shell.scale)
 
+    // The rows as made (untyped: each delegate row has keyAt()).
+    readonly property var keyRows: rows
     function focusCurrent() {
-        const row = rows.itemAt(keys.row)
+        const row = keyboard.keyRows.itemAt(keys.row)
         const key = row ? row.keyAt(keys.column) : null
         if (key)
             key.forceActiveFocus(Qt.OtherFocusReason)
@@ -30,8 +32,8 @@ BottomSheet {
         onMoved: Qt.callLater(keyboard.focusCurrent) // qmllint disable type
         onLayoutChanged: Qt.callLater(keyboard.focusCurrent) // qmllint disable type
         onTextChanged: {
-            if (keyboard.field && keyboard.field.text !== keys.text) {
-                keyboard.field.text = keys.text
+            if (keyboard.target && keyboard.target.text !== keys.text) {
+                keyboard.target.text = keys.text
                 keyboard.edited()
             }
         }
@@ -42,7 +44,7 @@ BottomSheet {
             keyboard.close()
         }
     }
-    onAboutToShow: keys.reset(keyboard.field ? keyboard.field.text : "")
+    onAboutToShow: keys.reset(keyboard.target ? keyboard.target.text : "")
     onOpened: keyboard.focusCurrent()
 
     contentItem: FocusScope {
@@ -77,7 +79,7 @@ BottomSheet {
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                text: keyboard.field ? keyboard.field.label : ""
+                text: keyboard.target ? keyboard.target.label : ""
                 color: "#b8bfcc"; font.family: Shell.theme.fontFamily; font.pixelSize: 15 * Shell.scale
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -95,12 +97,13 @@ BottomSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.left: parent.left; anchors.right: parent.right
                     anchors.margins: 14 * Shell.unit
-                    text: (keyboard.field && keyboard.field.password ? "•".repeat(keys.text.length) : keys.text) + "▏"
+                    text: (keyboard.target && keyboard.target.password ? "•".repeat(keys.text.length) : keys.text) + "▏"
                     color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 22 * Shell.scale
                     elide: Text.ElideLeft
                     horizontalAlignment: Text.AlignLeft
                 }
             }
+            // qmllint disable unqualified
             Repeater {
                 id: rows
                 model: keys.rows
@@ -163,6 +166,7 @@ BottomSheet {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -18,12 +18,14 @@ FocusScope {
     readonly property bool editing: input.activeFocus
     signal submitted()
     signal textEdited()
-    readonly property bool keyboardOpen: keyboardLoader.item !== null && keyboardLoader.item.opened
+    // The keyboard, once made (untyped: the sheet's own properties are read).
+    readonly property var keyboard: keyboardLoader.item
+    readonly property bool keyboardOpen: field.keyboard !== null && field.keyboard.opened
     function openKeyboard() {
         input.forceActiveFocus(Qt.OtherFocusReason)
         keyboardLoader.active = true
-        keyboardLoader.item.next = input.nextItemInFocusChain(true)
-        keyboardLoader.item.open()
+        field.keyboard.next = input.nextItemInFocusChain(true)
+        field.keyboard.open()
     }
 
     activeFocusOnTab: true
@@ -100,10 +102,12 @@ FocusScope {
     Loader {
         id: keyboardLoader
         active: false
+        // qmllint disable unqualified
         sourceComponent: OnScreenKeyboard {
             parent: field.Window.window ? field.Window.window.contentItem : field
-            field: field
+            target: field
             onEdited: field.textEdited()
         }
+        // qmllint enable unqualified
     }
 }

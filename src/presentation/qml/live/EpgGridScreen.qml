@@ -5,7 +5,10 @@ import Quorvel
 // Route "/epg-grid": the programme guide. One row per channel (the first 200 the adult rules
 // leave) on a day's timeline (today first; a week back and ahead), 3 px a minute, with a red
 // line at the current time; the rows share one horizontal position. Rows fetch their
-// programmes while they are on screen or near it.
+// programmes while they are on screen or near it. With the keys: Up and Down keep the time the
+// focus is at (the programme of the next channel that overlaps it); Right from a channel goes to
+// its programme on now; Page Up/Down and the remote's channel keys move a page of channels; the
+// remote's previous/next keys (Ctrl+Left/Right on a keyboard) move a day at the same time.
 AppScreen {
     id: screen
     objectName: "epgGridScreen"
@@ -20,6 +23,60 @@ AppScreen {
     readonly property real maxOffset: Math.max(0, screen.guide.timelineWidth * screen.timelineScale - screen.stripWidth)
 
     function setOffset(value) { screen.offset = Math.max(0, Math.min(screen.maxOffset, value)) }
+
+    // The time (on the timeline) and the row the focus is at; the time stays while the focus
+    // moves across the channels.
+    property real focusTime: -1
+    property int focusRow: -1
+    property bool movingAcross: false
+    // A channel without programmes took the focus on the way: it keeps the time too.
+    property bool channelHoldsTime: false
+    function cellFocused(row, cellX) {
+        screen.focusRow = row
+        screen.channelHoldsTime = false
+        if (!screen.movingAcross)
+            screen.focusTime = Math.max(cellX, screen.offset / screen.timelineScale)
+    }
+    // Focuses the programme of `row` at timeline `x` (its channel when it shows none).
+    function focusCell(row, x) {
+        if (row < 0 || row >= rows.count)
+            return false
+        rows.positionViewAtIndex(row, ListView.Contain)
+        // The time in view, so that its programme is made.
+        if (x >= 0)
+            screen.reveal(x * screen.timelineScale, 1)
+        const index = screen.guide.cellAt(row, x)
+        screen.movingAcross = true
+        let done = index >= 0 && FocusNav.focusNamed(screen, "epgCell_" + row + "_" + index)
+        if (!done && FocusNav.focusNamed(screen, "epgChannel_" + row)) {
+            screen.focusRow = row
+            screen.channelHoldsTime = true
+            done = true
+        }
+        screen.movingAcross = false
+        return done
+    }
+    function moveRows(step) {
+        if (screen.focusRow < 0)
+            return false
+        const target = Math.max(0, Math.min(rows.count - 1, screen.focusRow + step))
+        return target !== screen.focusRow && screen.focusCell(target, screen.focusTime)
+    }
+    function pageRows() { return Math.max(1, Math.floor(rows.height / screen.rowHeight) - 1) }
+    function moveDay(step) {
+        const day = screen.guide.day + step
+        if (step < 0 ? !screen.guide.hasPreviousDay : !screen.guide.hasNextDay)
+            return false
+        screen.guide.showDay(day)
+        Qt.callLater(() => screen.focusCell(Math.max(0, screen.focusRow), screen.focusTime)) // qmllint disable type
+        return true
+    }
+    function focusNow() {
+        screen.guide.showDay(0)
+        screen.jumpToNow()
+        screen.focusTime = Math.max(0, screen.guide.nowX)
+        Qt.callLater(() => screen.focusCell(Math.max(0, screen.focusRow), screen.focusTime)) // qmllint disable type
+    }
     function jumpToNow() { screen.setOffset(screen.guide.nowOffset() * screen.timelineScale) }
     function requestVisible() {
         if (rows.count === 0)
@@ -95,7 +152,7 @@ AppScreen {
                 objectName: "nowButton"
                 text: Shell.tr("now", Shell.language)
                 icon: "schedule"
-                onActivated: { screen.guide.showDay(0); screen.jumpToNow() }
+                onActivated: screen.focusNow()
             }
         }
         Item {
@@ -146,6 +203,33 @@ AppScreen {
                 clip: true
                 model: screen.guide.model
                 boundsBehavior: Flickable.StopAtBounds
+                Keys.onPressed: (event) => {
+                    const focused = screen.Window.activeFocusItem
+                    const name = focused ? focused.objectName : ""
+                    const onCell = name.startsWith("epgCell_")
+                    const onChannel = name.startsWith("epgChannel_")
+                    if (!onCell && !onChannel)
+                        return
+                    const row = onCell ? screen.focusRow : parseInt(name.substring(11))
+                    if (onChannel)
+                        screen.focusRow = row
+                    const toTimeline = Shell.rightToLeft ? Qt.Key_Left : Qt.Key_Right
+                    const control = (event.modifiers & Qt.ControlModifier) !== 0
+                    if ((onCell || (onChannel && screen.channelHoldsTime)) && !control && (event.key === Qt.Key_Up || event.key === Qt.Key_Down))
+                        event.accepted = screen.moveRows(event.key === Qt.Key_Up ? -1 : 1)
+                    else if (onChannel && event.key === toTimeline) {
+                        // From the channel into its programme on now (or the first one shown).
+                        screen.focusTime = screen.guide.nowX >= 0 ? screen.guide.nowX : screen.offset / screen.timelineScale
+                        event.accepted = screen.focusCell(row, screen.focusTime)
+                    } else if (event.key === Qt.Key_PageUp || event.key === Qt.Key_ChannelUp)
+                        event.accepted = screen.focusCell(Math.max(0, row - screen.pageRows()), screen.focusTime) || true
+                    else if (event.key === Qt.Key_PageDown || event.key === Qt.Key_ChannelDown)
+                        event.accepted = screen.focusCell(Math.min(rows.count - 1, row + screen.pageRows()), screen.focusTime) || true
+                    else if (event.key === Qt.Key_MediaPrevious || (control && event.key === Qt.Key_Left))
+                        event.accepted = screen.moveDay(Shell.rightToLeft && control ? 1 : -1) || true
+                    else if (event.key === Qt.Key_MediaNext || (control && event.key === Qt.Key_Right))
+                        event.accepted = screen.moveDay(Shell.rightToLeft && control ? -1 : 1) || true
+                }
                 onContentYChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
                 onCountChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
                 onHeightChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
@@ -167,7 +251,11 @@ AppScreen {
                         accessibleName: row.name
                         initialFocus: row.index === 0
                         onActivated: screen.guide.openChannel(row.index)
-                        onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(this, 0)
+                        onActiveFocusChanged: if (activeFocus) {
+                            if (!screen.movingAcross)
+                                screen.channelHoldsTime = false
+                            FocusNav.scrollIntoView(this, 0)
+                        }
                         Rectangle {
                             anchors.fill: parent
                             anchors.margins: 2
@@ -245,6 +333,7 @@ AppScreen {
                                     now: screen.guide.now
                                     onActivated: screen.openDetails(row.index, slot.modelData.index)
                                     onActiveFocusChanged: if (activeFocus) {
+                                        screen.cellFocused(row.index, slot.modelData.x)
                                         screen.reveal(slot.modelData.x * screen.timelineScale, width)
                                         FocusNav.scrollIntoView(this, 0)
                                     }
