@@ -3,6 +3,7 @@
 // from there. On the desktop and on a TV set, in the real shell against the demo panel.
 #include "logic/blocs/CatalogueBlocs.h"
 #include "main/MyApp.h"
+#include "platform/window/WindowControl.h"
 #include "presentation/shell/Navigator.h"
 #include "repository/locale/LocaleApi.h"
 #include "presentation/shell/Toaster.h"
@@ -111,8 +112,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowGuideSource", pressing(back())));
         // The restore sheets: a backup, then how; Back from the second one.
         focusTop("rowBackupExport");
+        const int serial = Toaster::instance().serial();
         scene_->key(Qt::Key_Return);
-        ASSERT_TRUE(test::waitUntil([] { return Toaster::instance().titleKey() == QLatin1String("backup_written"); }));
+        ASSERT_TRUE(test::waitUntil([&] { return Toaster::instance().serial() > serial && Toaster::instance().titleKey() == QLatin1String("backup_written"); }));
         ASSERT_TRUE(focusedNamed("rowBackupExport"));
         ASSERT_NO_FATAL_FAILURE(opensAndGivesBack("rowBackupImport", [this] {
             scene_->key(Qt::Key_Return);  // the newest backup, focused
@@ -189,4 +191,54 @@ TEST_F(FocusReturn, AProfileCardsRemoveButtonGivesTheCardBack)
     scene_->key(Qt::Key_Up);
     ASSERT_TRUE(test::waitUntil([&] { return !onTarget("profileCard0Delete") && !onTarget("profileCard0"); })) << "focus on " << focusName();
     EXPECT_FALSE(focusInPopup()) << "no \"Remove profile?\" on the way";
+}
+
+// F11 puts the window into full screen and takes it out again, whatever has the focus.
+TEST_F(FocusReturn, F11TogglesFullScreen)
+{
+    signInToDemo();
+    startShell(QSize(1280, 720));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
+    WindowControl::instance().attach(&scene_->view());
+    focusTop("tileSettings");
+    ASSERT_FALSE(WindowControl::instance().isFullScreen());
+    scene_->key(Qt::Key_F11);
+    ASSERT_TRUE(test::waitUntil([] { return WindowControl::instance().isFullScreen(); }));
+    scene_->key(Qt::Key_F11);
+    ASSERT_TRUE(test::waitUntil([] { return !WindowControl::instance().isFullScreen(); }));
+    WindowControl::instance().attach(nullptr);
+}
+
+// Back on home asks before leaving; Back again keeps home with the focus where it was; leaving
+// shows "Who is watching?" read anew, with every saved profile.
+TEST_F(FocusReturn, BackOnHomeAsksBeforeLeavingToTheProfiles)
+{
+    signInToDemo();
+    UserModel saved = *LocaleApi::getUser();
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
+    startShell(QSize(1920, 1080));
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); }));
+    scene_->key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
+    focusTop("tileSettings");
+    scene_->key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return focusInPopup(); })) << "asked first; focus on " << focusName();
+    EXPECT_TRUE(routeIs("/welcome"));
+    scene_->key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !focusInPopup() && focusedNamed("tileSettings"); })) << "focus on " << focusName();
+    EXPECT_TRUE(routeIs("/welcome"));
+
+    // A second profile saved meanwhile shows once home is left.
+    UserModel other = UserModel::parse(R"({"user_info":{"username":"second","password":"second","status":"Active"},)"
+                                       R"("server_info":{"server_url":"http://127.0.0.1:9"},"server_id":"1"})");
+    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(other))));
+    scene_->key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("confirmCancel"); })) << "focus on " << focusName();
+    for (int i = 0; i < 3 && !focusedNamed("confirmAccept"); ++i)
+        scene_->key(Qt::Key_Right);
+    ASSERT_TRUE(focusedNamed("confirmAccept")) << "focus on " << focusName();
+    scene_->key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return shownNamed("profileCard1") != nullptr; })) << "read anew: both profiles";
 }

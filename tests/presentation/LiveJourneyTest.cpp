@@ -377,6 +377,26 @@ TEST_F(LiveJourney, ProgrammeSheetPlaysPastProgrammesFromTheArchive)
     EXPECT_TRUE(scene.item("programme_0")->property("programme").toMap().value(QStringLiteral("now")).toBool())
         << "no archive: the first programme listed is the one on now";
     scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("channelCard_0"); })) << "the sheet gives the card back";
+
+    // OK held down on a channel (the remote repeats it) opens its programmes too, and lets go
+    // without opening the channel.
+    focusTop("channelCard_1");
+    const QString previewedBefore = browserText("previewStreamId");
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&scene.view(), &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("programmesClose"); }, 10000));
+    EXPECT_EQ(browserText("previewStreamId"), previewedBefore) << "held, the channel itself is not opened";
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("channelCard_1"); }));
 
     const QVariantMap past = archiveSheetOfChannel4();
     ASSERT_TRUE(past.value(QStringLiteral("archive")).toBool());
@@ -590,7 +610,8 @@ TEST_F(LiveJourney, ChannelsAreHiddenMovedAndNumberedByTheOwnList)
     ASSERT_TRUE(test::waitUntil([&] { return column("hidden").value(1) == QLatin1String("true"); }));
     EXPECT_EQ(column("itemId"), provider) << "listed, marked, while managing";
     // The third: OK, "Move", left twice, OK puts it down first.
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_1"); })) << "the focus stays on the channel";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_1") && !top("liveChannelsScreen")->property("refocusing").toBool(); }))
+        << "the focus stays on the channel";
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(scene.focused("channelCard_2"));
     ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_move"));
@@ -863,7 +884,8 @@ TEST_F(LiveJourneyTv, ChannelsAreManagedWithTheRemoteAlone)
     ASSERT_GE(firstGroup, 0);
     for (int i = 0; i < firstGroup; ++i)
         scene.key(Qt::Key_Right);
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(firstGroup)).c_str()); }));
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused(("categoryCard_" + std::to_string(firstGroup)).c_str()); }))
+        << (scene.view().activeFocusItem() ? scene.view().activeFocusItem()->objectName().toStdString() : std::string());
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("live-channels"); }));
     ASSERT_TRUE(test::waitUntil([&] { return browserText("status") == QLatin1String("ready") && browser()->property("canManage").toBool(); }, 10000));
@@ -875,7 +897,8 @@ TEST_F(LiveJourneyTv, ChannelsAreManagedWithTheRemoteAlone)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return browser()->property("managing").toBool() && scene.focused("channelCard_0"); }));
     ASSERT_NO_FATAL_FAILURE(chooseInManageSheet("choice_hide"));
-    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_0"); })) << "the focus stays on the channel";
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_0") && !top("liveChannelsScreen")->property("refocusing").toBool(); }))
+        << "the focus stays on the channel";
     scene.key(Qt::Key_Right);
     scene.key(Qt::Key_Right);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("channelCard_2"); }));
@@ -1161,7 +1184,8 @@ TEST_F(LiveJourney, AGuideThatCannotBeImportedIsMarkedAndTheShortGuideStays)
     focusTop("entryLive");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/categories-live"); }));
-    EXPECT_TRUE(test::waitUntil([&] { return scene.shown("guideStatusMark"); })) << "the warning beside the guide button";
+    EXPECT_TRUE(test::waitUntil([&] { return top("guideStatusMark") && top("guideStatusMark")->property("showing").toBool(); }))
+        << "the warning beside the guide button";
     focusTop("guideButton");
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/epg-grid"); }));

@@ -625,12 +625,20 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     }
     EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "play/pause takes the focus on a TV set";
     scene.shoot(QStringLiteral("player-controls-tv-") + QString::fromLatin1(GetParam()));
+    // Moving among the controls keeps them: 3 s, a move, 3 s more, and they still show.
+    scene.autoHideTimers().advance(3000);
+    scene.key(Qt::Key_Up);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("seekBar"); }));
+    scene.autoHideTimers().advance(3000);
+    EXPECT_TRUE(video.showControls()) << "the controls stay while the focus moves in them";
+    scene.key(Qt::Key_Down);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); }));
     scene.autoHideTimers().advance(4100);
     ASSERT_FALSE(video.showControls());
     const double at = engine->position();
     scene.key(Qt::Key_Right);
     EXPECT_TRUE(video.showControls()) << "a key shows the controls";
-    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "on the control the focus was on";
     EXPECT_LT(engine->position(), at + 5) << "and does nothing else";
 
     // Up to the bar; OK starts seek mode; right steps 10 s on; Back ends seek mode only.

@@ -288,11 +288,13 @@ TEST_F(SignInJourney, TvSignInOnOneScreen)
     scene.key(Qt::Key_Return);
     EXPECT_TRUE(toastShown(serial, "missing_fields"));
 
+    // A keyboard plugged into the TV types into the focused field; the arrows move on.
     ASSERT_TRUE(moveTo("usernameField", Qt::Key_Up));
     scene.type(QStringLiteral("demo"));
-    scene.key(Qt::Key_Escape);  // hides the keyboard and moves on
+    scene.key(Qt::Key_Down);
     ASSERT_TRUE(scene.focused("passwordField"));
     scene.type(QStringLiteral("demo"));
+    ASSERT_TRUE(moveTo("addUserButton", Qt::Key_Down));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }));
     EXPECT_EQ(LocaleApi::getServerID(), QStringLiteral("1"));
@@ -416,17 +418,25 @@ void SignInJourney::restoreOnANewStart(bool tv)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("backupPassphraseInput"); }));
     EXPECT_FALSE(scene.shown("backupPassphraseWithout")) << "nobody is signed in: the account is the point";
+    // On a TV set OK on the field opens the on-screen keyboard: the restore button sends it.
+    const auto send = [&] {
+        if (tv)
+            ASSERT_TRUE(moveTo("backupPassphraseGo", Qt::Key_Down));
+        scene.key(Qt::Key_Return);
+    };
     scene.type(QStringLiteral("kitchen table 24"));
     int serial = Toaster::instance().serial();
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(send());
     EXPECT_TRUE(toastShown(serial, "restore_failed"));
     EXPECT_TRUE(routeIs(first));
     EXPECT_FALSE(LocaleApi::getUser());
+    if (tv)
+        ASSERT_TRUE(moveTo("backupPassphraseInput", Qt::Key_Up));
     erase(2);
     scene.type(QStringLiteral("42"));
     scene.shoot(QString::fromLatin1(tv ? "register-tv-restore-backup-en" : "intro-restore-backup-en"));
     serial = Toaster::instance().serial();
-    scene.key(Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(send());
     ASSERT_TRUE(toastShown(serial, "restore_done_account"));
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 15000)) << route().toStdString();
     ASSERT_TRUE(LocaleApi::getUser());

@@ -368,9 +368,18 @@ void FocusNavigation::giveBack(QQuickItem* opener, QQuickItem* anywhere)
         QQuickWindow* window = anywhere ? anywhere->window() : opener ? opener->window() : nullptr;
         if (!window)
             return;
+        // A control already focused (Qt gave the screen its focused control back, or a key moved
+        // on since) keeps the focus: the opener is only taken back for a focus that went nowhere.
+        QQuickItem* focused = window->activeFocusItem();
+        for (QQuickItem* p = focused; p; p = p->parentItem()) {
+            if (p->inherits("QQuickPopupItem") || p->inherits("QQuickRootItem"))
+                break;
+            if (isTarget(p) && isUsable(p))
+                return;
+        }
         // The opener is taken back where it still is: on the screen shown, or in the dialog still
         // open beneath (a PIN asked from a sheet) when that dialog has the focus again.
-        QQuickItem* focusedPopup = popupOf(window->activeFocusItem());
+        QQuickItem* focusedPopup = popupOf(focused);
         QQuickItem* screen = shownScreen(window);
         const bool openerShown = opener && opener->window() == window && isUsable(opener) &&
                                  (focusedPopup ? popupOf(opener) == focusedPopup : screen && screen->isAncestorOf(opener));

@@ -66,6 +66,13 @@ Rectangle {
             FocusNav.recoverFocus(root)
     }
 
+    // F11 puts the window into full screen and takes it out again, from any screen.
+    Shortcut {
+        sequence: "F11"
+        context: Qt.ApplicationShortcut
+        onActivated: Shell.titleBar.toggleFullScreen()
+    }
+
     Toast {}
     TitleBar {}
     RecordingLimitDialog {}

@@ -89,6 +89,16 @@ void TitleBarState::leaveFullScreen()
     set(false, false);
 }
 
+void TitleBarState::toggleFullScreen()
+{
+    bool on = false;
+    quietly([&on] { on = WindowControl::instance().isFullScreen(); });
+    if (on)
+        leaveFullScreen();
+    else
+        quietly([] { WindowControl::instance().setFullScreen(true); });
+}
+
 void TitleBarState::close()
 {
     quietly([] { WindowControl::instance().close(); });

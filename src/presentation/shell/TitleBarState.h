@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE void pointerInTitleBar(bool inside);
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void leaveFullScreen();
+    // F11: full screen on, or off again.
+    Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void close();
 
 signals:

@@ -72,11 +72,9 @@ TvDialog {
             password: true
             label: Shell.tr("backup_passphrase", Shell.language)
             onTextEdited: dialog.problem = ""
-            // On a TV, OK on the empty field only opens the on-screen keyboard. On a keyboard,
-            // Enter restores, or moves on to the repeated passphrase when sealing.
+            // On a keyboard, Enter restores, or moves on to the repeated passphrase when sealing
+            // (on a TV set OK opens the on-screen keyboard instead).
             onSubmitted: {
-                if (Shell.isTV && field.text === "")
-                    return
                 if (!dialog.sealing)
                     dialog.restore(true)
                 else if (again.text === "" && !Shell.isTV)
@@ -93,7 +91,7 @@ TvDialog {
             password: true
             label: Shell.tr("backup_passphrase_again", Shell.language)
             onTextEdited: dialog.problem = ""
-            onSubmitted: if (!(Shell.isTV && again.text === "")) dialog.seal()
+            onSubmitted: dialog.seal()
         }
         Text {
             objectName: "backupPassphraseProblem"

@@ -38,10 +38,11 @@ BottomSheet {
             }
         }
         onDone: {
-            // Done goes on to the next control; the focus hand-back of the sheet takes it there.
-            if (keyboard.next)
-                keyboard.opener = keyboard.next
+            // Done goes on to the next control.
+            const next = keyboard.next
             keyboard.close()
+            if (next)
+                next.forceActiveFocus(Qt.TabFocusReason)
         }
     }
     onAboutToShow: keys.reset(keyboard.target ? keyboard.target.text : "")

@@ -23,11 +23,17 @@ FocusScope {
     Accessible.focusable: true
     Accessible.focused: activeFocus
     Accessible.onPressAction: pressable.activated()
+    // Set where holding OK does something else (a channel's programmes): OK then acts when it is
+    // let go, unless it was held.
+    property bool holdable: false
+    property bool okDown: false
     Keys.onPressed: (event) => {
         if (FocusNav.isOkKey(event.key)) {
             if (!event.isAutoRepeat) {
                 pressable.holdReported = false
-                pressable.activated()
+                pressable.okDown = true
+                if (!pressable.holdable)
+                    pressable.activated()
             } else if (!pressable.holdReported) {
                 pressable.holdReported = true
                 pressable.held()
@@ -35,6 +41,16 @@ FocusScope {
             event.accepted = true
         }
     }
+    Keys.onReleased: (event) => {
+        if (pressable.holdable && FocusNav.isOkKey(event.key) && !event.isAutoRepeat) {
+            const act = pressable.okDown && !pressable.holdReported
+            pressable.okDown = false
+            if (act)
+                pressable.activated()
+            event.accepted = true
+        }
+    }
+    onActiveFocusChanged: if (!activeFocus) pressable.okDown = false
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor

@@ -31,6 +31,18 @@ AppScreen {
     }
 
     ManageUsersDialog { id: manageUsers }
+    // Back on home asks first; leaving shows "Who is watching?" read anew.
+    handlesBack: true
+    onBackRequested: leaveHome.open()
+    ConfirmDialog {
+        id: leaveHome
+        objectName: "leaveHomeDialog"
+        titleKey: "leave_home_title"
+        textKey: "leave_home_text"
+        confirmKey: "leave_home"
+        focusCancel: true
+        onConfirmed: Shell.navigator.replaceAll("/users-list")
+    }
     SupportDialog { id: support }
     ProviderMessagesController { id: providerMessages }
     RefreshDialog {

@@ -44,8 +44,10 @@ AppScreen {
     // a few frames until the card is there.
     function focusCard(row, tries) {
         grid.positionViewAtIndex(row, GridView.Contain)
-        if (FocusNav.focusNamed(grid, "channelCard_" + row) || (tries || 0) >= 10)
+        if (FocusNav.focusNamed(grid, "channelCard_" + row) || (tries || 0) >= 10) {
+            screen.refocusPending = false
             return
+        }
         refocusTimer.row = row
         refocusTimer.tries = (tries || 0) + 1
         refocusTimer.restart()
@@ -145,12 +147,16 @@ AppScreen {
     // The list made again for the manage mode (it began or ended, what is hidden changed): the
     // focus goes back to the channel it was on.
     property bool refocus: false
+    property bool refocusPending: false
+    // Until the focus is back on its channel.
+    readonly property bool refocusing: refocus || refocusPending
     Connections {
         target: screen.list
         function onShown() {
             if (!screen.refocus)
                 return
             screen.refocus = false
+            screen.refocusPending = true
             const row = Math.min(Math.max(0, screen.focusedRow), Math.max(0, screen.list.count - 1))
             Qt.callLater(() => screen.focusCard(row)) // qmllint disable type
         }
@@ -301,6 +307,7 @@ AppScreen {
                         picked: screen.picked === cell.index
                         initialFocus: cell.index === 0
                         onActivated: screen.cardActivated(cell.index)
+                        holdable: !screen.list.managing
                         onHeld: if (!screen.list.managing) screen.showProgrammes(cell.index)
                         onActiveFocusChanged: if (activeFocus) screen.focusedRow = cell.index
                         // A channel picked up moves with the arrows: one card sideways, a row up
@@ -369,6 +376,7 @@ AppScreen {
                             number: entry.number
                             initialFocus: entry.previewed
                             onActivated: screen.choose(entry.index)
+                            holdable: true
                             onHeld: screen.showProgrammes(entry.index)
                             onActiveFocusChanged: if (activeFocus) screen.focusedRow = entry.index
                         }

@@ -12,7 +12,15 @@ AppScreen {
     // The arrows mean something on the picture (volume, seeking, channels); from a control they
     // move the focus.
     ownArrows: true
-    onBackRequested: player.back()
+    // Back closes the innermost thing first: the recent channels, then the controls, then the player.
+    onBackRequested: {
+        if (zapList.visible) {
+            screen.showZapList = false
+            screen.focusControlsOrPicture()
+        } else {
+            player.back()
+        }
+    }
 
     PlayerController { id: player }
     // Live: what is on the channel now and next, and the channels watched last.
@@ -47,18 +55,35 @@ AppScreen {
             screen.focusFirstControl()
     }
     function focusFirstControl() {
+        // The control the focus was on when they hid comes back first: OK on it then acts.
+        const last = screen.lastControl
+        screen.lastControl = null
+        if (last && last.visible && last.enabled && controlsLayer.visible) {
+            last.forceActiveFocus(Qt.OtherFocusReason)
+            return
+        }
         if (!player.live)
             onDemandControls.focusPlay()
         else
             liveControls.focusFirst()
     }
+    property Item lastControl: null
     // The controls shown take the focus on a TV set; hidden, they give it back to the picture.
     readonly property bool controlsShown: screen.video.showControls
     onControlsShownChanged: {
         if (controlsShown) {
             Qt.callLater(screen.focusControlsOnTv) // qmllint disable type
         } else if (controlsLayer.activeFocus) {
+            screen.lastControl = screen.Window.activeFocusItem
             screen.forceActiveFocus()
+        }
+    }
+    // The focus moving among the controls (by key, Tab or pointer) keeps them shown.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            if (controlsLayer.activeFocus)
+                screen.controls.restartAutoHide()
         }
     }
     SettingsController {
@@ -109,9 +134,10 @@ AppScreen {
     // TV set, up and down on the picture change the channel. Any other key while the controls
     // are hidden only shows them (Back never does).
     Keys.onPressed: (event) => {
+        // Every key is use of the controls, the arrows that moved among them too: they stay.
+        screen.controls.restartAutoHide()
         if (event.accepted)
             return
-        screen.controls.restartAutoHide()
         const onPicture = screen.Window.activeFocusItem === screen
         if (screen.handleShortcut(event.key, onPicture)) {
             event.accepted = true
