@@ -51,6 +51,16 @@ protected:
     }
     Qt::Key back() const { return tv_ ? Qt::Key_Back : Qt::Key_Escape; }
 
+    // The demo profile saved; the program starts on "Who is watching?", its card focused.
+    void toProfiles()
+    {
+        signInToDemo();
+        UserModel saved = *LocaleApi::getUser();
+        ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
+        startShell(QSize(1920, 1080));
+        ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
+        ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); }));
+    }
     void toSettings()
     {
         signInToDemo();
@@ -174,12 +184,7 @@ TEST_F(FocusReturnTv, TheGuidesProgrammeSheetGivesTheFocusBackWithTheRemote) { t
 // gives the card back with Left and Down; Up goes on above.
 TEST_F(FocusReturn, AProfileCardsRemoveButtonGivesTheCardBack)
 {
-    signInToDemo();
-    UserModel saved = *LocaleApi::getUser();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
-    startShell(QSize(1920, 1080));
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
-    ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); }));
+    ASSERT_NO_FATAL_FAILURE(toProfiles());
     for (const Qt::Key back : {Qt::Key_Left, Qt::Key_Down}) {
         scene_->key(Qt::Key_Right);
         ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0Delete"); })) << "focus on " << focusName();
@@ -213,12 +218,7 @@ TEST_F(FocusReturn, F11TogglesFullScreen)
 // shows "Who is watching?" read anew, with every saved profile.
 TEST_F(FocusReturn, BackOnHomeAsksBeforeLeavingToTheProfiles)
 {
-    signInToDemo();
-    UserModel saved = *LocaleApi::getUser();
-    ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(saved))));
-    startShell(QSize(1920, 1080));
-    ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
-    ASSERT_TRUE(test::waitUntil([&] { return onTarget("profileCard0"); }));
+    ASSERT_NO_FATAL_FAILURE(toProfiles());
     scene_->key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/welcome"); }, 20000));
     focusTop("tileSettings");

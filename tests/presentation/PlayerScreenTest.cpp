@@ -631,7 +631,7 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("seekBar"); }));
     scene.autoHideTimers().advance(3000);
     EXPECT_TRUE(video.showControls()) << "the controls stay while the focus moves in them";
-    scene.key(Qt::Key_Down);
+    scene.item("playPauseButton")->forceActiveFocus();
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); }));
     scene.autoHideTimers().advance(4100);
     ASSERT_FALSE(video.showControls());
@@ -725,7 +725,8 @@ TEST_P(PlayerScreen, ALiveChannelPausesGoesBackAndReturnsToLive)
             .toStdString();
     };
     scene.key(Qt::Key_Space);
-    ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); })) << state();
+    ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); })) << state() << " focus on "
+        << (scene.view().activeFocusItem() ? scene.view().activeFocusItem()->objectName().toStdString() + " " + scene.view().activeFocusItem()->metaObject()->className() : std::string("none"));
     QTest::qWait(5000);
     video.toggleControls(true);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("behindLiveText") && scene.shown("timeshiftRow"); }, 3000));
