@@ -1007,8 +1007,14 @@ TEST_F(LiveJourneyFullGuide, TheGuideKeepsTheTimeAcrossChannelsAndDays)
     ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }));
     const double now = guide->property("now").toDouble();
     ASSERT_GE(guide->property("nowX").toInt(), 0) << "today's guide shows the current time";
-    auto& store = EpgStore::instance();
-    ASSERT_TRUE(test::waitUntil([&] { return !firstCell(0).isEmpty() && store.inFlight() == 0 && store.queued() == 0; }, 15000));
+    // The first channel's programme on now is known (its index counts from the guide's first
+    // day, so it is asked for rather than guessed).
+    const auto cellAtNow = [&](int row) {
+        int index = -1;
+        QMetaObject::invokeMethod(guide, "cellAt", Q_RETURN_ARG(int, index), Q_ARG(int, row), Q_ARG(double, guide->property("nowX").toDouble()));
+        return index;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return cellAtNow(0) >= 0; }, 15000));
 
     // The programme the focus is on, or none when a channel has it.
     const auto focusedProgramme = [&]() -> QVariantMap {
