@@ -278,6 +278,15 @@ TEST_F(LiveJourney, PreviewNumberEntryFullScreenZapsAndZapList)
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("zapList") && top("zapTile_1") != nullptr; }));
     scene.shoot(QStringLiteral("live-zap-list"));
+    // Back closes the list first: the player and its controls stay.
+    focusTop("zapTile_1");
+    scene.key(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("zapList"); }));
+    EXPECT_TRUE(routeIs("player"));
+    EXPECT_TRUE(scene.shown("liveControls")) << "the controls are the next thing Back closes";
+    focusTop("recentChannelsButton");
+    scene.key(Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return scene.shown("zapList") && top("zapTile_1") != nullptr; }));
     const QString second = RecentChannels::read().at(1).streamId;
     focusTop("zapTile_1");
     scene.key(Qt::Key_Return);
