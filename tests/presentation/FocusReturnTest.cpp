@@ -2,6 +2,7 @@
 // opened it when it closes (by Back, by its close button, by a choice), and the next key goes on
 // from there. On the desktop and on a TV set, in the real shell against the demo panel.
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "platform/window/WindowControl.h"
 #include "presentation/shell/Navigator.h"
@@ -12,6 +13,8 @@
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,7 +27,9 @@ bool routeIs(const char* route) { return Navigator::instance().currentRoute() ==
 
 class FocusReturn : public test::ShellFixture {
 protected:
-    explicit FocusReturn(bool tv = false) : ShellFixture("en", tv), tv_(tv) {}
+    // A panel without a full guide: no import in the background makes the guide's rows anew
+    // while a test is on them.
+    explicit FocusReturn(bool tv = false) : ShellFixture("en", tv, {QStringLiteral("--no-xmltv")}), tv_(tv) {}
 
     QQuickItem* focusedItem() const { return scene_->view().activeFocusItem(); }
     bool focusInPopup() const
@@ -148,17 +153,29 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return guide->property("status").toString() == QLatin1String("ready"); }))
             << guide->property("status").toString().toStdString();
         QByteArray cell;
+        // Once the rows on screen have their programmes from this panel (a row filled later, or
+        // filled again over what an earlier test left, makes its cells anew).
+        auto& store = EpgStore::instance();
+        const auto askedThisPanel = [&] {
+            for (const auto& request : panel_.requests())
+                if (request.toObject().value(QStringLiteral("target")).toString().contains(QStringLiteral("get_short_epg")))
+                    return true;
+            return false;
+        };
         ASSERT_TRUE(test::waitUntil([&] {
+            if (!askedThisPanel() || store.inFlight() > 0 || store.queued() > 0)
+                return false;
             for (int i = 0; i < 400 && cell.isEmpty(); ++i)
                 if (const QByteArray name = "epgCell_0_" + QByteArray::number(i); top(name.constData()))
                     cell = name;
             return !cell.isEmpty();
         }, 15000));
         focusTop(cell.constData());
+        QPointer<QQuickItem> opener = top(cell.constData());
         scene_->key(Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("watchChannelButton"); }));
         scene_->key(back());
-        ASSERT_TRUE(test::waitUntil([&] { return focusedNamed(cell.constData()); })) << "focus on " << focusName();
+        ASSERT_TRUE(test::waitUntil([&] { return focusedNamed(cell.constData()); })) << "focus on " << focusName() << " opener alive " << !opener.isNull();
         EXPECT_TRUE(routeIs("/epg-grid")) << "Back closed the sheet only";
         scene_->key(Qt::Key_Down);
         ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(cell.constData()) && focusedItem() && focusedItem()->property("focusTarget").toBool(); }))
