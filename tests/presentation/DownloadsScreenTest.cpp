@@ -240,6 +240,8 @@ TEST_F(DownloadsScreen, RecordingsAreListedWithTheirStates)
 
     press(QStringLiteral("recordingStop_") + running);
     EXPECT_TRUE(test::waitUntil([&] { return shows(running, "rec_done"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused(qPrintable(QStringLiteral("downloadPlay_") + running)); }))
+        << "the focus Stop had goes on to Play";
     const QString file = service.partPaths(done).first();
     ASSERT_TRUE(QFileInfo::exists(file));
     press(QStringLiteral("downloadDelete_") + done);

@@ -21,6 +21,14 @@ Rectangle {
     readonly property bool finished: status === "done" || status === "rec_done" || status === "rec_recording"
     readonly property bool unfinished: status === "queued" || status === "running" || status === "paused" || status === "failed"
     readonly property bool recordingRuns: status === "rec_recording" || status === "rec_scheduled"
+    // Stop goes once the recording has stopped: the focus it had moves on to Play (or Delete).
+    property bool stopFocused: false
+    onRecordingRunsChanged: {
+        if (recordingRuns || !stopFocused)
+            return
+        stopFocused = false
+        Qt.callLater(() => (playButton.visible ? playButton : deleteButton).forceActiveFocus(Qt.OtherFocusReason)) // qmllint disable type
+    }
     objectName: "download_" + downloadId
     implicitHeight: 150 * Shell.unit + 24 * Shell.unit
     radius: 12 * Shell.unit
@@ -123,6 +131,7 @@ Rectangle {
         IconButton {
             objectName: "recordingStop_" + item.downloadId
             visible: item.recordingRuns
+            onActiveFocusChanged: item.stopFocused = activeFocus || (item.stopFocused && !item.recordingRuns)
             icon: "stop"
             tint: "#ff5252"
             accessibleName: Shell.tr("stop_recording", Shell.language)
@@ -130,6 +139,7 @@ Rectangle {
             onActivated: item.controller.stopRecording(item.downloadId)
         }
         IconButton {
+            id: playButton
             objectName: "downloadPlay_" + item.downloadId
             visible: item.finished
             icon: "play_arrow"
@@ -146,6 +156,7 @@ Rectangle {
             onActivated: item.controller.downloadAgain(item.downloadId)
         }
         IconButton {
+            id: deleteButton
             objectName: "downloadDelete_" + item.downloadId
             icon: "delete"
             tint: "#ef5350"
