@@ -87,6 +87,7 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return focusInPopup(); })) << "focus on " << focusName();
         close();
         ASSERT_TRUE(test::waitUntil([&] { return !focusInPopup() && focusedNamed(opener); })) << "focus on " << focusName();
+        scene_->shoot(QStringLiteral("focus-after-") + QString::fromLatin1(opener) + (tv_ ? QStringLiteral("-tv") : QString()));
         scene_->key(onward);
         ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(opener); })) << "the next key goes on; focus on " << focusName();
         QQuickItem* next = focusedItem();
