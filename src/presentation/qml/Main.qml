@@ -52,14 +52,12 @@ Rectangle {
     // chooser closed, a popup gone with its screen), the screen shown takes it back.
     Connections {
         target: root.Window.window
-        function onActiveFocusItemChanged() {
-            if (FocusNav.focusIsLost(root))
-                Qt.callLater(root.recoverFocus) // qmllint disable type
-        }
-        function onActiveChanged() {
-            if (FocusNav.focusIsLost(root))
-                Qt.callLater(root.recoverFocus) // qmllint disable type
-        }
+        function onActiveFocusItemChanged() { root.checkFocus() }
+        function onActiveChanged() { root.checkFocus() }
+    }
+    function checkFocus() {
+        if (FocusNav.focusIsLost(root))
+            Qt.callLater(root.recoverFocus) // qmllint disable type
     }
     function recoverFocus() {
         if (FocusNav.focusIsLost(root))

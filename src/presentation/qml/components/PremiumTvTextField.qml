@@ -20,7 +20,6 @@ FocusScope {
     signal textEdited()
     // The keyboard, once made (untyped: the sheet's own properties are read).
     readonly property var keyboard: keyboardLoader.item
-    readonly property bool keyboardOpen: field.keyboard !== null && field.keyboard.opened
     function openKeyboard() {
         input.forceActiveFocus(Qt.OtherFocusReason)
         keyboardLoader.active = true

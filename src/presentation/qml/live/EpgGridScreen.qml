@@ -215,20 +215,25 @@ AppScreen {
                         screen.focusRow = row
                     const toTimeline = Shell.rightToLeft ? Qt.Key_Left : Qt.Key_Right
                     const control = (event.modifiers & Qt.ControlModifier) !== 0
-                    if ((onCell || (onChannel && screen.channelHoldsTime)) && !control && (event.key === Qt.Key_Up || event.key === Qt.Key_Down))
+                    const page = event.key === Qt.Key_PageUp || event.key === Qt.Key_ChannelUp ? -1
+                               : event.key === Qt.Key_PageDown || event.key === Qt.Key_ChannelDown ? 1 : 0
+                    // Ctrl+Left/Right are mirrored in right-to-left layouts; the remote's keys are not.
+                    const day = event.key === Qt.Key_MediaPrevious ? -1 : event.key === Qt.Key_MediaNext ? 1
+                              : control && event.key === Qt.Key_Left ? (Shell.rightToLeft ? 1 : -1)
+                              : control && event.key === Qt.Key_Right ? (Shell.rightToLeft ? -1 : 1) : 0
+                    if ((onCell || (onChannel && screen.channelHoldsTime)) && !control && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
                         event.accepted = screen.moveRows(event.key === Qt.Key_Up ? -1 : 1)
-                    else if (onChannel && event.key === toTimeline) {
+                    } else if (onChannel && !control && event.key === toTimeline) {
                         // From the channel into its programme on now (or the first one shown).
                         screen.focusTime = screen.guide.nowX >= 0 ? screen.guide.nowX : screen.offset / screen.timelineScale
                         event.accepted = screen.focusCell(row, screen.focusTime)
-                    } else if (event.key === Qt.Key_PageUp || event.key === Qt.Key_ChannelUp)
-                        event.accepted = screen.focusCell(Math.max(0, row - screen.pageRows()), screen.focusTime) || true
-                    else if (event.key === Qt.Key_PageDown || event.key === Qt.Key_ChannelDown)
-                        event.accepted = screen.focusCell(Math.min(rows.count - 1, row + screen.pageRows()), screen.focusTime) || true
-                    else if (event.key === Qt.Key_MediaPrevious || (control && event.key === Qt.Key_Left))
-                        event.accepted = screen.moveDay(Shell.rightToLeft && control ? 1 : -1) || true
-                    else if (event.key === Qt.Key_MediaNext || (control && event.key === Qt.Key_Right))
-                        event.accepted = screen.moveDay(Shell.rightToLeft && control ? -1 : 1) || true
+                    } else if (page !== 0) {
+                        screen.focusCell(Math.max(0, Math.min(rows.count - 1, row + page * screen.pageRows())), screen.focusTime)
+                        event.accepted = true
+                    } else if (day !== 0) {
+                        screen.moveDay(day)
+                        event.accepted = true
+                    }
                 }
                 onContentYChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
                 onCountChanged: Qt.callLater(screen.requestVisible) // qmllint disable type
