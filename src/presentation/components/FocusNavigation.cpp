@@ -94,43 +94,121 @@ QQuickItem* focusedTarget(QQuickItem* scope)
     return nullptr;
 }
 
-// Distance along the direction plus a penalty for sideways offset; negative when the candidate
-// does not lie in that direction at all.
-double score(const QRectF& from, const QRectF& to, int key)
-{
-    double along = 0, across = 0;
-    switch (key) {
-    case Qt::Key_Left:
-        along = from.left() - to.right();
-        if (to.center().x() >= from.center().x())
-            return -1;
-        across = std::max(0.0, std::max(to.top() - from.bottom(), from.top() - to.bottom()));
-        break;
-    case Qt::Key_Right:
-        along = to.left() - from.right();
-        if (to.center().x() <= from.center().x())
-            return -1;
-        across = std::max(0.0, std::max(to.top() - from.bottom(), from.top() - to.bottom()));
-        break;
-    case Qt::Key_Up:
-        along = from.top() - to.bottom();
-        if (to.center().y() >= from.center().y())
-            return -1;
-        across = std::max(0.0, std::max(to.left() - from.right(), from.left() - to.right()));
-        break;
-    case Qt::Key_Down:
-        along = to.top() - from.bottom();
-        if (to.center().y() <= from.center().y())
-            return -1;
-        across = std::max(0.0, std::max(to.left() - from.right(), from.left() - to.right()));
-        break;
-    default:
-        return -1;
+// How far `to` lies in the arrow's direction from `from`, for picking the nearest: the rules
+// of the common spatial navigation of TV interfaces. A candidate must lie in that direction; one
+// in the beam of the current control (overlapping it across the direction) beats one outside it
+// unless that one is clearly nearer; among the rest, the distance along the direction weighs
+// thirteen times the offset across it.
+struct Direction {
+    int key;
+    bool horizontal() const { return key == Qt::Key_Left || key == Qt::Key_Right; }
+    // Whether `to` lies in this direction at all.
+    bool candidate(const QRectF& from, const QRectF& to) const
+    {
+        switch (key) {
+        case Qt::Key_Left: return (from.right() > to.right() || from.left() >= to.right()) && from.left() > to.left();
+        case Qt::Key_Right: return (from.left() < to.left() || from.right() <= to.left()) && from.right() < to.right();
+        case Qt::Key_Up: return (from.bottom() > to.bottom() || from.top() >= to.bottom()) && from.top() > to.top();
+        case Qt::Key_Down: return (from.top() < to.top() || from.bottom() <= to.top()) && from.bottom() < to.bottom();
+        default: return false;
+        }
     }
-    return std::max(0.0, along) + across * 2.0 + 0.001;
+    // Whether `to` starts beyond `from`'s edge.
+    bool beyond(const QRectF& from, const QRectF& to) const
+    {
+        switch (key) {
+        case Qt::Key_Left: return from.left() >= to.right();
+        case Qt::Key_Right: return from.right() <= to.left();
+        case Qt::Key_Up: return from.top() >= to.bottom();
+        default: return from.bottom() <= to.top();
+        }
+    }
+    bool inBeam(const QRectF& from, const QRectF& to) const
+    {
+        return horizontal() ? (to.bottom() > from.top() && to.top() < from.bottom()) : (to.right() > from.left() && to.left() < from.right());
+    }
+    double major(const QRectF& from, const QRectF& to) const
+    {
+        switch (key) {
+        case Qt::Key_Left: return std::max(0.0, from.left() - to.right());
+        case Qt::Key_Right: return std::max(0.0, to.left() - from.right());
+        case Qt::Key_Up: return std::max(0.0, from.top() - to.bottom());
+        default: return std::max(0.0, to.top() - from.bottom());
+        }
+    }
+    double majorToFarEdge(const QRectF& from, const QRectF& to) const
+    {
+        switch (key) {
+        case Qt::Key_Left: return std::max(1.0, from.left() - to.left());
+        case Qt::Key_Right: return std::max(1.0, to.right() - from.right());
+        case Qt::Key_Up: return std::max(1.0, from.top() - to.top());
+        default: return std::max(1.0, to.bottom() - from.bottom());
+        }
+    }
+    double minor(const QRectF& from, const QRectF& to) const
+    {
+        return horizontal() ? std::abs(from.center().y() - to.center().y()) : std::abs(from.center().x() - to.center().x());
+    }
+    double distance(const QRectF& from, const QRectF& to) const
+    {
+        const double a = major(from, to), b = minor(from, to);
+        return 13 * a * a + b * b;
+    }
+    // Whether `a`, in the beam, beats `b`, outside it.
+    bool beamBeats(const QRectF& from, const QRectF& a, const QRectF& b) const
+    {
+        if (inBeam(from, b) || !inBeam(from, a))
+            return false;
+        if (!beyond(from, b))
+            return true;
+        if (horizontal())
+            return true;
+        return major(from, a) < majorToFarEdge(from, b);
+    }
+    bool better(const QRectF& from, const QRectF& a, const QRectF& b) const
+    {
+        if (beamBeats(from, a, b))
+            return true;
+        if (beamBeats(from, b, a))
+            return false;
+        return distance(from, a) < distance(from, b);
+    }
+};
+
+// A control inside the current one (a card's corner button), or around it: compared by their
+// centres, so that from the corner button the arrows pointing into the card give it back.
+bool nestedCandidate(const QRectF& from, const QRectF& to, int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return to.center().x() < from.center().x();
+    case Qt::Key_Right: return to.center().x() > from.center().x();
+    case Qt::Key_Up: return to.center().y() < from.center().y();
+    case Qt::Key_Down: return to.center().y() > from.center().y();
+    default: return false;
+    }
+}
+
+// The part of a target that can be seen: lists and pages that clip their content (a row of
+// cards scrolled sideways) hide what lies outside them. Clipping shared with the current control
+// is left out: moving inside a list or down a page scrolls it to what it hides.
+QRectF visiblePart(const QQuickItem* target, const QQuickItem* current)
+{
+    QRectF r = sceneRect(target);
+    for (const QQuickItem* p = target->parentItem(); p && !r.isEmpty(); p = p->parentItem()) {
+        if (!p->clip() || p->isAncestorOf(current))
+            continue;
+        r = r.intersected(sceneRect(p));
+    }
+    return r;
 }
 
 }  // namespace
+
+void FocusNavigation::focusTarget(QQuickItem* target)
+{
+    if (target)
+        focusItself(target, Qt::OtherFocusReason);
+}
 
 QQuickItem* FocusNavigation::firstTarget(QQuickItem* scope) const
 {
@@ -179,25 +257,26 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
     collect(scope, targets);
     const QRectF from = sceneRect(current);
     const QString region = current->property("region").toString();
+    const Direction direction{key};
     QQuickItem* best = nullptr;
     QQuickItem* bestInRegion = nullptr;
-    double bestScore = std::numeric_limits<double>::max(), bestRegionScore = bestScore;
+    QRectF bestRect, bestRegionRect;
     for (QQuickItem* t : targets) {
-        // A control inside the current one (a card's delete button) is a neighbour, and so is the
-        // control around the current one: from a card's corner button, the arrows that point
-        // into the card give it back.
         if (t == current)
             continue;
-        const double s = score(from, sceneRect(t), key);
-        if (s < 0)
+        const QRectF to = visiblePart(t, current);
+        if (to.isEmpty())
             continue;
-        if (s < bestScore) {
-            bestScore = s;
+        const bool nested = t->isAncestorOf(current) || current->isAncestorOf(t);
+        if (!(nested ? nestedCandidate(from, to, key) : direction.candidate(from, to)))
+            continue;
+        if (!best || direction.better(from, to, bestRect)) {
             best = t;
+            bestRect = to;
         }
-        if (!region.isEmpty() && t->property("region").toString() == region && s < bestRegionScore) {
-            bestRegionScore = s;
+        if (!region.isEmpty() && t->property("region").toString() == region && (!bestInRegion || direction.better(from, to, bestRegionRect))) {
             bestInRegion = t;
+            bestRegionRect = to;
         }
     }
     QQuickItem* next = bestInRegion ? bestInRegion : best;

@@ -60,6 +60,8 @@ public:
     // Gives the focus to the screen shown, as when it appears.
     Q_INVOKABLE bool recoverFocus(QQuickItem* anywhere);
 
+    // Focuses the target itself, not a control inside it that had the focus last.
+    Q_INVOKABLE static void focusTarget(QQuickItem* target);
     static bool isTarget(const QQuickItem* item);
     static bool isUsable(const QQuickItem* item);
 

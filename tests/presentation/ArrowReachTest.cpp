@@ -1,0 +1,300 @@
+// Keyboard and remote alone: the arrows reach every control of a screen, and each arrow goes the
+// way it points. A walk starts at the screen's first focus, presses every arrow on every control
+// it reaches, and fails on a control it never reached or on a step that went the wrong way.
+#include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/VideoCubit.h"
+#include "main/MyApp.h"
+#include "presentation/components/FocusNavigation.h"
+#include "presentation/shell/Navigator.h"
+#include "support/ShellFixture.h"
+#include "support/Wait.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace quorvel;
+
+namespace {
+
+bool routeIs(const char* route) { return Navigator::instance().currentRoute() == QLatin1String(route); }
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+const char* keyName(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return "Left";
+    case Qt::Key_Right: return "Right";
+    case Qt::Key_Up: return "Up";
+    default: return "Down";
+    }
+}
+
+class ArrowReach : public test::ShellFixture {
+protected:
+    explicit ArrowReach(bool tv = false) : ShellFixture("en", tv, {QStringLiteral("--no-xmltv")}), tvLayout_(tv) {}
+
+    QQuickItem* screen() const
+    {
+        QQuickItem* stack = scene_->item("screenStack");
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+    static QQuickItem* targetOf(QQuickItem* item)
+    {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (FocusNavigation::isTarget(p))
+                return p;
+        return nullptr;
+    }
+    QQuickItem* focusedTarget() const { return targetOf(scene_->view().activeFocusItem()); }
+    static std::string describe(const QQuickItem* t)
+    {
+        if (!t)
+            return "(nothing)";
+        const QRectF r = sceneRect(t);
+        QString name = t->objectName().isEmpty() ? QString::fromLatin1(t->metaObject()->className()) : t->objectName();
+        const QString text = t->property("text").toString();
+        if (!text.isEmpty())
+            name += QStringLiteral(" \"") + text + QLatin1Char('"');
+        return QStringLiteral("%1 at %2,%3 %4×%5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+    // The screen's controls now: focus targets that are shown, outside dialogs and sheets.
+    QList<QPointer<QQuickItem>> controls() const
+    {
+        QList<QPointer<QQuickItem>> out;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible() || item->inherits("QQuickPopupItem"))
+                return;
+            if (FocusNavigation::isTarget(item) && FocusNavigation::isUsable(item))
+                out.append(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(screen());
+        return out;
+    }
+
+    struct Step {
+        std::string from, to;
+        int key;
+    };
+    // Walks the screen by arrows from its focused control. Fails on a control shown at the start
+    // that no arrow reached, on a step that left the screen's route, and on a step against its
+    // arrow (a control to the side for Up, one above for Right); returns the steps taken.
+    std::vector<Step> walk(const char* route, const QStringList& unreachableOnPurpose = {})
+    {
+        std::vector<Step> steps;
+        const QList<QPointer<QQuickItem>> shown = controls();
+        QPointer<QQuickItem> start = focusedTarget();
+        EXPECT_NE(start, nullptr) << "the screen has no focus to start from";
+        if (!start)
+            return steps;
+        QList<QPointer<QQuickItem>> queue{start};
+        QSet<QQuickItem*> reached{start.data()};
+        while (!queue.isEmpty()) {
+            QPointer<QQuickItem> from = queue.takeFirst();
+            for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+                if (!from || !FocusNavigation::isUsable(from))
+                    break;
+                FocusNavigation::focusTarget(from);
+                if (!test::waitUntil([&] { return from && focusedTarget() == from; }, 3000)) {
+                    ADD_FAILURE() << "cannot focus " << describe(from);
+                    break;
+                }
+                const QRectF before = sceneRect(from);
+                scene_->key(static_cast<Qt::Key>(key));
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                if (!routeIs(route)) {
+                    ADD_FAILURE() << keyName(key) << " from " << describe(from) << " left the screen for "
+                                  << Navigator::instance().currentRoute().toStdString();
+                    return steps;
+                }
+                QQuickItem* to = focusedTarget();
+                if (!to || to == from)
+                    continue;
+                steps.push_back({describe(from), describe(to), key});
+                // The direction, measured where both stood before the step (a list that scrolls
+                // moves both alike, so the moved control's place now is compared with the
+                // place the old one has now).
+                const QRectF a = from ? sceneRect(from) : before, b = sceneRect(to);
+                Q_UNUSED(a);
+                const bool nested = from && (from->isAncestorOf(to) || to->isAncestorOf(from));
+                if (!nested) {
+                    const QRectF f = from ? sceneRect(from) : before;
+                    bool ahead = true;
+                    switch (key) {
+                    case Qt::Key_Left: ahead = b.center().x() < f.center().x(); break;
+                    case Qt::Key_Right: ahead = b.center().x() > f.center().x(); break;
+                    case Qt::Key_Up: ahead = b.center().y() < f.center().y(); break;
+                    default: ahead = b.center().y() > f.center().y(); break;
+                    }
+                    EXPECT_TRUE(ahead) << keyName(key) << " from " << describe(from) << " went to " << describe(to);
+                }
+                if (!reached.contains(to)) {
+                    reached.insert(to);
+                    queue.append(QPointer<QQuickItem>(to));
+                }
+            }
+        }
+        for (const QPointer<QQuickItem>& control : shown) {
+            if (!control || reached.contains(control.data()) || unreachableOnPurpose.contains(control->objectName()))
+                continue;
+            ADD_FAILURE() << "no arrow reaches " << describe(control);
+        }
+        return steps;
+    }
+    // The control `key` leads to from the control named `from`.
+    std::string stepFrom(const char* from, Qt::Key key)
+    {
+        QQuickItem* control = top(from);
+        EXPECT_NE(control, nullptr) << from;
+        if (!control)
+            return {};
+        FocusNavigation::focusTarget(control);
+        EXPECT_TRUE(test::waitUntil([&] { return focusedTarget() == control; })) << from;
+        scene_->key(key);
+        QCoreApplication::processEvents();
+        QQuickItem* to = focusedTarget();
+        return to ? to->objectName().toStdString() : std::string();
+    }
+
+    void toHome()
+    {
+        signInToDemo();
+        startShell(QSize(1920, 1080));
+        ASSERT_TRUE(test::waitUntil([] {
+            auto& app = MyApp::instance();
+            return routeIs("/welcome") && app.movieCatyBloc().state().status == CatalogueStatus::Success &&
+                   !app.movieCatyBloc().state().channels.empty() && app.liveCatyBloc().state().status == CatalogueStatus::Success;
+        }, 20000));
+        ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && focusedTarget()->objectName() == QLatin1String("entryLive"); }));
+    }
+
+    void homeWalk()
+    {
+        ASSERT_NO_FATAL_FAILURE(toHome());
+        scene_->shoot(QStringLiteral("arrows-home") + suffix());
+        walk("/welcome");
+        // Up from Movies is the offer above it, not the library tile up to its right; Down from a
+        // library tile is the one below it.
+        EXPECT_EQ(stepFrom("entryMovies", Qt::Key_Up).substr(0, 5), "offer");
+        EXPECT_EQ(stepFrom("tileCatchUp", Qt::Key_Down), "tileDownloads");
+        EXPECT_EQ(stepFrom("tileSettings", Qt::Key_Up), "tileFavorites");
+    }
+    void liveCategoriesWalk()
+    {
+        ASSERT_NO_FATAL_FAILURE(toHome());
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("categoryCard_0"); }, 10000));
+        scene_->shoot(QStringLiteral("arrows-live-categories") + suffix());
+        walk("/categories-live");
+        // Up from a card is the header button above it, not the search field up to its right;
+        // Right from Back goes along the header, not down to the cards.
+        const std::string above = stepFrom("categoryCard_2", Qt::Key_Up);
+        EXPECT_TRUE(above == "manageGroupsButton" || above == "liveSearchButton" || above == "guideButton") << above;
+        EXPECT_EQ(stepFrom("headerBack", Qt::Key_Right), "manageGroupsButton");
+    }
+    void filmDetails()
+    {
+        ASSERT_NO_FATAL_FAILURE(toHome());
+        Navigator::instance().push(QStringLiteral("/categories-movie"));
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-movie") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("categoryCard_0"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("posterCard_0"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("playButton"); }, 10000));
+    }
+    void filmDetailsWalk()
+    {
+        ASSERT_NO_FATAL_FAILURE(filmDetails());
+        scene_->shoot(QStringLiteral("arrows-film-details") + suffix());
+        walk("movie-details");
+        // The favourite heart, alone at the top right, is Right from Back.
+        EXPECT_EQ(stepFrom("detailsBack", Qt::Key_Right), "favouriteToggle");
+        EXPECT_EQ(stepFrom("playButton", Qt::Key_Up), "detailsBack");
+    }
+    void filmPlayerWalk()
+    {
+        ASSERT_NO_FATAL_FAILURE(filmDetails());
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] {
+            QQuickItem* shown = routeIs("player") ? screen() : nullptr;
+            return shown && shown->property("controlsShown").toBool() && (!tvLayout_ || (focusedTarget() && shown->isAncestorOf(focusedTarget())));
+        }, 20000)) << Navigator::instance().currentRoute().toStdString();
+        // Paused, so that the short film does not end during the walk.
+        auto& video = MyApp::instance().videoCubit();
+        ASSERT_TRUE(test::waitUntil([&] { return video.isPlaying() && video.position() >= 1; }, 20000));
+        QQuickItem* controls = top("onDemandControls");
+        ASSERT_NE(controls, nullptr);
+        QMetaObject::invokeMethod(controls->property("player").value<QObject*>(), "togglePlay");
+        ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); }));
+        // On a computer the picture keeps the focus (its arrows seek) until Tab moves into the
+        // controls; on a TV set the shown controls have it.
+        if (!tvLayout_) {
+            scene_->key(Qt::Key_Tab);
+            ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && screen()->isAncestorOf(focusedTarget()); }));
+        }
+        scene_->shoot(QStringLiteral("arrows-film-player") + suffix());
+        walk("player");
+    }
+    void livePlayerWalk()
+    {
+        ASSERT_NO_FATAL_FAILURE(toHome());
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-live") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("categoryCard_0"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("live-channels") && focusedTarget() && focusedTarget()->objectName() == QLatin1String("channelCard_0"); }, 10000));
+        auto& video = MyApp::instance().videoCubit();
+        // The first OK previews the channel; the second one, on its row (on a TV set on the
+        // preview beside it), shows it in full.
+        scene_->key(Qt::Key_Return);
+        const auto previewPlays = [&] {
+            QQuickItem* browser = top("liveChannelsScreen");
+            auto* list = browser ? browser->property("list").value<QObject*>() : nullptr;
+            auto* preview = list ? list->property("preview").value<QObject*>() : nullptr;
+            return preview && preview->property("state").toString() == QLatin1String("playing");
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return previewPlays() && focusedTarget() && focusedTarget()->objectName() == QLatin1String("channelTile_0"); }, 20000));
+        if (tvLayout_) {
+            scene_->key(Qt::Key_Right);
+            ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && focusedTarget()->objectName() == QLatin1String("previewBox"); }));
+        }
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("player") && screen()->hasActiveFocus() && video.isPlaying(); }, 20000));
+        // Into the controls: Tab on a computer, OK on a TV set (live, the arrows on the picture
+        // zap there); a key first shows them when they hid.
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (!screen()->property("controlsShown").toBool())
+                scene_->key(tvLayout_ ? Qt::Key_Return : Qt::Key_Tab);
+            else if (!(focusedTarget() && screen()->isAncestorOf(focusedTarget())))
+                scene_->key(tvLayout_ ? Qt::Key_Return : Qt::Key_Tab);
+            return focusedTarget() && screen()->isAncestorOf(focusedTarget());
+        }, 10000));
+        scene_->shoot(QStringLiteral("arrows-live-player") + suffix());
+        walk("player");
+    }
+    QString suffix() const { return tvLayout_ ? QStringLiteral("-tv") : QString(); }
+    bool tvLayout_;
+};
+
+class ArrowReachTv : public ArrowReach {
+protected:
+    ArrowReachTv() : ArrowReach(true) {}
+};
+
+}  // namespace
+
+TEST_F(ArrowReach, HomeEveryControlStraightSteps) { homeWalk(); }
+TEST_F(ArrowReachTv, HomeEveryControlStraightStepsWithTheRemote) { homeWalk(); }
+TEST_F(ArrowReach, LiveCategoriesEveryControlStraightSteps) { liveCategoriesWalk(); }
+TEST_F(ArrowReachTv, LiveCategoriesEveryControlStraightStepsWithTheRemote) { liveCategoriesWalk(); }
+TEST_F(ArrowReach, FilmDetailsEveryControlStraightSteps) { filmDetailsWalk(); }
+TEST_F(ArrowReachTv, FilmDetailsEveryControlStraightStepsWithTheRemote) { filmDetailsWalk(); }
+TEST_F(ArrowReach, FilmPlayerEveryControlStraightSteps) { filmPlayerWalk(); }
+TEST_F(ArrowReachTv, FilmPlayerEveryControlStraightStepsWithTheRemote) { filmPlayerWalk(); }
+TEST_F(ArrowReach, LivePlayerEveryControlStraightSteps) { livePlayerWalk(); }
+TEST_F(ArrowReachTv, LivePlayerEveryControlStraightStepsWithTheRemote) { livePlayerWalk(); }
