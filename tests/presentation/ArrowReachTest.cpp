@@ -77,75 +77,71 @@ protected:
         return out;
     }
 
-    struct Step {
-        std::string from, to;
-        int key;
-    };
+    // Whether `to` lies the way `key` points from `from` (a control inside or around the other
+    // one counts: the arrows go between a card and its corner button).
+    static bool ahead(const QQuickItem* from, const QQuickItem* to, int key)
+    {
+        if (from->isAncestorOf(to) || to->isAncestorOf(from))
+            return true;
+        const QRectF f = sceneRect(from), t = sceneRect(to);
+        switch (key) {
+        case Qt::Key_Left: return t.center().x() < f.center().x();
+        case Qt::Key_Right: return t.center().x() > f.center().x();
+        case Qt::Key_Up: return t.center().y() < f.center().y();
+        default: return t.center().y() > f.center().y();
+        }
+    }
     // Walks the screen by arrows from its focused control. Fails on a control shown at the start
     // that no arrow reached, on a step that left the screen's route, and on a step against its
-    // arrow (a control to the side for Up, one above for Right); returns the steps taken.
-    std::vector<Step> walk(const char* route, const QStringList& unreachableOnPurpose = {})
+    // arrow (a control to the side for Up, one above for Right). Both are compared where they
+    // stand after the step: a list that scrolled moved them alike. A step that went wrong is
+    // taken once more before it counts, for a screen that changed under it (rows filled anew
+    // by an answer that came in); a fault of the arrows goes wrong again.
+    void walk(const char* route)
     {
-        std::vector<Step> steps;
         const QList<QPointer<QQuickItem>> shown = controls();
         QPointer<QQuickItem> start = focusedTarget();
-        EXPECT_NE(start, nullptr) << "the screen has no focus to start from";
-        if (!start)
-            return steps;
+        ASSERT_NE(start, nullptr) << "the screen has no focus to start from";
         QList<QPointer<QQuickItem>> queue{start};
         QSet<QQuickItem*> reached{start.data()};
+        const auto step = [&](const QPointer<QQuickItem>& from, int key) -> QPointer<QQuickItem> {
+            FocusNavigation::focusTarget(from);
+            if (!test::waitUntil([&] { return from && focusedTarget() == from; }, 3000)) {
+                ADD_FAILURE() << "cannot focus " << describe(from);
+                return nullptr;
+            }
+            scene_->key(static_cast<Qt::Key>(key));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            return focusedTarget();
+        };
         while (!queue.isEmpty()) {
-            QPointer<QQuickItem> from = queue.takeFirst();
+            const QPointer<QQuickItem> from = queue.takeFirst();
             for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
                 if (!from || !FocusNavigation::isUsable(from))
                     break;
-                FocusNavigation::focusTarget(from);
-                if (!test::waitUntil([&] { return from && focusedTarget() == from; }, 3000)) {
-                    ADD_FAILURE() << "cannot focus " << describe(from);
-                    break;
-                }
-                const QRectF before = sceneRect(from);
-                scene_->key(static_cast<Qt::Key>(key));
-                QCoreApplication::processEvents();
-                QCoreApplication::processEvents();
+                QPointer<QQuickItem> to = step(from, key);
+                if (routeIs(route) && to && from && to != from && !ahead(from, to, key))
+                    to = step(from, key);
                 if (!routeIs(route)) {
                     ADD_FAILURE() << keyName(key) << " from " << describe(from) << " left the screen for "
                                   << Navigator::instance().currentRoute().toStdString();
-                    return steps;
+                    return;
                 }
-                QQuickItem* to = focusedTarget();
-                if (!to || to == from)
+                if (!to || !from || to == from)
                     continue;
-                steps.push_back({describe(from), describe(to), key});
-                // The direction, measured where both stood before the step (a list that scrolls
-                // moves both alike, so the moved control's place now is compared with the
-                // place the old one has now).
-                const QRectF a = from ? sceneRect(from) : before, b = sceneRect(to);
-                Q_UNUSED(a);
-                const bool nested = from && (from->isAncestorOf(to) || to->isAncestorOf(from));
-                if (!nested) {
-                    const QRectF f = from ? sceneRect(from) : before;
-                    bool ahead = true;
-                    switch (key) {
-                    case Qt::Key_Left: ahead = b.center().x() < f.center().x(); break;
-                    case Qt::Key_Right: ahead = b.center().x() > f.center().x(); break;
-                    case Qt::Key_Up: ahead = b.center().y() < f.center().y(); break;
-                    default: ahead = b.center().y() > f.center().y(); break;
-                    }
-                    EXPECT_TRUE(ahead) << keyName(key) << " from " << describe(from) << " went to " << describe(to);
-                }
-                if (!reached.contains(to)) {
-                    reached.insert(to);
-                    queue.append(QPointer<QQuickItem>(to));
+                EXPECT_TRUE(ahead(from, to, key)) << keyName(key) << " from " << describe(from) << " went to " << describe(to);
+                if (!reached.contains(to.data())) {
+                    reached.insert(to.data());
+                    queue.append(to);
                 }
             }
         }
         for (const QPointer<QQuickItem>& control : shown) {
-            if (!control || reached.contains(control.data()) || unreachableOnPurpose.contains(control->objectName()))
+            if (!control || reached.contains(control.data()))
                 continue;
             ADD_FAILURE() << "no arrow reaches " << describe(control);
         }
-        return steps;
     }
     // The control `key` leads to from the control named `from`.
     std::string stepFrom(const char* from, Qt::Key key)

@@ -356,7 +356,8 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
 
     settle();
     ASSERT_TRUE(test::waitUntil([&] { return scene.focused("entryLive"); })) << "home opens at its first entry";
-    scene.key(Qt::Key_Up);  // into the header
+    scene.key(Qt::Key_Up);  // the offers above
+    scene.key(Qt::Key_Up);  // the header above them
     ASSERT_TRUE(moveTo("homeUsers", Qt::Key_Right));
     scene.key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("activeMarker0"); })) << "the current profile is marked";

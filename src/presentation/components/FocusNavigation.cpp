@@ -282,6 +282,13 @@ bool FocusNavigation::move(QQuickItem* scope, int key)
     QQuickItem* next = bestInRegion ? bestInRegion : best;
     if (!next)
         return false;
+    // A group entered from outside (a row of tabs) takes the focus at its entry (the tab shown),
+    // not at whichever of its controls lies nearest.
+    if (auto* group = next->property("focusGroup").value<QQuickItem*>(); group && !group->isAncestorOf(current)) {
+        auto* entry = group->property("entry").value<QQuickItem*>();
+        if (entry && entry != next && isTarget(entry) && isUsable(entry))
+            next = entry;
+    }
     focusItself(next, Qt::TabFocusReason);
     scrollIntoView(next);
     return true;

@@ -35,8 +35,9 @@ FocusScope {
         anchors.fill: parent
         radius: 10
         color: "#1d222c"
-        border.width: picker.activeFocus ? 3 : 1
-        border.color: picker.activeFocus ? Shell.theme.secondary : "#3a4152"
+        border.width: 1
+        border.color: "#3a4152"
+        FocusRing { shown: picker.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 14 * Shell.unit

@@ -17,8 +17,7 @@ Pressable {
             GradientStop { position: 0; color: button.activeFocus ? Shell.theme.primary : "#2f3542" }
             GradientStop { position: 1; color: button.activeFocus ? Qt.darker(Shell.theme.primary, 1.4) : "#242933" }
         }
-        border.width: button.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: button.activeFocus }
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
     }
     Icon { anchors.centerIn: parent; name: button.icon; color: button.tint }

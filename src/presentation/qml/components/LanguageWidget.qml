@@ -34,8 +34,9 @@ FocusScope {
         anchors.fill: parent
         radius: height / 2
         color: "#1d222c"
-        border.width: widget.activeFocus ? 3 : 1
-        border.color: widget.activeFocus ? Shell.theme.secondary : "#3a4152"
+        border.width: 1
+        border.color: "#3a4152"
+        FocusRing { shown: widget.activeFocus }
     }
     RowLayout {
         id: row

@@ -77,8 +77,7 @@ TvDialog {
                         anchors.fill: parent
                         radius: 12
                         color: entry.activeFocus ? "#2b3242" : "#1d222c"
-                        border.width: entry.activeFocus ? 3 : 0
-                        border.color: Shell.theme.secondary
+                        FocusRing { shown: entry.activeFocus }
                     }
                     MouseArea { anchors.fill: parent; enabled: !entry.modelData.active; onClicked: entry.choose() }
                     RowLayout {

@@ -31,7 +31,8 @@ TextField {
     background: Rectangle {
         radius: 10 * Shell.unit
         color: "#151922"
-        border.width: field.activeFocus ? 2 : 1
-        border.color: field.activeFocus ? Shell.theme.secondary : "#3a4152"
+        border.width: 1
+        border.color: "#3a4152"
+        FocusRing { shown: field.activeFocus }
     }
 }

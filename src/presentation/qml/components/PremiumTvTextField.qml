@@ -69,8 +69,9 @@ FocusScope {
             background: Rectangle {
                 radius: 10
                 color: "#1d222c"
-                border.width: field.activeFocus ? 3 : 1
-                border.color: field.activeFocus ? Shell.theme.secondary : "#3a4152"
+                border.width: 1
+                border.color: "#3a4152"
+                FocusRing { shown: field.activeFocus }
             }
             onTextEdited: field.textEdited()
             Keys.onPressed: (event) => {

@@ -27,8 +27,9 @@ FocusScope {
         anchors.fill: parent
         radius: 16
         color: card.activeFocus ? "#2b3242" : "#1d222c"
-        border.width: card.activeFocus ? 3 : 1
-        border.color: card.activeFocus ? Shell.theme.secondary : "#2f3542"
+        border.width: 1
+        border.color: "#2f3542"
+        FocusRing { shown: card.activeFocus }
         scale: card.activeFocus ? 1.03 : 1
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
     }

@@ -2,7 +2,7 @@ import QtQuick
 import Quorvel
 
 // A row of tab buttons, each a symbol and its label; the selected tab and the focused one are
-// drawn highlighted. `tabs`: [{ key (the label's translation key), icon }].
+// drawn highlighted; the arrows enter the row at the selected tab. `tabs`: [{ key (the label's translation key), icon }].
 Row {
     id: bar
     property var tabs: []
@@ -10,8 +10,11 @@ Row {
     property bool initialFocus: false
     signal selected(int index)
     spacing: 10 * Shell.unit
+    // The arrows coming into the row from elsewhere land on the tab shown.
+    readonly property Item entry: tabRepeater.count > bar.current ? tabRepeater.itemAt(bar.current) : null
 
     Repeater {
+        id: tabRepeater
         model: bar.tabs
         // qmllint disable unqualified
         delegate: Pressable {
@@ -19,6 +22,7 @@ Row {
             required property var modelData
             required property int index
             objectName: "tab_" + modelData.key
+            readonly property Item focusGroup: bar
             readonly property bool highlighted: tab.index === bar.current || tab.activeFocus
             initialFocus: bar.initialFocus && tab.index === bar.current
             accessibleName: Shell.tr(modelData.key, Shell.language)
@@ -31,8 +35,7 @@ Row {
                 anchors.fill: parent
                 radius: height / 2
                 color: tab.highlighted ? Shell.theme.primary : "#1d222c"
-                border.width: tab.activeFocus ? 3 : 0
-                border.color: Shell.theme.secondary
+                FocusRing { shown: tab.activeFocus }
                 Row {
                     anchors.centerIn: parent
                     spacing: 8 * Shell.unit

@@ -48,8 +48,7 @@ FocusScope {
         anchors.fill: parent
         radius: 10 * Shell.unit
         color: row.activeFocus ? "#343c50" : hover.hovered ? "#2a3040" : "transparent"
-        border.width: row.activeFocus ? 2 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: row.activeFocus }
     }
     HoverHandler { id: hover }
     RowLayout {

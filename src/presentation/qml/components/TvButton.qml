@@ -45,8 +45,9 @@ FocusScope {
         radius: height / 2
         scale: button.activeFocus ? 1.04 : 1.0
         color: button.danger ? "#C72C41" : button.primary ? Shell.theme.primary : "#2a2f3a"
-        border.width: button.activeFocus ? 3 : 1
-        border.color: button.activeFocus ? Shell.theme.secondary : "#3a4152"
+        border.width: 1
+        border.color: "#3a4152"
+        FocusRing { shown: button.activeFocus }
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
         Behavior on border.width { enabled: !Shell.reducedMotion; NumberAnimation { duration: 200 } }
     }

@@ -15,8 +15,7 @@ Pressable {
         anchors.fill: parent
         radius: 10 * Shell.unit
         color: card.activeFocus ? "#2a3140" : "#1d222c"
-        border.width: card.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 10 * Shell.unit

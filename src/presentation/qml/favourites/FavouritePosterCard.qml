@@ -25,8 +25,7 @@ Pressable {
         anchors.fill: poster
         radius: 6
         color: "transparent"
-        border.width: card.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
     }
     Text {
         id: title

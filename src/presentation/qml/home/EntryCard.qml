@@ -23,8 +23,7 @@ Pressable {
             GradientStop { position: 0; color: entry.tint }
             GradientStop { position: 1; color: Qt.darker(entry.tint, 2.2) }
         }
-        border.width: entry.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: entry.activeFocus }
         Column {
             anchors.left: parent.left
             anchors.bottom: parent.bottom

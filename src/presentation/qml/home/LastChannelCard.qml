@@ -15,8 +15,9 @@ Pressable {
         anchors.fill: parent
         radius: 14 * Shell.unit
         color: lastCard.activeFocus ? "#2b3242" : "#1d222c"
-        border.width: lastCard.activeFocus ? 3 : 1
-        border.color: lastCard.activeFocus ? Shell.theme.secondary : "#2f3542"
+        border.width: 1
+        border.color: "#2f3542"
+        FocusRing { shown: lastCard.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 12 * Shell.unit

@@ -15,8 +15,9 @@ Pressable {
         anchors.fill: parent
         radius: 12 * Shell.unit
         color: tile.activeFocus ? "#2b3242" : "#1d222c"
-        border.width: tile.activeFocus ? 3 : 1
-        border.color: tile.activeFocus ? Shell.theme.secondary : "#2f3542"
+        border.width: 1
+        border.color: "#2f3542"
+        FocusRing { shown: tile.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 14 * Shell.unit

@@ -52,8 +52,7 @@ Item {
                 anchors.fill: parent
                 color: "transparent"
                 radius: 12 * Shell.unit
-                border.width: page.activeFocus ? 3 : 0
-                border.color: Shell.theme.secondary
+                FocusRing { shown: page.activeFocus }
             }
             MouseArea { anchors.fill: parent; onClicked: carousel.offerActivated() }  // qmllint disable unqualified
         }

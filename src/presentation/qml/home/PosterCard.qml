@@ -20,10 +20,12 @@ Pressable {
         radius: 10 * Shell.unit
         color: "#1d222c"
         clip: true
-        scale: card.activeFocus ? 1.05 : 1
-        Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 150 } }
+        // Focused, the picture grows inside the card, not the card over its row: the row clips
+        // what lies outside it, and the focus ring stays whole.
         CustomCachedNetworkImage {
             anchors.fill: parent
+            scale: card.activeFocus ? 1.06 : 1
+            Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 150 } }
             source: card.item.image || ""
             fillMode: card.item.kind === "live" ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         }
@@ -106,10 +108,8 @@ Pressable {
     }
     Rectangle {
         anchors.fill: frame
-        scale: frame.scale
         radius: frame.radius
         color: "transparent"
-        border.width: card.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
     }
 }

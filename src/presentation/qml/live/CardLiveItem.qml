@@ -2,8 +2,8 @@ import QtQuick
 import Quorvel
 
 // A channel in the browser's grid: the logo fitted over a dark background, a shade to the
-// bottom with the name, the adult badge; focused, a glow, a thicker frame, a play symbol and an
-// accent bar; selected (previewed), the frame and a light tint. A long press (or OK held) opens
+// bottom with the name, the adult badge; focused, the focus ring, a play symbol and an accent
+// bar; selected (previewed), a frame in the theme's colour and a light tint. A long press (or OK held) opens
 // its programmes. With numbers of the profile's own, the number in a corner. In the manage mode a
 // hidden channel is dimmed and marked, one picked up to move is framed.
 Pressable {
@@ -18,23 +18,14 @@ Pressable {
     accessibleName: card.name
     onActiveFocusChanged: if (activeFocus) FocusNav.scrollIntoView(card, 14)
 
-    Rectangle {  // glow
-        anchors.fill: frame
-        anchors.margins: -4 * Shell.unit
-        radius: frame.radius + 4 * Shell.unit
-        color: "transparent"
-        border.width: 4 * Shell.unit
-        border.color: Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.35)
-        visible: card.activeFocus
-    }
     Rectangle {
         id: frame
         anchors.fill: parent
         radius: 12 * Shell.unit
         color: "#161a22"
         clip: true
-        border.width: card.picked ? 4 * Shell.unit : card.activeFocus || card.selected ? 2.5 * Shell.unit : 1
-        border.color: card.activeFocus || card.selected || card.picked ? Shell.theme.primary : "#2c3240"
+        border.width: card.picked ? 4 * Shell.unit : card.selected ? 2.5 * Shell.unit : 1
+        border.color: card.selected || card.picked ? Shell.theme.primary : "#2c3240"
         opacity: card.hiddenChannel ? 0.5 : 1
         CustomCachedNetworkImage {
             anchors.fill: parent
@@ -111,5 +102,6 @@ Pressable {
                 color: "white"; size: 28
             }
         }
+        FocusRing { shown: card.activeFocus && !card.picked }
     }
 }

@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Quorvel
 
 // A channel in the list beside the preview: its own number when the profile numbers channels,
-// logo, name (bold when focused or previewed), a red heart for favourites and a speaker on the
-// channel previewed.
+// logo, name (bold when focused or previewed), a red heart for favourites; the channel previewed
+// is filled, with a bar at its start and a speaker.
 Pressable {
     id: tile
     property string name
@@ -19,9 +19,24 @@ Pressable {
     Rectangle {
         anchors.fill: parent
         radius: 10 * Shell.unit
-        color: tile.activeFocus ? "#2a3140" : tile.previewed ? "#232a37" : "#1a1e27"
-        border.width: tile.activeFocus || tile.previewed ? 2 : 1
-        border.color: tile.activeFocus || tile.previewed ? Shell.theme.primary : "#2c3240"
+        color: tile.previewed ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.28)
+                              : tile.activeFocus ? "#2a3140" : "#1a1e27"
+        border.width: 1
+        border.color: "#2c3240"
+        // The channel playing is filled in the theme's colour with a bar at its start edge; the
+        // focus is the ring every control has, so the two never look alike.
+        Rectangle {
+            objectName: "playingMark"
+            visible: tile.previewed
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.margins: 6 * Shell.unit
+            width: 5 * Shell.unit
+            radius: width / 2
+            color: Shell.theme.primary
+        }
+        FocusRing { shown: tile.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 10 * Shell.unit
@@ -51,7 +66,7 @@ Pressable {
                 horizontalAlignment: Text.AlignLeft
             }
             Icon { visible: tile.favourite; name: "favorite"; color: "#e53935"; size: 18 }
-            Icon { visible: tile.previewed; name: "volume_up"; color: Shell.theme.primary; size: 20 }
+            Icon { visible: tile.previewed; name: "volume_up"; color: "white"; size: 20 }
         }
     }
 }

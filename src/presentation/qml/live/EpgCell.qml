@@ -17,8 +17,9 @@ Pressable {
         radius: 6 * Shell.unit
         color: cell.isNow ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, cell.activeFocus ? 0.45 : 0.25)
                           : cell.activeFocus ? "#2f3748" : "#1c212b"
-        border.width: cell.activeFocus ? 2 : 1
-        border.color: cell.activeFocus ? Shell.theme.primary : "#2c3240"
+        border.width: 1
+        border.color: "#2c3240"
+        FocusRing { shown: cell.activeFocus }
         clip: true
         // Positioned by anchors, not layouts: a guide shows hundreds of these.
         Text {

@@ -266,8 +266,7 @@ AppScreen {
                             anchors.margins: 2
                             radius: 6 * Shell.unit
                             color: parent.activeFocus ? "#2a3140" : "#161a22"
-                            border.width: parent.activeFocus ? 2 : 0
-                            border.color: Shell.theme.primary
+                            FocusRing { shown: parent.parent.activeFocus }
                             RowLayout {
                                 anchors.fill: parent
                                 anchors.margins: 6 * Shell.unit

@@ -26,8 +26,7 @@ Pressable {
         radius: 12 * Shell.unit
         color: "black"
         clip: true
-        border.width: box.activeFocus ? 3 : 0
-        border.color: Shell.theme.primary
+        FocusRing { shown: box.activeFocus }
         VideoView {
             id: video
             objectName: "previewVideo"

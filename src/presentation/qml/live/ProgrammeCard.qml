@@ -22,8 +22,9 @@ Pressable {
         readonly property bool isNow: card.programme.now === true
         color: isNow ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.18)
                      : card.activeFocus ? "#2a3140" : "#1a1e27"
-        border.width: isNow || card.activeFocus ? 2 : 0
+        border.width: isNow ? 2 : 0
         border.color: Shell.theme.primary
+        FocusRing { shown: card.activeFocus }
         ColumnLayout {
             id: content
             anchors.left: parent.left

@@ -14,8 +14,7 @@ Pressable {
         anchors.fill: parent
         radius: 10 * Shell.unit
         color: tile.activeFocus ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.22) : "#1d222c"
-        border.width: tile.activeFocus ? 2 : 0
-        border.color: Shell.theme.primary
+        FocusRing { shown: tile.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 8 * Shell.unit

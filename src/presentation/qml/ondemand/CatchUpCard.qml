@@ -61,7 +61,6 @@ Pressable {
         anchors.fill: parent
         radius: frame.radius
         color: "transparent"
-        border.width: card.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
     }
 }

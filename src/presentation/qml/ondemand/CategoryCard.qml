@@ -17,8 +17,9 @@ Pressable {
         radius: 12 * Shell.unit
         color: card.item.shortcut ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, card.activeFocus ? 0.55 : 0.3)
                                   : card.activeFocus ? "#2c3444" : "#1d222c"
-        border.width: card.picked ? 4 : card.activeFocus ? 3 : 1
-        border.color: card.picked ? Shell.theme.primary : card.activeFocus ? Shell.theme.secondary : "#2a3040"
+        border.width: card.picked ? 4 : 1
+        border.color: card.picked ? Shell.theme.primary : "#2a3040"
+        FocusRing { shown: card.activeFocus && !card.picked }
         opacity: card.item.hidden ? 0.5 : 1
         scale: card.activeFocus ? 1.04 : 1
         Behavior on scale { enabled: !Shell.reducedMotion; NumberAnimation { duration: 120 } }

@@ -19,8 +19,7 @@ Pressable {
         anchors.fill: parent
         radius: 12 * Shell.unit
         color: card.activeFocus ? "#2c3444" : "#cc161a22"
-        border.width: card.activeFocus ? 2 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
     }
     RowLayout {
         anchors.fill: parent

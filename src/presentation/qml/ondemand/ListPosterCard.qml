@@ -59,8 +59,7 @@ Pressable {
         anchors.fill: frame
         radius: frame.radius
         color: "transparent"
-        border.width: card.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
     }
     Text {
         id: title

@@ -19,8 +19,7 @@ Pressable {
         anchors.fill: parent
         radius: (card.chip ? 20 : 10) * Shell.unit
         color: card.selected ? Shell.theme.primary : card.activeFocus ? "#2c3444" : "#1d222c"
-        border.width: card.activeFocus ? 2 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: card.activeFocus }
         Text {
             id: text
             textFormat: Text.PlainText

@@ -90,8 +90,7 @@ Item {
                     height: 4 * Shell.unit
                     radius: height / 2
                     color: "#3dffffff"
-                    border.width: bar.activeFocus ? 2 : 0
-                    border.color: Shell.theme.primary
+                    FocusRing { shown: bar.activeFocus }
                     Rectangle {
                         width: bar.visualPosition * parent.width
                         height: parent.height

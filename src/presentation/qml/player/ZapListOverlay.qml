@@ -77,8 +77,7 @@ FocusScope {
                     anchors.fill: parent
                     radius: 8 * Shell.unit
                     color: tile.activeFocus ? Qt.rgba(Shell.theme.primary.r, Shell.theme.primary.g, Shell.theme.primary.b, 0.25) : "transparent"
-                    border.width: tile.activeFocus ? 2 : 0
-                    border.color: Shell.theme.primary
+                    FocusRing { shown: tile.activeFocus }
                     RowLayout {
                         anchors.fill: parent
                         anchors.leftMargin: 6 * Shell.unit

@@ -16,8 +16,7 @@ Pressable {
         anchors.fill: parent
         radius: 10 * Shell.unit
         color: row.activeFocus ? "#2a3140" : "#1d222c"
-        border.width: row.activeFocus ? 3 : 0
-        border.color: Shell.theme.secondary
+        FocusRing { shown: row.activeFocus }
         RowLayout {
             anchors.fill: parent
             anchors.margins: 8 * Shell.unit

@@ -45,8 +45,7 @@ BottomSheet {
                         anchors.fill: parent
                         radius: height / 2
                         color: chip.current ? Shell.theme.primary : "#2a3040"
-                        border.width: chip.activeFocus ? 3 : 0
-                        border.color: Shell.theme.secondary
+                        FocusRing { shown: chip.activeFocus }
                     }
                     Text {
                         id: chipText

@@ -58,8 +58,7 @@ AppScreen {
                         anchors.fill: parent
                         radius: 12 * Shell.unit
                         color: card.activeFocus ? "#2c3444" : "#1d222c"
-                        border.width: card.activeFocus ? 2 : 0
-                        border.color: Shell.theme.secondary
+                        FocusRing { shown: card.activeFocus }
                     }
                     RowLayout {
                         id: content

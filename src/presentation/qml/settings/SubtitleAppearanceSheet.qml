@@ -22,8 +22,7 @@ BottomSheet {
             anchors.fill: parent
             radius: height / 2
             color: chip.current ? Shell.theme.primary : "#2a3040"
-            border.width: chip.activeFocus ? 3 : 0
-            border.color: Shell.theme.secondary
+            FocusRing { shown: chip.activeFocus }
         }
         Rectangle {
             visible: chip.swatch !== Qt.color("transparent")
@@ -134,6 +133,7 @@ BottomSheet {
                     y: opacity.topPadding + opacity.availableHeight / 2 - height / 2
                     width: 20 * Shell.unit; height: width; radius: width / 2
                     color: "white"
+                    // A white knob: its focus is a ring in the theme's colour around it.
                     border.width: opacity.activeFocus ? 3 : 0
                     border.color: Shell.theme.secondary
                 }
