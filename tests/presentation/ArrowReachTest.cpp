@@ -91,8 +91,32 @@ protected:
         default: return t.center().y() > f.center().y();
         }
     }
+    // The focus shows on a focused control as the one ring, whole: no list or page around it
+    // clips an edge of it. Empty when so, else what is wrong.
+    static std::string ringFault(QQuickItem* target)
+    {
+        QQuickItem* ring = nullptr;
+        const std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (ring)
+                    return;
+                if (child->objectName() == QLatin1String("focusRing") && child->isVisible())
+                    ring = child;
+                else if (!FocusNavigation::isTarget(child))
+                    find(child);
+            }
+        };
+        find(target);
+        if (!ring)
+            return "no focus ring shows on " + describe(target);
+        const QRectF r = sceneRect(ring).adjusted(1, 1, -1, -1);
+        for (const QQuickItem* p = ring->parentItem(); p; p = p->parentItem())
+            if (p->clip() && !sceneRect(p).contains(r))
+                return "the focus ring of " + describe(target) + " is cut by " + describe(p);
+        return {};
+    }
     // Walks the screen by arrows from its focused control. Fails on a control shown at the start
-    // that no arrow reached, on a step that left the screen's route, and on a step against its
+    // that no arrow reached, on a control the focus reached without its whole ring, on a step that left the screen's route, and on a step against its
     // arrow (a control to the side for Up, one above for Right). Both are compared where they
     // stand after the step: a list that scrolled moved them alike. A step that went wrong is
     // taken once more before it counts, for a screen that changed under it (rows filled anew
@@ -104,6 +128,7 @@ protected:
         ASSERT_NE(start, nullptr) << "the screen has no focus to start from";
         QList<QPointer<QQuickItem>> queue{start};
         QSet<QQuickItem*> reached{start.data()};
+        QSet<QQuickItem*> ringFaults;
         const auto step = [&](const QPointer<QQuickItem>& from, int key) -> QPointer<QQuickItem> {
             FocusNavigation::focusTarget(from);
             if (!test::waitUntil([&] { return from && focusedTarget() == from; }, 3000)) {
@@ -113,7 +138,17 @@ protected:
             scene_->key(static_cast<Qt::Key>(key));
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            return focusedTarget();
+            QQuickItem* to = focusedTarget();
+            if (to && to != from && !ringFaults.contains(to)) {
+                // A list that slides to what was focused shows it whole once it stands.
+                std::string fault;
+                test::waitUntil([&] { return (fault = ringFault(to)).empty(); }, 2000);
+                if (!fault.empty()) {
+                    ADD_FAILURE() << fault;
+                    ringFaults.insert(to);
+                }
+            }
+            return to;
         };
         while (!queue.isEmpty()) {
             const QPointer<QQuickItem> from = queue.takeFirst();
@@ -255,6 +290,22 @@ protected:
             return preview && preview->property("state").toString() == QLatin1String("playing");
         };
         ASSERT_TRUE(test::waitUntil([&] { return previewPlays() && focusedTarget() && focusedTarget()->objectName() == QLatin1String("channelTile_0"); }, 20000));
+        // The channel playing and the focused one look apart: the focus ring on the focused
+        // one only, the playing mark on the playing one only.
+        scene_->key(Qt::Key_Down);
+        ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && focusedTarget()->objectName() == QLatin1String("channelTile_1"); }));
+        const auto shows = [&](const char* tile, const char* mark) {
+            QQuickItem* item = top(tile);
+            QQuickItem* found = item ? test::QuickScene::findVisual(item, QString::fromLatin1(mark)) : nullptr;
+            return found && found->isVisible();
+        };
+        EXPECT_TRUE(shows("channelTile_0", "playingMark"));
+        EXPECT_FALSE(shows("channelTile_0", "focusRing"));
+        EXPECT_TRUE(shows("channelTile_1", "focusRing"));
+        EXPECT_FALSE(shows("channelTile_1", "playingMark"));
+        scene_->shoot(QStringLiteral("focus-and-playing-channel") + suffix());
+        scene_->key(Qt::Key_Up);
+        ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && focusedTarget()->objectName() == QLatin1String("channelTile_0"); }));
         if (tvLayout_) {
             scene_->key(Qt::Key_Right);
             ASSERT_TRUE(test::waitUntil([&] { return focusedTarget() && focusedTarget()->objectName() == QLatin1String("previewBox"); }));

@@ -319,26 +319,29 @@ void FocusNavigation::scrollIntoView(QQuickItem* item, double margin) const
             continue;
         QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
         if (!content)
-            return;
+            continue;
         const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
         const double viewH = p->height(), viewW = p->width();
         const double contentH = p->property("contentHeight").toDouble();
         const double contentW = p->property("contentWidth").toDouble();
         double y = p->property("contentY").toDouble();
         double x = p->property("contentX").toDouble();
-        if (r.top() - margin < y)
-            y = r.top() - margin;
-        else if (r.bottom() + margin > y + viewH)
-            y = r.bottom() + margin - viewH;
-        if (r.left() - margin < x)
-            x = r.left() - margin;
-        else if (r.right() + margin > x + viewW)
-            x = r.right() + margin - viewW;
+        // An item about as large as the view (a page of a pager) gets what room there is.
+        const double marginY = std::clamp((viewH - r.height()) / 2, 0.0, margin);
+        const double marginX = std::clamp((viewW - r.width()) / 2, 0.0, margin);
+        if (r.top() - marginY < y)
+            y = r.top() - marginY;
+        else if (r.bottom() + marginY > y + viewH)
+            y = r.bottom() + marginY - viewH;
+        if (r.left() - marginX < x)
+            x = r.left() - marginX;
+        else if (r.right() + marginX > x + viewW)
+            x = r.right() + marginX - viewW;
         y = std::clamp(y, 0.0, std::max(0.0, contentH - viewH));
         x = std::clamp(x, 0.0, std::max(0.0, contentW - viewW));
         p->setProperty("contentY", y);
         p->setProperty("contentX", x);
-        return;
+        // A row scrolled sideways inside a page that scrolls down: the page too.
     }
 }
 

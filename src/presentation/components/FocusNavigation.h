@@ -33,7 +33,8 @@ public:
     Q_INVOKABLE QQuickItem* firstTarget(QQuickItem* scope) const;
     // Focuses the scope's target whose objectName is `name`; false when there is none.
     Q_INVOKABLE bool focusNamed(QQuickItem* scope, const QString& name);
-    // Scrolls the nearest enclosing Flickable so that the item is shown with a margin.
+    // Scrolls the enclosing Flickables (a row, then the page it is on) so that the item is shown
+    // with a margin.
     Q_INVOKABLE void scrollIntoView(QQuickItem* item, double margin = 24) const;
 
     // Focus memory: remembers the scope's focused target under `key`; restore focuses it again

@@ -7,6 +7,7 @@ import Quorvel
 // never cuts an edge of it.
 Rectangle {
     id: ring
+    objectName: "focusRing"
     property bool shown: false
     // What it marks, for its corners.
     property var face: parent
