@@ -7,12 +7,15 @@
 #include "repository/api/ServerSession.h"
 #include "repository/playlist/PlaylistCatalogue.h"
 #include "support/DemoPanel.h"
+#include "support/LogCapture.h"
 #include "support/TempDataDir.h"
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QJsonObject>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -332,4 +335,32 @@ TEST_P(MediaEngineTest, APlaylistEntryCarriesItsHeadersToTheEngine)
     EXPECT_TRUE(test::waitUntil([&] { return !refused->errorDescription().isEmpty(); }, 20000))
         << "without the playlist's header the stream refuses the provider's User-Agent";
     EXPECT_TRUE(refused->lastFrame().isNull());
+}
+
+// The Qt engine asked for sound (not headless) on a machine without an audio output device, as
+// this test machine is: the picture plays on without sound, and it says so. With a device, the
+// sound goes to it. (Qt 6.4's FFmpeg backend ended the whole program with an output attached
+// and no device behind it.)
+TEST(QtEngineSound, PlaysThePictureWithoutSoundWhenThereIsNoAudioDevice)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    StreamAddressPolicy::addOwnFolder(kMedia);
+    const test::LogCapture log;
+    EngineOptions options;
+    options.headless = false;
+    options.frameSize = QSize(320, 180);
+    {
+        auto e = PlayerBackends::create(QStringLiteral("qt"), options);
+        ASSERT_NE(e, nullptr);
+        // A film with a sound track.
+        openSource(*e, kMedia + QStringLiteral("/movie_short.mp4"), false);
+        ASSERT_TRUE(test::waitUntil([&] { return !e->lastFrame().isNull() && e->position() >= 2.0; }, 20000)) << "position " << e->position();
+        EXPECT_TRUE(e->isPlaying());
+        const bool noDevice = QMediaDevices::audioOutputs().isEmpty();
+        EXPECT_EQ(log.contains(QStringLiteral("no audio output device, the picture plays without sound")), noDevice);
+        EXPECT_EQ(log.contains(QStringLiteral("Qt engine: sound on")), !noDevice);
+        e->stop();
+    }
+    StreamAddressPolicy::resetAllowed();
 }

@@ -1,7 +1,11 @@
 #include "platform/media/qtmm/QtPlayerWorker.h"
 
+#include "helpers/DebugLog.h"
+
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMutex>
 #include <QPointer>
@@ -70,8 +74,11 @@ void QtPlayerWorker::build()
     sink_ = std::make_unique<QVideoSink>();
     player_->setVideoSink(sink_.get());
     if (withAudio_) {
-        audio_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audio_.get());
+        devices_ = std::make_unique<QMediaDevices>();
+        connect(devices_.get(), &QMediaDevices::audioOutputsChanged, this, &QtPlayerWorker::followAudioDevices);
+        followAudioDevices();
+        if (!audio_)
+            qCInfo(lcMedia) << "Qt engine: no audio output device, the picture plays without sound";
     }
     player_->setLoops(1);
     connect(player_.get(), &QMediaPlayer::positionChanged, this, [this](qint64 ms) { emit positionChanged(generation_, ms); });
@@ -95,6 +102,25 @@ void QtPlayerWorker::build()
         if (!image.isNull())
             emit frameReady(generation, image, frame.size());
     }, Qt::DirectConnection);
+}
+
+void QtPlayerWorker::followAudioDevices()
+{
+    const bool deviceThere = !QMediaDevices::audioOutputs().isEmpty();
+    if (deviceThere && audio_) {
+        audio_->setDevice(QMediaDevices::defaultAudioOutput());
+    } else if (deviceThere) {
+        audio_ = std::make_unique<QAudioOutput>(QMediaDevices::defaultAudioOutput());
+        audio_->setMuted(muted_);
+        player_->setAudioOutput(audio_.get());
+        qCInfo(lcMedia) << "Qt engine: sound on" << audio_->device().description();
+        emit soundChanged(true);
+    } else if (audio_) {
+        player_->setAudioOutput(nullptr);
+        audio_.reset();
+        qCInfo(lcMedia) << "Qt engine: no audio output device, the picture plays without sound";
+        emit soundChanged(false);
+    }
 }
 
 void QtPlayerWorker::open(int generation, const QUrl& url)
@@ -121,6 +147,7 @@ void QtPlayerWorker::setRate(double rate) { player_->setPlaybackRate(rate); }
 
 void QtPlayerWorker::setMuted(bool muted)
 {
+    muted_ = muted;
     if (audio_)
         audio_->setMuted(muted);
 }

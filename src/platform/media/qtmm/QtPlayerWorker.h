@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMediaPlayer;
+class QMediaDevices;
 class QAudioOutput;
 class QVideoSink;
 class QThread;
@@ -48,10 +49,18 @@ signals:
     void statusChanged(int generation, int status);  // QMediaPlayer::MediaStatus
     void failed(int generation);
     void frameReady(int generation, const QImage& image, QSize videoSize);
+    // Sound plays (an audio output device is there) or not.
+    void soundChanged(bool playing);
 
 private:
     void build();  // on the worker thread
+    // Sound needs a device: Qt 6.4's FFmpeg backend writes to a device that is not there, and
+    // crashes, when an output is attached on a machine without one. Without one, the picture
+    // plays alone; a device that appears later (a headset plugged in) gets the sound.
+    void followAudioDevices();
     bool withAudio_;
+    bool muted_ = false;
+    std::unique_ptr<QMediaDevices> devices_;
     // Read where the pictures arrive, on the backend's rendering thread.
     std::atomic<int> generation_{0};
     std::atomic<bool> awaitingLoad_{false};  // pictures of the previous source may still arrive
