@@ -3,6 +3,7 @@
 #include "logic/diagnostics/SpeedTest.h"
 #include "logic/home/ProviderMessages.h"
 #include "helpers/SettingsStore.h"
+#include "main/PlatformState.h"
 #include "presentation/settings/SettingsController.h"
 #include "presentation/shell/Shell.h"
 #include "repository/locale/DownloadLocale.h"
@@ -130,4 +131,37 @@ TEST(SettingsRows, WrongTypesAndRangesReadAsDefaultsAndTheNextWriteFixesThem)
     EXPECT_EQ(settings.textScale(), QStringLiteral("xlarge"));
     settings.setStreamFormat(QStringLiteral("default"));  // no way back to the default once chosen
     EXPECT_EQ(settings.streamFormat(), QStringLiteral("m3u8"));
+}
+
+// Text is read from across the room on a TV set: until a size is chosen it is "large" there and
+// "normal" on a computer; a size chosen holds on both.
+TEST(SettingsRows, TheTextSizeIsLargeOnATvSetUntilOneIsChosen)
+{
+    test::TempDataDir data;
+    data.openContainers();
+    struct Case {
+        bool tv;
+        const char* stored;  // nullptr: none chosen
+        const char* preset;
+        double factor;
+    };
+    const Case cases[] = {
+        {false, nullptr, "normal", 1.0},
+        {true, nullptr, "large", 1.15},
+        {true, "normal", "normal", 1.0},
+        {true, "small", "small", 0.9},
+        {false, "xlarge", "xlarge", 1.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tv ? "tv, " : "computer, ") + (c.stored ? c.stored : "none chosen"));
+        PlatformState::setTV(c.tv);
+        if (c.stored)
+            SettingsStore::write("a11y_text_scale", std::string(c.stored));
+        else
+            SettingsStore::remove("a11y_text_scale");
+        SettingsController settings;
+        EXPECT_EQ(settings.textScale(), QString::fromLatin1(c.preset));
+        EXPECT_DOUBLE_EQ(Shell::instance().textScale(), c.factor);
+    }
+    PlatformState::setTV(false);
 }

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Runs a command on an Xvfb server of its own, with the openbox window manager on it, as a user's
 # desktop has one. The server picks a free display itself (-displayfd), so tests running side by
-# side never race for one.
+# side never race for one. XVFB_SCREEN sets the screen (1280x720x24 unless said).
 set -u
 dir=$(mktemp -d)
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x720x24}" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 server=$!
 read -r display < "$dir/display"
 rm -rf "$dir"

@@ -235,7 +235,7 @@ void SettingsController::setWifiOnly(bool on)
 
 QString SettingsController::textScale() const
 {
-    const QString stored = QString::fromStdString(SettingsStore::readText("a11y_text_scale").value_or("normal"));
+    const QString stored = Shell::textPreset();
     for (const char* preset : kTextScales)
         if (stored == QLatin1String(preset))
             return stored;

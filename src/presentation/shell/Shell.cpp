@@ -80,10 +80,14 @@ double Shell::textScaleFor(const QString& preset)
     return 1.0;
 }
 
-double Shell::textScale() const
+QString Shell::textPreset()
 {
-    return textScaleFor(QString::fromStdString(SettingsStore::readText("a11y_text_scale").value_or("normal")));
+    if (const auto stored = SettingsStore::readText("a11y_text_scale"))
+        return QString::fromStdString(*stored);
+    return PlatformState::isTV() ? QStringLiteral("large") : QStringLiteral("normal");
 }
+
+double Shell::textScale() const { return textScaleFor(textPreset()); }
 
 bool Shell::reducedMotion() const { return SettingsStore::readBool("a11y_reduced_motion", false); }
 

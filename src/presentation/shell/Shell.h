@@ -66,6 +66,9 @@ public:
     // The factor of a text size preset ("small" 0.9, "normal" 1, "large" 1.15, "xlarge" 1.3);
     // unknown names are "normal".
     static double textScaleFor(const QString& preset);
+    // The text size chosen ("small", "normal", "large", "xlarge"); until one is chosen, "large"
+    // on a TV set, read from across the room, and "normal" elsewhere.
+    static QString textPreset();
     bool reducedMotion() const;
     double unit() const { return unit_; }
     double scale() const { return unit_ * textScale(); }
