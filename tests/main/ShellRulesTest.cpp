@@ -290,7 +290,37 @@ TEST(AccountInfo, DatesDaysAndExpiredRows)
     QStringList card;
     for (const QVariant& row : account.cardRows())
         card << row.toMap().value(QStringLiteral("key")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
-    EXPECT_EQ(card, (QStringList{QStringLiteral("server_number=7"), QStringLiteral("expiration_date=error date"),
+    EXPECT_EQ(card, (QStringList{QStringLiteral("server_number=7"), QStringLiteral("expiration_date=No end date"),
                                  QStringLiteral("max_connections=1"), QStringLiteral("status=Active")}));
+    // Signed in by a playlist or a panel address: no server number, the kind and host instead; an
+    // end date given but not a date stays "error date"; the status in the user's language.
+    const struct {
+        const char* json;
+        QStringList rows;
+    } cases[] = {
+        {R"({"server_id":"@p000000000000","display_server_id":"127.0.0.1","user_info":{"username":"demo"}})",
+         {QStringLiteral("profile_source=Playlist · 127.0.0.1"), QStringLiteral("expiration_date=No end date"), QStringLiteral("max_connections=1"),
+          QStringLiteral("status=Active")}},
+        {R"({"server_id":"@a000000000000","display_server_id":"panel.example","user_info":{"username":"demo","exp_date":"soon","status":"Expired"}})",
+         {QStringLiteral("profile_source=Panel · panel.example"), QStringLiteral("expiration_date=error date"), QStringLiteral("max_connections=1"),
+          QStringLiteral("status=Expired")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        account.setProfile(UserModel::parse(c.json));
+        QStringList shown;
+        for (const QVariant& row : account.cardRows())
+            shown << row.toMap().value(QStringLiteral("key")).toString() + QLatin1Char('=') + row.toMap().value(QStringLiteral("value")).toString();
+        EXPECT_EQ(shown, c.rows);
+    }
+    Translations::instance().setLanguage(QStringLiteral("de"));
+    account.setProfile(UserModel::parse(R"({"user_info":{"username":"demo","status":"Active"}})"));
+    QString status;
+    for (const QVariant& row : account.cardRows())
+        if (row.toMap().value(QStringLiteral("key")).toString() == QLatin1String("status"))
+            status = row.toMap().value(QStringLiteral("value")).toString();
+    EXPECT_EQ(status, Translations::instance().tr(QStringLiteral("active")));
+    EXPECT_NE(status, QStringLiteral("Active"));
+    Translations::instance().setLanguage(QStringLiteral("en"));
     Clock::setInstance(nullptr);
 }

@@ -139,14 +139,14 @@ TEST_F(HomeScreenTest, EveryControlIsReachedWithTheArrowKeysAndOpensItsRoute)
     signIn(0);
     auto& scene = startShell();
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("homeRow_new_arrivals") && scene.shown("homeRow_live_channels"); }, 20000));
-    QTest::qWait(300);
-    const QStringList all = targets();
-    ASSERT_GT(all.size(), 60);
+    // Every row filled with its cards (on a loaded machine the last ones come a little later).
+    QStringList all;
+    ASSERT_TRUE(test::waitUntil([&] { return (all = targets()).size() > 60; }, 10000)) << all.size();
 
     // Every control must be reachable from the first one with the arrow keys alone: follow each
     // arrow from every control reached so far until nothing new is found.
-    scene.key(Qt::Key_Down);  // the focus enters at the first control
-    ASSERT_FALSE(focusedName().isEmpty());
+    // The screen opens with its first control focused.
+    ASSERT_TRUE(test::waitUntil([&] { return !focusedName().isEmpty(); }));
     QSet<QString> reached{focusedName()};
     QStringList queue{focusedName()};
     while (!queue.isEmpty()) {

@@ -85,10 +85,10 @@ protected:
                    (!messageKey || t.messageKey() == QLatin1String(messageKey));
         });
     }
-    UserModel profileFor(const std::string& user, const std::string& serverUrl, const std::string& displayName = {})
+    UserModel profileFor(const std::string& user, const std::string& serverUrl, const std::string& displayName = {}, const std::string& serverId = "1")
     {
         std::string json = "{\"user_info\":{\"username\":\"" + user + "\",\"password\":\"" + user +
-                           "\",\"status\":\"Active\"},\"server_info\":{\"server_url\":\"" + serverUrl + "\"},\"server_id\":\"1\"";
+                           "\",\"status\":\"Active\"},\"server_info\":{\"server_url\":\"" + serverUrl + "\"},\"server_id\":\"" + serverId + "\"";
         if (!displayName.empty())
             json += ",\"display_username\":\"" + displayName + "\"";
         return UserModel::parse(json + "}");
@@ -340,7 +340,8 @@ TEST_F(SignInJourney, SavedProfilesLeadToTheChooserWhereOneIsRemovedAndAnotherCh
 TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
 {
     const std::string base = panel_.base().toStdString();
-    std::vector<UserModel> usersArgument = {profileFor("demo", base), profileFor("expired", base)};
+    // The same user name twice: on the panel, and as a playlist of its own (another profile).
+    std::vector<UserModel> usersArgument = {profileFor("demo", base), profileFor("expired", base), profileFor("demo", base, {}, "@p000000000000")};
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveAllUsers(std::move(usersArgument))));
     quorvel::UserModel user = profileFor("demo", base);
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::saveUser(std::move(user))));
@@ -363,13 +364,20 @@ TEST_F(SignInJourney, ManagingProfilesAndSigningOutKeepsTheSavedProfiles)
     ASSERT_TRUE(test::waitUntil([&] { return scene.shown("activeMarker0"); })) << "the current profile is marked";
     EXPECT_FALSE(scene.shown("manageRemove0")) << "and cannot be removed";
     EXPECT_TRUE(scene.shown("manageRemove1"));
+    // The playlist profile of the same user name is another one: not marked, removable, and its
+    // row says what it is.
+    EXPECT_FALSE(scene.shown("activeMarker2"));
+    EXPECT_TRUE(scene.shown("manageRemove2"));
+    const auto detail = [&](const char* name) { QQuickItem* row = shownNamed(name); return row ? row->property("text").toString() : QString(); };
+    EXPECT_TRUE(detail("manageDetail0").startsWith(QStringLiteral("Panel"))) << detail("manageDetail0").toStdString();
+    EXPECT_TRUE(detail("manageDetail2").startsWith(QStringLiteral("Playlist"))) << detail("manageDetail2").toStdString();
     scene.shoot(QStringLiteral("manage-users-en"));
 
     ASSERT_TRUE(moveTo("manageAddUser", Qt::Key_Down));
     scene.key(Qt::Key_Return);  // signs out, back to "/"
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 15000));
     EXPECT_FALSE(LocaleApi::getUser());
-    EXPECT_EQ(LocaleApi::getAllUsers().size(), 2u);
+    EXPECT_EQ(LocaleApi::getAllUsers().size(), 3u);
     EXPECT_EQ(MyApp::instance().authBloc().state().status, AuthStatus::Failed);
 }
 

@@ -89,7 +89,13 @@ QVariantMap profileEntry(const UserModel& profile, const QString& unknownName)
     QString server = text(profile.displayServerId);
     if (server.isEmpty())
         server = text(profile.serverId);
+    // Two profiles of one user name on one host (a panel and a playlist) are told apart by their
+    // kind, shown before the address.
+    const bool playlist = own::isPlaylistProviderId(text(profile.serverId));
+    const QString kind = Translations::instance().tr(playlist ? QStringLiteral("profile_kind_playlist") : QStringLiteral("profile_kind_panel"));
     return {{QStringLiteral("name"), name}, {QStringLiteral("server"), server},
+            {QStringLiteral("kind"), playlist ? QStringLiteral("playlist") : QStringLiteral("panel")},
+            {QStringLiteral("detail"), server.isEmpty() ? kind : kind + QStringLiteral(" · ") + server},
             {QStringLiteral("initials"), initialsOf(name)}, {QStringLiteral("color"), avatarColor(name)}};
 }
 
@@ -99,27 +105,25 @@ ProfilesController::ProfilesController(QObject* parent) : QObject(parent) {}
 
 QVariantList ProfilesController::profiles() const
 {
-    const auto current = currentUsername();
     QVariantList list;
     for (size_t i = 0; i < profiles_.size(); ++i) {
         QVariantMap entry = profileEntry(profiles_[i], QStringLiteral("Unknown"));
         entry.insert(QStringLiteral("index"), int(i));
-        entry.insert(QStringLiteral("active"), dialog_ && current && profiles_[i].username() == current);
+        entry.insert(QStringLiteral("active"), dialog_ && isActive(profiles_[i]));
         list.append(entry);
     }
     return list;
 }
 
-std::optional<std::string> ProfilesController::currentUsername()
-{
-    const auto current = LocaleApi::getUser();
-    return current ? current->username() : std::nullopt;
-}
-
 bool ProfilesController::isActive(const UserModel& profile) const
 {
-    const auto current = currentUsername();
-    return current && profile.username() == current;
+    // A profile is its user and its provider (a server number, or the panel address or playlist
+    // the program made a provider of): the same user name elsewhere is another profile.
+    // (A current profile stored without its provider, by an older version, goes by its name.)
+    const auto current = LocaleApi::getUser();
+    if (!current || !current->username() || profile.username() != current->username())
+        return false;
+    return !current->serverId || profile.serverId == current->serverId;
 }
 
 void ProfilesController::load()
@@ -266,19 +270,39 @@ QString AccountController::username() const
 
 QString AccountController::serverLabel() const { return profile_ ? text(profile_->displayServerId) : QString(); }
 
+QString AccountController::statusText(const std::string& status)
+{
+    // The statuses panels send, in the user's language; any other as the panel wrote it.
+    const QString value = QString::fromStdString(status);
+    if (value.compare(QLatin1String("Active"), Qt::CaseInsensitive) == 0)
+        return translated("active");
+    if (value.compare(QLatin1String("Expired"), Qt::CaseInsensitive) == 0)
+        return translated("expired");
+    return value;
+}
+
 QVariantList AccountController::cardRows() const
 {
     QVariantList rows;
     const UserInfo* info = profile_ && profile_->userInfo ? &*profile_->userInfo : nullptr;
-    if (!serverLabel().isEmpty())
+    // A server number is shown as one; a panel address or a playlist the user signed in with is
+    // shown by its kind and host (it has no number).
+    const QString providerId = profile_ ? text(profile_->serverId) : QString();
+    if (own::isOwnProviderId(providerId)) {
+        const QString kind = translated(own::isPlaylistProviderId(providerId) ? "profile_kind_playlist" : "profile_kind_panel");
+        rows.append(row(QStringLiteral("profile_source"), serverLabel().isEmpty() ? kind : kind + QStringLiteral(" · ") + serverLabel()));
+    } else if (!serverLabel().isEmpty()) {
         rows.append(row(QStringLiteral("server_number"), serverLabel()));
+    }
     std::optional<QString> exp;
-    if (info && info->expDate())
+    if (info && info->expDate() && present(*info->expDate()))
         exp = QString::fromStdString(*info->expDate());
-    rows.append(row(QStringLiteral("expiration_date"), expirationDate(exp)));
+    // No end date given (a playlist, an account without one) is said so; one given but not a
+    // date stays "error date".
+    rows.append(row(QStringLiteral("expiration_date"), exp ? expirationDate(exp) : translated("no_expiry")));
     rows.append(row(QStringLiteral("max_connections"),
                     info && present(info->maxConnections()) ? QString::fromStdString(info->maxConnections()) : QStringLiteral("1")));
-    const QString status = info && present(info->status()) ? QString::fromStdString(info->status()) : translated("active");
+    const QString status = info && present(info->status()) ? statusText(info->status()) : translated("active");
     rows.append(row(QStringLiteral("status"), status));
     return rows;
 }
@@ -313,7 +337,7 @@ QVariantList AccountController::infoRows() const
         return value && present(*value) ? QString::fromStdString(*value) : kDash;
     };
     const QString status = info && present(info->status()) ? QString::fromStdString(info->status()) : QString();
-    rows.append(row(QStringLiteral("status"), status.isEmpty() ? kDash : status.toUpper(), status == QLatin1String("Active")));
+    rows.append(row(QStringLiteral("status"), status.isEmpty() ? kDash : statusText(info->status()).toUpper(), status == QLatin1String("Active")));
 
     const std::optional<std::string> exp = info ? info->expDate() : std::nullopt;
     const auto expSeconds = integer(exp);

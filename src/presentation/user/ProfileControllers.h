@@ -48,7 +48,6 @@ private:
     QCoro::Task<void> runSwitch(UserModel profile);
     QCoro::Task<void> runRemove(UserModel profile);
     bool isActive(const UserModel& profile) const;
-    static std::optional<std::string> currentUsername();
 
     std::vector<UserModel> profiles_;
     bool loaded_ = false;
@@ -74,7 +73,8 @@ public:
     QString initials() const;
     QString serverLabel() const;
     QString username() const;
-    // The summary card: server number (when present), expiration date, max connections, status.
+    // The summary card: server number (when present; the kind and host for an address or a
+    // playlist), expiration date, max connections, status.
     QVariantList cardRows() const;
     // The account screen: status, expiry, days remaining, trial, connections, created, timezone.
     QVariantList infoRows() const;
@@ -85,6 +85,8 @@ public:
     static QString formatAccountDate(const std::optional<std::string>& text);
     // "" when the expiry is not a number; "expired"; or "N days_left".
     static QString daysRemaining(const std::optional<std::string>& expDate);
+    // A panel's account status in the user's language ("Active", "Expired"); others as sent.
+    static QString statusText(const std::string& status);
 
 signals:
     void changed();

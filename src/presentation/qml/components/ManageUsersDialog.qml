@@ -88,7 +88,7 @@ TvDialog {
                         Column {
                             Layout.fillWidth: true
                             Text { textFormat: Text.PlainText; text: entry.modelData.name; color: "white"; font.family: Shell.theme.fontFamily; font.pixelSize: 17 * Shell.scale; font.bold: true; elide: Text.ElideRight; width: parent.width }
-                            Text { textFormat: Text.PlainText; visible: text !== ""; text: entry.modelData.server; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
+                            Text { objectName: "manageDetail" + entry.modelData.index; textFormat: Text.PlainText; visible: text !== ""; text: entry.modelData.detail; color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale }
                         }
                         Text {
                             textFormat: Text.PlainText

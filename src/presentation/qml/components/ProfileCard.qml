@@ -13,7 +13,7 @@ FocusScope {
     signal removeRequested()
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: card.profile ? card.profile.name + ", " + card.profile.server : ""
+    Accessible.name: card.profile ? card.profile.name + ", " + card.profile.detail : ""
     Accessible.focusable: true
     Accessible.focused: activeFocus
     Accessible.onPressAction: card.chosen()
@@ -50,7 +50,8 @@ FocusScope {
             textFormat: Text.PlainText
             width: parent.width
             visible: text !== ""
-            text: card.profile.server
+            objectName: card.objectName + "Detail"
+            text: card.profile.detail
             color: "#9aa3b5"; font.family: Shell.theme.fontFamily; font.pixelSize: 14 * Shell.scale
             horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight
         }
