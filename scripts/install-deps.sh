@@ -29,6 +29,8 @@ PACKAGES=(
   clang-tools-14 libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxcb1-dev x11-utils curl python3 dbus-daemon
   # a window manager on the test display, as on a user's desktop
   openbox
+  # the desktop's accessibility bus, where a test listens as a screen reader (AT-SPI)
+  at-spi2-core
   # a Wayland compositor (headless) for the tests on Wayland
   weston
   # a real DLNA renderer for the casting tests (on a private network of namespaces), with the

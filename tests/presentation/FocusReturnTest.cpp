@@ -1,6 +1,7 @@
 // Keyboard and remote alone: every dialog and sheet hands the focus back to the control that
 // opened it when it closes (by Back, by its close button, by a choice), and the next key goes on
-// from there. On the desktop and on a TV set, in the real shell against the demo panel.
+// from there. On the desktop and on a TV set, in the real shell against the demo panel; at an X
+// display a screen reader listening over AT-SPI hears where the focus went.
 #include "logic/blocs/CatalogueBlocs.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
@@ -8,11 +9,13 @@
 #include "presentation/shell/Navigator.h"
 #include "repository/locale/LocaleApi.h"
 #include "presentation/shell/Toaster.h"
+#include "support/ScreenReaderListener.h"
 #include "support/ShellFixture.h"
 #include "support/TemporaryHome.h"
 #include "support/Wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QAccessible>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -30,6 +33,37 @@ protected:
     // A panel without a full guide: no import in the background makes the guide's rows anew
     // while a test is on them.
     explicit FocusReturn(bool tv = false) : ShellFixture("en", tv, {QStringLiteral("--no-xmltv")}), tv_(tv) {}
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // At a desktop with its accessibility bus (the X display run), a screen reader listens.
+        if (qEnvironmentVariableIsSet("QUORVEL_SCREEN_READER")) {
+            reader_ = std::make_unique<test::ScreenReaderListener>();
+            ASSERT_TRUE(reader_->listening()) << "no accessibility bus to listen on";
+        }
+    }
+    void TearDown() override
+    {
+        reader_.reset();
+        ShellFixture::TearDown();
+    }
+    // The name a screen reader reads the control by.
+    static QString spokenName(QQuickItem* control)
+    {
+        QAccessibleInterface* node = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        return node ? node->text(QAccessible::Name) : QString();
+    }
+    // With a screen reader listening: it heard the focus come to the control, by its name.
+    void expectHeard(const char* control)
+    {
+        if (!reader_)
+            return;
+        const QString name = spokenName(shownNamed(control));
+        EXPECT_FALSE(name.isEmpty()) << control;
+        EXPECT_TRUE(test::waitUntil([&] { return reader_->heard().contains(name); }, 5000))
+            << "heard " << reader_->heard().join(QStringLiteral(" | ")).toStdString() << "; wanted " << name.toStdString();
+    }
+    std::unique_ptr<test::ScreenReaderListener> reader_;
 
     QQuickItem* focusedItem() const { return scene_->view().activeFocusItem(); }
     bool focusInPopup() const
@@ -85,8 +119,11 @@ protected:
         focusTop(opener);
         scene_->key(Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return focusInPopup(); })) << "focus on " << focusName();
+        if (reader_)
+            reader_->clear();
         close();
         ASSERT_TRUE(test::waitUntil([&] { return !focusInPopup() && focusedNamed(opener); })) << "focus on " << focusName();
+        expectHeard(opener);
         scene_->shoot(QStringLiteral("focus-after-") + QString::fromLatin1(opener) + (tv_ ? QStringLiteral("-tv") : QString()));
         scene_->key(onward);
         ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(opener); })) << "the next key goes on; focus on " << focusName();
@@ -175,8 +212,11 @@ protected:
         QPointer<QQuickItem> opener = top(cell.constData());
         scene_->key(Qt::Key_Return);
         ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("watchChannelButton"); }));
+        if (reader_)
+            reader_->clear();
         scene_->key(back());
         ASSERT_TRUE(test::waitUntil([&] { return focusedNamed(cell.constData()); })) << "focus on " << focusName() << " opener alive " << !opener.isNull();
+        expectHeard(cell.constData());
         EXPECT_TRUE(routeIs("/epg-grid")) << "Back closed the sheet only";
         scene_->key(Qt::Key_Down);
         ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed(cell.constData()) && focusedItem() && focusedItem()->property("focusTarget").toBool(); }))

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a command on an Xvfb server of its own, with the openbox window manager on it, as a user's
 # desktop has one. The server picks a free display itself (-displayfd), so tests running side by
-# side never race for one. XVFB_SCREEN sets the screen (1280x720x24 unless said).
+# side never race for one. XVFB_SCREEN sets the screen (1280x720x24 unless said); with
+# XVFB_SESSION_BUS set, the command runs in a desktop session bus of its own (dbus-run-session),
+# where the accessibility bus starts when asked for, as on a desktop.
 set -u
 dir=$(mktemp -d)
 mkfifo "$dir/display"
@@ -19,7 +21,11 @@ if command -v openbox >/dev/null; then
     sleep 0.1
   done
 fi
-DISPLAY=":$display" "$@"
+if [ -n "${XVFB_SESSION_BUS:-}" ]; then
+  DISPLAY=":$display" dbus-run-session -- "$@"
+else
+  DISPLAY=":$display" "$@"
+fi
 status=$?
 [ -n "$manager" ] && kill "$manager" 2>/dev/null
 kill "$server" 2>/dev/null
