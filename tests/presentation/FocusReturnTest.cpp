@@ -3,6 +3,7 @@
 // from there. On the desktop and on a TV set, in the real shell against the demo panel; at an X
 // display a screen reader listening over AT-SPI hears where the focus went.
 #include "logic/blocs/CatalogueBlocs.h"
+#include "logic/cubits/VideoCubit.h"
 #include "logic/live/EpgStore.h"
 #include "main/MyApp.h"
 #include "platform/window/WindowControl.h"
@@ -223,6 +224,75 @@ protected:
             << "focus on " << focusName();
     }
 
+    // A film playing, paused, with the player's controls holding the focus (Tab moves into
+    // them on a computer; on a TV set the shown controls have it).
+    void toFilmPlayer()
+    {
+        signInToDemo();
+        startShell(QSize(1920, 1080));
+        ASSERT_TRUE(test::waitUntil([] {
+            const auto& movies = MyApp::instance().movieCatyBloc().state();
+            return routeIs("/welcome") && movies.status == CatalogueStatus::Success && !movies.channels.empty();
+        }, 20000));
+        Navigator::instance().push(QStringLiteral("/categories-movie"));
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("/categories-movie") && onTarget("categoryCard_0"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-list") && onTarget("posterCard_0"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("movie-details") && onTarget("playButton"); }, 10000));
+        scene_->key(Qt::Key_Return);
+        auto& video = MyApp::instance().videoCubit();
+        ASSERT_TRUE(test::waitUntil([&] { return routeIs("player") && video.isPlaying() && video.position() >= 1; }, 20000));
+        QQuickItem* controls = top("onDemandControls");
+        ASSERT_NE(controls, nullptr);
+        QMetaObject::invokeMethod(controls->property("player").value<QObject*>(), "togglePlay");
+        ASSERT_TRUE(test::waitUntil([&] { return !video.isPlaying(); }));
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (!video.showControls())
+                video.toggleControls(true);
+            return video.showControls();
+        }));
+        if (!tv_)
+            scene_->key(Qt::Key_Tab);
+        ASSERT_TRUE(test::waitUntil([&] { return onTarget("playPauseButton") || (focusedItem() && focusedItem()->property("focusTarget").toBool()); }))
+            << "focus on " << focusName();
+    }
+    // The player's options open from "more"; each sheet they open gives the focus back to it.
+    void thePlayersSheetsGiveTheFocusBack()
+    {
+        ASSERT_NO_FATAL_FAILURE(toFilmPlayer());
+        const auto backToMore = [&](const char* what) {
+            SCOPED_TRACE(what);
+            ASSERT_TRUE(test::waitUntil([&] { return !focusInPopup() && focusedNamed("moreButton"); })) << "focus on " << focusName();
+            expectHeard("moreButton");
+            EXPECT_TRUE(routeIs("player"));
+            scene_->key(Qt::Key_Left);
+            ASSERT_TRUE(test::waitUntil([&] { return !focusedNamed("moreButton") && focusedItem() && focusedItem()->property("focusTarget").toBool(); }))
+                << "the next key goes on; focus on " << focusName();
+        };
+        // The options panel itself, closed by Back.
+        focusTop("moreButton");
+        if (reader_)
+            reader_->clear();
+        scene_->key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitUntil([&] { return focusInPopup(); })) << "focus on " << focusName();
+        scene_->key(back());
+        ASSERT_NO_FATAL_FAILURE(backToMore("options"));
+        // A sheet the options open, closed by Back.
+        for (const char* option : {"option_sleep_timer", "option_stream_info", "option_stream_quality"}) {
+            SCOPED_TRACE(option);
+            focusTop("moreButton");
+            scene_->key(Qt::Key_Return);
+            ASSERT_NO_FATAL_FAILURE(activating(option)());
+            ASSERT_TRUE(test::waitUntil([&] { return focusInPopup() && !shownNamed("optionsPanel"); })) << "focus on " << focusName();
+            if (reader_)
+                reader_->clear();
+            scene_->key(back());
+            ASSERT_NO_FATAL_FAILURE(backToMore(option));
+        }
+        scene_->shoot(QStringLiteral("focus-after-player-sheets") + (tv_ ? QStringLiteral("-tv") : QString()));
+    }
+
     bool tv_;
 };
 
@@ -236,6 +306,8 @@ protected:
 TEST_F(FocusReturn, EverySettingsDialogAndSheetGivesTheFocusBack) { everySettingsDialogGivesTheFocusBack(); }
 TEST_F(FocusReturnTv, EverySettingsDialogAndSheetGivesTheFocusBackWithTheRemote) { everySettingsDialogGivesTheFocusBack(); }
 TEST_F(FocusReturn, TheGuidesProgrammeSheetGivesTheFocusBack) { theGuidesProgrammeSheetGivesTheFocusBack(); }
+TEST_F(FocusReturn, ThePlayersSheetsGiveTheFocusBack) { thePlayersSheetsGiveTheFocusBack(); }
+TEST_F(FocusReturnTv, ThePlayersSheetsGiveTheFocusBackWithTheRemote) { thePlayersSheetsGiveTheFocusBack(); }
 TEST_F(FocusReturnTv, TheGuidesProgrammeSheetGivesTheFocusBackWithTheRemote) { theGuidesProgrammeSheetGivesTheFocusBack(); }
 
 // "Who is watching?" with one saved profile: the card's remove button is reached with Right and

@@ -683,7 +683,7 @@ TEST_P(PlayerScreen, ARemoteAloneShowsTheControlsAndSeeksWithTheBar)
         scene.key(Qt::Key_Return);  // its close button
     }
     ASSERT_TRUE(test::waitUntil([&] { return !scene.shown("subtitlePicker"); }));
-    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("playPauseButton"); })) << "back in the controls";
+    EXPECT_TRUE(test::waitUntil([&] { return scene.focused("moreButton"); })) << "back on the control that opened the options";
     PlatformState::setTV(false);
     scene.key(Qt::Key_Escape);
     scene.key(Qt::Key_Escape);

@@ -299,7 +299,7 @@ AppScreen {
         title: player.title
         onFailed: Shell.toaster.showWarningToast("cast_failed", "cast_failed_hint")
     }
-    CastPickerDialog { id: castPicker; cast: castController; onClosed: screen.focusControlsOrPicture() }
+    CastPickerDialog { id: castPicker; cast: castController }
     CastingBanner {
         cast: castController
         anchors.horizontalCenter: parent.horizontalCenter
@@ -313,18 +313,16 @@ AppScreen {
         casting: screen.video.isCasting
         canCast: !Shell.isTV && player.backend !== "qt"
         onChosen: (action) => screen.runOption(action)
-        onClosed: if (!sheetOpen()) screen.focusControlsOrPicture()
-        function sheetOpen() {
-            return audioPicker.visible || subtitlePicker.visible || streamInfoSheet.visible || sleepSheet.visible || castPicker.visible
-                || qualitySheet.visible || subtitleSheet.visible
-        }
     }
-    TrackPickerDialog { id: audioPicker; controls: screen.controls; subtitles: false; onClosed: screen.focusControlsOrPicture() }
-    TrackPickerDialog { id: subtitlePicker; controls: screen.controls; subtitles: true; onClosed: screen.focusControlsOrPicture() }
-    StreamInfoSheet { id: streamInfoSheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
-    SleepTimerSheet { id: sleepSheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
-    QualitySheet { id: qualitySheet; controls: screen.controls; onClosed: screen.focusControlsOrPicture() }
-    SubtitleAppearanceSheet { id: subtitleSheet; settings: playerSettings; onClosed: screen.focusControlsOrPicture() }
+    // The options and the sheets they open hand the focus back to the control that opened them
+    // when they close (every dialog and sheet does); with the controls hidden meanwhile, the
+    // screen takes it as when it appears.
+    TrackPickerDialog { id: audioPicker; controls: screen.controls; subtitles: false }
+    TrackPickerDialog { id: subtitlePicker; controls: screen.controls; subtitles: true }
+    StreamInfoSheet { id: streamInfoSheet; controls: screen.controls }
+    SleepTimerSheet { id: sleepSheet; controls: screen.controls }
+    QualitySheet { id: qualitySheet; controls: screen.controls }
+    SubtitleAppearanceSheet { id: subtitleSheet; settings: playerSettings }
     ZapListOverlay {
         id: zapList
         objectName: "zapList"
