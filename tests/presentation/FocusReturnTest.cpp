@@ -365,9 +365,12 @@ TEST_F(FocusReturn, BackOnHomeAsksBeforeLeavingToTheProfiles)
     ASSERT_TRUE(QCoro::waitFor(LocaleApi::addUserToList(std::move(other))));
     scene_->key(Qt::Key_Escape);
     ASSERT_TRUE(test::waitUntil([&] { return focusedNamed("confirmCancel"); })) << "focus on " << focusName();
-    for (int i = 0; i < 3 && !focusedNamed("confirmAccept"); ++i)
-        scene_->key(Qt::Key_Right);
-    ASSERT_TRUE(focusedNamed("confirmAccept")) << "focus on " << focusName();
+    // Right to "leave" (pressed again while the dialog still comes in, at an X display).
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!focusedNamed("confirmAccept"))
+            scene_->key(Qt::Key_Right);
+        return focusedNamed("confirmAccept");
+    }, 3000)) << "focus on " << focusName();
     scene_->key(Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([] { return routeIs("/users-list"); }, 20000));
     ASSERT_TRUE(test::waitUntil([&] { return shownNamed("profileCard1") != nullptr; })) << "read anew: both profiles";
