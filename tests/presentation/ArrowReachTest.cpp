@@ -13,7 +13,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 
 using namespace quorvel;
 

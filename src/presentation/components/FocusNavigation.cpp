@@ -7,8 +7,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace quorvel {
 
@@ -314,6 +314,8 @@ void FocusNavigation::scrollIntoView(QQuickItem* item, double margin) const
 {
     if (!item)
         return;
+    // Every Flickable around it, inner first: a row scrolled sideways inside a page that scrolls
+    // down scrolls, and then the page does.
     for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;
@@ -341,7 +343,6 @@ void FocusNavigation::scrollIntoView(QQuickItem* item, double margin) const
         x = std::clamp(x, 0.0, std::max(0.0, contentW - viewW));
         p->setProperty("contentY", y);
         p->setProperty("contentX", x);
-        // A row scrolled sideways inside a page that scrolls down: the page too.
     }
 }
 

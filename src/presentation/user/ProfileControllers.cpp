@@ -81,6 +81,14 @@ const QString kDash = QStringLiteral("—");
 // Text fields of the panel's answer read as "null" when the panel left them out.
 bool present(const std::string& value) { return !value.empty() && value != "null"; }
 
+// "Panel · host" or "Playlist · host": the kind of sign-in a profile is, and where (two profiles
+// of one user name on one host, a panel and a playlist, are told apart by it).
+QString providerDetail(const QString& providerId, const QString& host)
+{
+    const QString kind = translated(own::isPlaylistProviderId(providerId) ? "profile_kind_playlist" : "profile_kind_panel");
+    return host.isEmpty() ? kind : kind + QStringLiteral(" · ") + host;
+}
+
 }  // namespace
 
 QVariantMap profileEntry(const UserModel& profile, const QString& unknownName)
@@ -89,13 +97,11 @@ QVariantMap profileEntry(const UserModel& profile, const QString& unknownName)
     QString server = text(profile.displayServerId);
     if (server.isEmpty())
         server = text(profile.serverId);
-    // Two profiles of one user name on one host (a panel and a playlist) are told apart by their
-    // kind, shown before the address.
-    const bool playlist = own::isPlaylistProviderId(text(profile.serverId));
-    const QString kind = Translations::instance().tr(playlist ? QStringLiteral("profile_kind_playlist") : QStringLiteral("profile_kind_panel"));
+    // The provider the program made of an address or a playlist is shown by its host, not its id.
+    const QString providerId = text(profile.serverId);
+    const QString host = own::isOwnProviderId(providerId) ? text(profile.displayServerId) : server;
     return {{QStringLiteral("name"), name}, {QStringLiteral("server"), server},
-            {QStringLiteral("kind"), playlist ? QStringLiteral("playlist") : QStringLiteral("panel")},
-            {QStringLiteral("detail"), server.isEmpty() ? kind : kind + QStringLiteral(" · ") + server},
+            {QStringLiteral("detail"), providerDetail(providerId, host)},
             {QStringLiteral("initials"), initialsOf(name)}, {QStringLiteral("color"), avatarColor(name)}};
 }
 
@@ -288,12 +294,10 @@ QVariantList AccountController::cardRows() const
     // A server number is shown as one; a panel address or a playlist the user signed in with is
     // shown by its kind and host (it has no number).
     const QString providerId = profile_ ? text(profile_->serverId) : QString();
-    if (own::isOwnProviderId(providerId)) {
-        const QString kind = translated(own::isPlaylistProviderId(providerId) ? "profile_kind_playlist" : "profile_kind_panel");
-        rows.append(row(QStringLiteral("profile_source"), serverLabel().isEmpty() ? kind : kind + QStringLiteral(" · ") + serverLabel()));
-    } else if (!serverLabel().isEmpty()) {
+    if (own::isOwnProviderId(providerId))
+        rows.append(row(QStringLiteral("profile_source"), providerDetail(providerId, serverLabel())));
+    else if (!serverLabel().isEmpty())
         rows.append(row(QStringLiteral("server_number"), serverLabel()));
-    }
     std::optional<QString> exp;
     if (info && info->expDate() && present(*info->expDate()))
         exp = QString::fromStdString(*info->expDate());

@@ -114,12 +114,10 @@ void QtPlayerWorker::followAudioDevices()
         audio_->setMuted(muted_);
         player_->setAudioOutput(audio_.get());
         qCInfo(lcMedia) << "Qt engine: sound on" << audio_->device().description();
-        emit soundChanged(true);
     } else if (audio_) {
         player_->setAudioOutput(nullptr);
         audio_.reset();
         qCInfo(lcMedia) << "Qt engine: no audio output device, the picture plays without sound";
-        emit soundChanged(false);
     }
 }
 

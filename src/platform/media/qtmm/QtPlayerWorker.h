@@ -49,8 +49,6 @@ signals:
     void statusChanged(int generation, int status);  // QMediaPlayer::MediaStatus
     void failed(int generation);
     void frameReady(int generation, const QImage& image, QSize videoSize);
-    // Sound plays (an audio output device is there) or not.
-    void soundChanged(bool playing);
 
 private:
     void build();  // on the worker thread

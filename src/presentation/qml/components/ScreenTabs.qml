@@ -2,7 +2,8 @@ import QtQuick
 import Quorvel
 
 // A row of tab buttons, each a symbol and its label; the selected tab and the focused one are
-// drawn highlighted; the arrows enter the row at the selected tab. `tabs`: [{ key (the label's translation key), icon }].
+// drawn highlighted; the arrows enter the row at the selected tab. `tabs`: [{ key (the label's
+// translation key), icon }].
 Row {
     id: bar
     property var tabs: []
